@@ -1,0 +1,3 @@
+#include "engine/version.h"
+
+const char* const VantorVersionText = "VantorII version 0.56 beta";

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Idempotent: packages already present are skipped, and `apt-get update` runs
+# once, only when something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # engine and platform libraries
+  libsdl2-dev libopenmpt-dev libjpeg-dev libpng-dev libfreetype-dev
+  libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # content: the font the pictures' text is rendered from
+  fonts-dejavu-core
+  # whole-program runs: a virtual display, input driving, video capture
+  xvfb xauth xdotool ffmpeg
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
