@@ -1,0 +1,3 @@
+#include "engine/device/settings.h"
+
+RenderSettingsRecord RenderSettings = kDefaultRenderSettings;
