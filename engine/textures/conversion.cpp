@@ -1,5 +1,7 @@
 #include "engine/textures/conversion.h"
 
+#include <cstddef>
+
 #include "engine/device/report.h"
 
 void* ConvertPixels(void* destination, const uint32_t* source, uint32_t count, uint32_t flags) {
@@ -42,11 +44,11 @@ namespace {
 // Row pointers of the two upper rows that make lower row y.
 template <typename T>
 const T* UpperRow(const void* upper, uint32_t pitch, uint32_t row) {
-  return reinterpret_cast<const T*>(static_cast<const uint8_t*>(upper) + size_t{pitch} * row);
+  return reinterpret_cast<const T*>(static_cast<const uint8_t*>(upper) + static_cast<std::size_t>(pitch) * row);
 }
 template <typename T>
 T* LowerRow(void* lower, uint32_t pitch, uint32_t row) {
-  return reinterpret_cast<T*>(static_cast<uint8_t*>(lower) + size_t{pitch} * row);
+  return reinterpret_cast<T*>(static_cast<uint8_t*>(lower) + static_cast<std::size_t>(pitch) * row);
 }
 
 // One 16-bit format: channel widths and positions, widened to 8 bits to average.
@@ -67,7 +69,9 @@ void Filter16(const void* upper, uint32_t upperPitch, void* lower, uint32_t lowe
         green += ((v >> 5) & kGreenMask) << kGreenWiden;
         red += ((v >> kRedShift) & 0x1F) << 3;
       }
-      red >>= 2, green >>= 2, blue >>= 2;
+      red >>= 2;
+      green >>= 2;
+      blue >>= 2;
       out[x] = static_cast<uint16_t>((red >> 3) << kRedShift | (green >> kGreenWiden) << 5 |
                                      (blue >> 3));
     }
