@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // On-disk layout. All integers are 32-bit little-endian.
 struct AlfHeader {
@@ -32,6 +33,11 @@ struct AlfDirectoryRecord {
 };
 static_assert(sizeof(AlfDirectoryRecord) == 256);
 
+// A record's name runs to its NUL, or over the whole field when it has none.
+inline size_t AlfRecordNameLength(const AlfDirectoryRecord& record) {
+  return strnlen(record.name, sizeof record.name);
+}
+
 // One open member or loose file. Allocated by ArchiveOpen, released by ArchiveClose.
 struct ArchiveFile {
   int32_t size;   // member length; for a loose file its length at open time
@@ -40,8 +46,21 @@ struct ArchiveFile {
 };
 
 // Mounts the archive at `path`: 1 when its directory was read, 0 otherwise
-// (missing, unreadable, wrong magic, or a directory that does not fit the file).
+// (missing, unreadable, wrong magic, a directory that does not fit the file, or
+// a record whose member does not lie inside the file). A failed mount changes
+// nothing; a second successful one replaces the first.
 int ArchiveMount(const char* path);
+
+// Forgets the mounted archive and goes back to loose files. The engine mounts
+// once per process; tools and tests that look at several archives call this in
+// between. Handles already open keep their own streams.
+void ArchiveUnmount();
+
+// The mounted directory, for tools that list an archive: the number of records
+// (0 when nothing is mounted or N <= 0) and record `index`, 0 <= index < count.
+// Valid until the next ArchiveMount or ArchiveUnmount.
+int ArchiveMemberCount();
+const AlfDirectoryRecord* ArchiveRecord(int index);
 
 // Index of the first directory record named exactly `name`, or -1.
 int ArchiveFind(const char* name);
