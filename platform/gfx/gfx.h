@@ -1,0 +1,134 @@
+#pragma once
+// platform/gfx: DirectDraw 7 / Direct3D 7 for the engine, on OpenGL 3.3 core.
+//
+// =============================================================================
+// Manual
+// =============================================================================
+// What it is
+//   The graphics services the engine was written against, rebuilt on one
+//   OpenGL 3.3 core context through SDL2: IDirectDraw7 (drivers, modes,
+//   surfaces, flips), IDirect3D7 (devices, z formats) and IDirect3DDevice7
+//   (fixed-function transform, lighting, texture stages, fog, blending,
+//   state blocks, drawing). Names, structures and constant values are the
+//   documented ones (ddraw.h and d3d.h beside this file), so engine code reads
+//   as it would on the original platform. Only what the engine calls exists.
+//
+// How it works
+//   - Everything renders into offscreen GL textures: the primary surface and
+//     each back buffer are textures of the display mode's size (16 bpp modes
+//     RGB565, 24/32 bpp RGBA8), a z-buffer is a depth renderbuffer of 16, 24
+//     or 32 bits. Flip rotates the chain and presents the new front buffer
+//     scaled into the window, aspect kept (letterboxed).
+//   - "Setting a display mode" picks the size of those buffers; the monitor
+//     is never switched. Exclusive full screen is a desktop-sized borderless
+//     window.
+//   - Headless: SDL's offscreen driver with Mesa's llvmpipe runs the same
+//     code (set SDL_VIDEODRIVER=offscreen). The desktop is then
+//     kHeadlessDesktopWidth x kHeadlessDesktopHeight (platform/os/window.h).
+//   - Fixed function in generated shaders. Each pipeline shape (vertex
+//     format, lighting on/off, texture stage ops and args, fog mode, shading,
+//     alpha test) is a plain key; its program is built once and cached.
+//     Continuous values (matrices, material, lights, fog range, colours) go
+//     through one uniform block.
+//   - State lives in flat arrays indexed by the API's enums; a draw sends GL
+//     only what changed since the previous draw. State blocks capture and
+//     apply through one routine, so recording and replay cannot drift.
+//
+// What is emulated, as Direct3D 7 documents it
+//   Row-vector world/view/projection; per-vertex lighting (directional and
+//   point lights with range cut-off and attenuation 1/(a0 + a1 d + a2 d^2),
+//   material diffuse/ambient/specular/emissive/power, the ambient render
+//   state, specular enable, normalize normals, local viewer); flat shading
+//   from the first vertex of each triangle, Gouraud; eight texture stages
+//   with DISABLE, SELECTARG1/2, MODULATE/2X/4X, ADD, ADDSIGNED/2X, SUBTRACT,
+//   ADDSMOOTH and the BLEND*ALPHA ops, arguments DIFFUSE, CURRENT, TEXTURE,
+//   TFACTOR, SPECULAR with COMPLEMENT and ALPHAREPLICATE; texture coordinate
+//   index; texture transforms (COUNT1..4, PROJECTED); address modes WRAP,
+//   MIRROR, CLAMP, BORDER; point, linear and anisotropic filters; mip filter
+//   NONE, POINT, LINEAR; LOD bias; max mip level; table fog LINEAR, EXP, EXP2
+//   per pixel on eye-space depth (Direct3D's w fog: start and end are scene
+//   distances) and vertex fog likewise per vertex; every blend factor; alpha
+//   test; z enable/write/function; culling with Direct3D's clockwise-front
+//   winding; solid, wireframe and point fill.
+//
+// What is not emulated
+//   w-buffering (SetRenderState(ZENABLE, D3DZB_USEW) fails, the state keeps
+//   its value); stencil (states are stored, nothing is tested); pre-
+//   transformed vertices (D3DFVF_XYZRHW) and vertex blending; spot lights
+//   are lit as point lights without cone; dithering, antialiasing, colour
+//   keys, clip planes, palettes; Blt. Pixel centres are OpenGL's (half a
+//   pixel from Direct3D 7's), which moves no edge of a full-target quad.
+//   State blocks do not hold the viewport: it belongs to the render target
+//   (set it after SetRenderTarget), so a block recorded on the screen can
+//   be applied while a smaller render texture is the target.
+//
+// Surfaces (IDirectDraw7::CreateSurface)
+//   - primary: DDSCAPS_PRIMARYSURFACE [| DDSCAPS_FLIP | DDSCAPS_COMPLEX with
+//     DDSD_BACKBUFFERCOUNT]: the display mode's size and format.
+//   - z-buffer: DDSCAPS_ZBUFFER, DDSD_PIXELFORMAT with DDPF_ZBUFFER.
+//   - texture: DDSCAPS_TEXTURE with a pixel format (or the display's);
+//     DDSCAPS_MIPMAP | DDSCAPS_COMPLEX with DDSD_MIPMAPCOUNT adds levels,
+//     each found by GetAttachedSurface(DDSCAPS_TEXTURE | DDSCAPS_MIPMAP).
+//   - render texture: DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE, display format.
+//   - any other DDSCAPS_3DDEVICE surface: an offscreen render target.
+//   Lock gives memory in the surface's format with pitch = width x bytes.
+//
+// Formats
+//   Display: 16 bpp (R5G6B5), 24 bpp (R8G8B8), 32 bpp (X8R8G8B8).
+//   Textures: R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4, R8G8B8 (24),
+//   X8R8G8B8, A8R8G8B8. Formats without alpha sample with alpha 1.
+//   Z-buffers: 16, 24 and 32 bits.
+//
+// Threads
+//   Every call from one thread, the one that made the DirectDraw object
+//   (the GL context is current there). Nothing here starts a thread.
+//
+// Ownership
+//   Reference counted as COM is: Release when done. Surfaces and devices
+//   belong to their DirectDraw object and are freed with it at the latest;
+//   pointers to them are invalid once it is gone. State-block handles live
+//   as long as the device. Vertices and indices given to a draw are read
+//   during the call only. Only one DirectDraw object at a time may exist.
+//
+// Failure
+//   Every call answers an HRESULT; failures are negative (FAILED). When no
+//   OpenGL 3.3 core context can be made, DirectDrawCreateEx fails with
+//   DDERR_NODIRECTDRAWHW and DirectDrawEnumerateExA lists no driver.
+// =============================================================================
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gfx/d3d.h"
+#include "platform/gfx/ddraw.h"
+
+// ---------------------------------------------------------------------------
+// [SECTION] Extras beyond Direct3D: tests, capture, benchmarks
+// ---------------------------------------------------------------------------
+
+// Test-only: DirectDraw objects created after this call present a weaker
+// device: no D3DTEXOPCAPS_MODULATE2X / MODULATE4X, no anisotropy, a maximum
+// texture size of kReducedMaxTextureSize, square-only textures and no
+// z-buffer format. Drawing itself is unchanged.
+constexpr DWORD kReducedMaxTextureSize = 256;
+void GfxSetReducedCaps(bool reduced);
+
+// Copies a colour surface (primary, back buffer, render target or texture
+// top level) into tightly packed RGBA bytes, top row first. Call with
+// out null to learn the size; outSize must hold width x height x 4 bytes.
+// The primary holds the frame shown by the last Flip.
+HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* height, BYTE* out,
+                           size_t outSize);
+
+// Running totals since the DirectDraw object was made: GL entry points
+// called, draw calls issued to GL, shader programs built.
+struct GfxCounters {
+  uint64_t glCalls;
+  uint64_t draws;
+  uint64_t programsBuilt;
+};
+GfxCounters GfxGetCounters();
+
+// The GL renderer string of the current context ("llvmpipe ..."), or "" when
+// there is none.
+const char* GfxRendererName();

@@ -1,0 +1,118 @@
+// Windows on SDL2: the record behind an HWND and the video subsystem's life.
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/os/window_sdl.h"
+
+struct OsWindow {
+  SDL_Window* sdl;
+};
+
+namespace {
+
+int videoUsers = 0;
+std::string lastError;
+
+void RememberSdlError(const char* what) {
+  lastError = std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+bool OsVideoInit() {
+  if (videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    RememberSdlError("SDL video");
+    return false;
+  }
+  ++videoUsers;
+  return true;
+}
+
+void OsVideoQuit() {
+  if (videoUsers > 0 && --videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool OsIsHeadless() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool OsGetDesktopSize(int* width, int* height) {
+  if (!OsVideoInit()) return false;
+  bool ok = true;
+  if (OsIsHeadless()) {
+    *width = kHeadlessDesktopWidth;
+    *height = kHeadlessDesktopHeight;
+  } else {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      *width = mode.w;
+      *height = mode.h;
+    } else {
+      RememberSdlError("desktop mode");
+      ok = false;
+    }
+  }
+  OsVideoQuit();
+  return ok;
+}
+
+HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWORD flags) {
+  if (!OsVideoInit()) return nullptr;
+  Uint32 sdlFlags = SDL_WINDOW_OPENGL;
+  sdlFlags |= (flags & OS_WINDOW_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (flags & OS_WINDOW_BORDERLESS) sdlFlags |= SDL_WINDOW_BORDERLESS;
+  SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
+  if (!sdl) {
+    RememberSdlError("window");
+    OsVideoQuit();
+    return nullptr;
+  }
+  return new OsWindow{sdl};
+}
+
+BOOL DestroyWindow(HWND window) {
+  if (!window) return FALSE;
+  SDL_DestroyWindow(window->sdl);
+  delete window;
+  OsVideoQuit();
+  return TRUE;
+}
+
+bool OsGetWindowSize(HWND window, int* width, int* height) {
+  if (!window) return false;
+  SDL_GL_GetDrawableSize(window->sdl, width, height);
+  if (*width <= 0 || *height <= 0) SDL_GetWindowSize(window->sdl, width, height);
+  return true;
+}
+
+bool OsSetWindowSize(HWND window, int width, int height) {
+  if (!window || width <= 0 || height <= 0) return false;
+  SDL_SetWindowSize(window->sdl, width, height);
+  return true;
+}
+
+void OsShowWindow(HWND window, bool visible) {
+  if (!window) return;
+  if (visible)
+    SDL_ShowWindow(window->sdl);
+  else
+    SDL_HideWindow(window->sdl);
+}
+
+bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
+  if (!window) return false;
+  if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    RememberSdlError("full screen");
+    return false;
+  }
+  return true;
+}
+
+const char* OsLastError() { return lastError.c_str(); }
+
+SDL_Window* OsSdlWindow(HWND window) { return window ? window->sdl : nullptr; }

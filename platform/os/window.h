@@ -1,0 +1,65 @@
+#pragma once
+// platform/os windows: the window record behind an HWND.
+//
+// An HWND is an opaque pointer to our own window record, which wraps one
+// SDL_Window created with OpenGL support (so the graphics layer can present
+// into any HWND). This header is the small start of platform/os; the message
+// loop, timer, message boxes and the settings store join it later.
+//
+// Headless: with SDL_VIDEODRIVER=offscreen (tests, capture) windows are real
+// SDL windows of the offscreen driver; nothing is shown and the desktop has a
+// fixed size (kHeadlessDesktopWidth x kHeadlessDesktopHeight).
+//
+// Threads: call from the application's one thread.
+// Ownership: a window lives until DestroyWindow; the caller owns it.
+
+#include "platform/os/win_types.h"
+
+struct OsWindow;
+typedef OsWindow* HWND;
+
+// Window creation flags (OsCreateWindow).
+constexpr DWORD OS_WINDOW_HIDDEN = 0x0;      // created hidden; OsShowWindow shows it
+constexpr DWORD OS_WINDOW_VISIBLE = 0x1;     // shown at once
+constexpr DWORD OS_WINDOW_BORDERLESS = 0x2;  // a popup: no title bar or frame
+
+constexpr int kHeadlessDesktopWidth = 1600;
+constexpr int kHeadlessDesktopHeight = 1200;
+
+// Initialises SDL's video subsystem once per process (reference counted
+// with OsVideoQuit). Returns false, with SDL's message in OsLastError(), when
+// no video driver works.
+bool OsVideoInit();
+void OsVideoQuit();
+
+// True on the offscreen or dummy video driver: nothing a person could see.
+bool OsIsHeadless();
+
+// The desktop's size in pixels (the first display's current mode); headless,
+// the fixed size above. Initialises video when needed; false when impossible.
+bool OsGetDesktopSize(int* width, int* height);
+
+// Creates a window of the given client size at (x, y), OpenGL capable.
+// Returns null (and sets OsLastError) on failure. Initialises video itself.
+HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWORD flags);
+
+// A hidden window for tests and tools: works on the offscreen driver.
+inline HWND OsCreateTestWindow(int width, int height) {
+  return OsCreateWindow("", 0, 0, width, height, OS_WINDOW_HIDDEN);
+}
+
+// Destroys the window and frees its record; the HWND is invalid afterwards.
+// Returns FALSE for a null handle.
+BOOL DestroyWindow(HWND window);
+
+// Client size of the window in pixels (drawable size for OpenGL).
+bool OsGetWindowSize(HWND window, int* width, int* height);
+bool OsSetWindowSize(HWND window, int width, int height);
+void OsShowWindow(HWND window, bool visible);
+
+// Full screen as a desktop-sized borderless window (the monitor's mode is
+// never changed); off restores the window's previous size.
+bool OsSetWindowFullscreen(HWND window, bool fullscreen);
+
+// The text of the last failure of a call in this header.
+const char* OsLastError();

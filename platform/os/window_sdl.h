@@ -1,0 +1,10 @@
+#pragma once
+// Inside platform/: the SDL window behind an HWND. Never included by the
+// engine (which must not see SDL); the graphics layer uses it to present.
+
+#include "platform/os/window.h"
+
+struct SDL_Window;
+
+// The SDL window of a live HWND, or null for a null handle.
+SDL_Window* OsSdlWindow(HWND window);
