@@ -1,0 +1,45 @@
+#pragma once
+// Test helper: lets the default report handlers run as they do in the show,
+// but shows no dialog and turns the end of the process into an exception, so
+// a test can check the exit status and what the dialog would have shown.
+// A warning's dialog answers `warningAnswer` (1 Ignore, 0 Exit program).
+#include <cstring>
+
+#include "engine/device/report.h"
+#include "engine/device/report_presenter.h"
+
+struct ProcessEnded {
+  int status;
+};
+
+struct ProcessEndCatcher {
+  static inline ProcessEndCatcher* active = nullptr;
+  int dialogs = 0;
+  ReportDialogId dialog{};
+  ReportFields fields{};
+  int warningAnswer = 1;
+  ReportPresenter savedPresenter;
+  ProcessEnder savedEnder;
+
+  ProcessEndCatcher() : savedPresenter(PresentReport), savedEnder(EndProcess) {
+    active = this;
+    PresentReport = &Present;
+    EndProcess = &End;
+    Report.debugText[0] = Report.detailsText[0] = '\0';
+  }
+  ~ProcessEndCatcher() {
+    PresentReport = savedPresenter;
+    EndProcess = savedEnder;
+    active = nullptr;
+  }
+  ProcessEndCatcher(const ProcessEndCatcher&) = delete;
+  ProcessEndCatcher& operator=(const ProcessEndCatcher&) = delete;
+
+  static int Present(ReportDialogId dialog, const ReportFields& fields) {
+    ++active->dialogs;
+    active->dialog = dialog;
+    active->fields = fields;
+    return dialog == WarningReportDialog ? active->warningAnswer : 0;
+  }
+  [[noreturn]] static void End(int status) { throw ProcessEnded{status}; }
+};
