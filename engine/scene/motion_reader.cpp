@@ -16,10 +16,10 @@ constexpr int kLineSize = 256;
 // Every number of a block takes at least one character and all but the last
 // a separator, so a block of `numbers` values needs 2·numbers − 1 bytes. A
 // count beyond that is a damaged file, not something to allocate for.
-bool BlockFits(const ArchiveFile* file, uint64_t channels, uint64_t keys) {
+bool BlockFits(ArchiveFile* file, uint64_t channels, uint64_t keys) {
   const uint64_t stride = channels + kKeyHeaderFloats;
   if (stride > INT32_MAX || keys > INT32_MAX) return false;
-  const int64_t left = static_cast<int64_t>(file->size) - ArchiveTell(const_cast<ArchiveFile*>(file));
+  const int64_t left = static_cast<int64_t>(file->size) - ArchiveTell(file);
   const uint64_t remaining = left > 0 ? static_cast<uint64_t>(left) : 0;
   return keys * stride <= (remaining + 1) / 2;
 }
