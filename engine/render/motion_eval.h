@@ -3,7 +3,7 @@
 // splines with per-key linear segments and the track's end behaviour.
 // Scalar, allocation-free, nothing cached between calls.
 //
-// Expects what ReadMotion produces from sound files: strictly increasing key
+// Expects what ReadMotion produces from well-formed scene files: increasing key
 // times in whole frames. Time is scene time in frames.
 //
 // Threads: any, as long as nothing writes the motion meanwhile.
