@@ -1,0 +1,11 @@
+#include "engine/device/center_dialog.h"
+
+DialogPosition CenterDialogPosition(const DialogRect& client, const DialogRect& dialog) {
+  // 64-bit, so that extreme rectangles cannot overflow the differences.
+  const int64_t clientWidth = int64_t{client.right} - client.left;
+  const int64_t clientHeight = int64_t{client.bottom} - client.top;
+  const int64_t dialogWidth = int64_t{dialog.right} - dialog.left;
+  const int64_t dialogHeight = int64_t{dialog.bottom} - dialog.top;
+  return {static_cast<int32_t>((clientWidth - dialogWidth) / 2),
+          static_cast<int32_t>((clientHeight - dialogHeight) / 2)};
+}

@@ -1,0 +1,254 @@
+#include "engine/device/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/archive/memory.h"
+#include "engine/device/center_dialog.h"
+#include "engine/device/display.h"
+#include "engine/device/report_presenter.h"
+
+namespace {
+
+// Records what the handlers show and how they end the process; the presenter
+// answers with the button in `answer`.
+struct Shown {
+  ReportDialogId dialog;
+  ReportFields fields;
+};
+std::vector<Shown> ShownReports;
+std::vector<int> EndStatuses;
+int Answer = ReportIgnoreButton;
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Report = {};
+    ShownReports.clear();
+    EndStatuses.clear();
+    Answer = ReportIgnoreButton;
+    PresentReport = [](ReportDialogId dialog, const ReportFields& fields) {
+      ShownReports.push_back({dialog, fields});
+      return ReportDialogCommand(Answer);
+    };
+    EndProcess = [](int status) { EndStatuses.push_back(status); };
+  }
+  void TearDown() override {
+    PresentReport = ConsoleReportPresenter;
+    EndProcess = savedEnd_;
+    DisplayActive = false;
+  }
+
+ private:
+  ProcessEnder savedEnd_ = EndProcess;
+};
+
+TEST_F(ReportTest, DescriptionNamesTheCode) {
+  struct Case {
+    int32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {FileNotFound, "[1] File not found"},
+      {IncorrectFile, "[2] Incorrect file"},
+      {NotEnoughMemory, "[3] Not enough memory"},
+      {FeatureNotSupported, "[4] Feature not supported"},
+      {StructuresOverflow, "[5] Internal structures overflow"},
+      {InvalidStructure, "[6] Invalid internal structure"},
+      {DirectXFailure, "[7] DirectX failure"},
+      {-8, "[8] Internal error"},
+      {InternalFailure, "[255] Internal error"},
+      {UserQuit, "[256] Internal error"},
+      {3, "[-3] Internal error"},  // no table entry behind a positive code
+      {INT32_MIN, "[2147483648] Internal error"},
+  };
+  for (const Case& c : cases) {
+    char text[48];
+    FormatReportDescription(c.code, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << c.code;
+  }
+  char small[6];
+  FormatReportDescription(NotEnoughMemory, small, sizeof small);
+  EXPECT_STREQ(small, "[3] N");
+}
+
+TEST_F(ReportTest, HandlersShowEndAndRestoreAsTheirCodeSays) {
+  enum Handler { Error, Warning };
+  struct Case {
+    const char* what;
+    Handler handler;
+    int32_t code;
+    int answer;
+    bool ignoreAllBefore;
+    int result;           // when the handler returns
+    int endStatus;        // -1: the process goes on
+    bool shown;
+    bool displayRestored;
+  };
+  const Case cases[] = {
+      {"error 0", Error, NoError, 0, false, 0, -1, false, false},
+      {"error", Error, NotEnoughMemory, ReportExitButton, false, NotEnoughMemory, 3, true, true},
+      {"internal error", Error, InternalFailure, ReportExitButton, false, InternalFailure, 255, true,
+       true},
+      {"error after ignore all", Error, IncorrectFile, ReportExitButton, true, IncorrectFile, 2, true,
+       true},
+      {"error user quit", Error, UserQuit, 0, false, UserQuit, 256, false, false},
+      {"warning 0", Warning, NoError, 0, false, 0, -1, false, false},
+      {"warning ignored", Warning, InvalidStructure, ReportIgnoreButton, false, InvalidStructure, -1,
+       true, true},
+      {"warning ignore all", Warning, FileNotFound, ReportIgnoreAllButton, false, FileNotFound, -1,
+       true, true},
+      {"warning exit", Warning, IncorrectFile, ReportExitButton, false, IncorrectFile, 2, true, true},
+      {"warning quiet after ignore all", Warning, IncorrectFile, ReportExitButton, true, 0, -1, false,
+       false},
+      {"warning user quit", Warning, UserQuit, 0, false, UserQuit, 256, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Report.ignoreAll = c.ignoreAllBefore;
+    Answer = c.answer;
+    DisplayActive = true;
+    const int result = c.handler == Error ? EngineError("debug", "details", c.code)
+                                          : EngineWarning("debug", "details", c.code);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(Report.lastCode, c.code);
+    EXPECT_EQ(EndStatuses, c.endStatus < 0 ? std::vector<int>{} : std::vector<int>{c.endStatus});
+    ASSERT_EQ(ShownReports.size(), c.shown ? 1u : 0u);
+    EXPECT_EQ(DisplayActive, !c.displayRestored);
+    if (c.shown) {
+      const Shown& shown = ShownReports[0];
+      EXPECT_EQ(shown.dialog, c.handler == Error ? ErrorReportDialog : WarningReportDialog);
+      EXPECT_STREQ(shown.fields.caption,
+                   c.handler == Error ? "Vantor II - ERROR" : "Vantor II - WARNING");
+    }
+    EXPECT_EQ(Report.ignoreAll, c.ignoreAllBefore || c.answer == ReportIgnoreAllButton);
+  }
+}
+
+TEST_F(ReportTest, IgnoreAllSilencesLaterWarningsOnly) {
+  Answer = ReportIgnoreAllButton;
+  EXPECT_EQ(EngineWarning("first", nullptr, IncorrectFile), IncorrectFile);
+  DisplayActive = true;
+  EXPECT_EQ(EngineWarning("second", nullptr, FileNotFound), 0);
+  EXPECT_EQ(EngineWarning("third", nullptr, InternalFailure), 0);
+  EXPECT_TRUE(DisplayActive);
+  EXPECT_EQ(ShownReports.size(), 1u);
+  EXPECT_STREQ(Report.debugText, "third");  // texts are still stored
+
+  EngineError(nullptr, nullptr, DirectXFailure);
+  EXPECT_EQ(ShownReports.size(), 2u);
+  EXPECT_EQ(EndStatuses, std::vector<int>{7});
+}
+
+TEST_F(ReportTest, FieldsShowTheCurrentTexts) {
+  // Nothing written yet: both texts show "-".
+  EngineWarning(nullptr, nullptr, FileNotFound);
+  ASSERT_EQ(ShownReports.size(), 1u);
+  EXPECT_STREQ(ShownReports[0].fields.description, "[1] File not found");
+  EXPECT_STREQ(ShownReports[0].fields.debugText, "-");
+  EXPECT_STREQ(ShownReports[0].fields.detailsText, "-");
+
+  // A loader's activity text is shown by a later report that gives none.
+  SetReportDebugText("Loading scene file '%s'", "scenes\\common.lws");
+  EngineWarning(nullptr, "Check the file", IncorrectFile);
+  EXPECT_STREQ(ShownReports[1].fields.debugText, "Loading scene file 'scenes\\common.lws'");
+  EXPECT_STREQ(ShownReports[1].fields.detailsText, "Check the file");
+
+  // An absent text keeps the previous one; an empty one replaces it.
+  EngineWarning("", nullptr, IncorrectFile);
+  EXPECT_STREQ(ShownReports[2].fields.debugText, "-");
+  EXPECT_STREQ(ShownReports[2].fields.detailsText, "Check the file");
+
+  // Bytes used is the count at the moment the dialog opens.
+  void* block = EngineAlloc(1000);
+  const std::string bytesUsed = std::to_string(EngineBytesInUse);
+  EngineWarning(nullptr, nullptr, IncorrectFile);
+  EngineFree(block);
+  EXPECT_EQ(ShownReports[3].fields.bytesUsed, bytesUsed);
+}
+
+TEST_F(ReportTest, LongTextsAreCutAt255Characters) {
+  const std::string name(400, 'n');
+  SetReportDetailsText("Can't find image: '%s'!", name.c_str());
+  EXPECT_EQ(std::string(Report.detailsText), ("Can't find image: '" + name).substr(0, 255));
+  EngineError(name.c_str(), nullptr, InvalidStructure);
+  EXPECT_EQ(std::string(Report.debugText), name.substr(0, 255));
+  EngineError(Report.debugText, nullptr, InvalidStructure);  // its own text given back
+  EXPECT_EQ(std::string(Report.debugText), name.substr(0, 255));
+}
+
+TEST_F(ReportTest, DialogButtons) {
+  EXPECT_EQ(ReportDialogCommand(ReportExitButton), 0);
+  EXPECT_EQ(ReportDialogCommand(ReportIgnoreButton), 1);
+  EXPECT_FALSE(Report.ignoreAll);
+  EXPECT_EQ(ReportDialogCommand(ReportDescriptionField), -1);
+  EXPECT_FALSE(Report.ignoreAll);
+  EXPECT_EQ(ReportDialogCommand(ReportIgnoreAllButton), 1);
+  EXPECT_TRUE(Report.ignoreAll);
+}
+
+// The console presenter: the dialog's fields in order, and a warning's answer.
+TEST_F(ReportTest, ConsoleReportWritesTheFieldsInDialogOrder) {
+  ReportFields fields = {"Vantor II - WARNING", "[2] Incorrect file", "debug", "-", "42"};
+  struct Case {
+    ReportDialogId dialog;
+    const char* answers;  // nullptr: nobody can answer
+    int result;
+    bool ignoreAll;
+  };
+  const Case cases[] = {
+      {ErrorReportDialog, nullptr, 0, false}, {ErrorReportDialog, "i\n", 0, false},
+      {WarningReportDialog, nullptr, 1, false}, {WarningReportDialog, "", 1, false},
+      {WarningReportDialog, "i\n", 1, false}, {WarningReportDialog, "a\n", 1, true},
+      {WarningReportDialog, "x\n", 0, false}, {WarningReportDialog, "what\nX\n", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers ? c.answers : "nobody");
+    Report.ignoreAll = false;
+    fields.caption = c.dialog == ErrorReportDialog ? "Vantor II - ERROR" : "Vantor II - WARNING";
+    char written[512] = {};
+    FILE* out = fmemopen(written, sizeof written - 1, "w");
+    std::string answerText = c.answers ? c.answers : "";
+    FILE* answers = c.answers ? fmemopen(answerText.data(), answerText.size() + 1, "r") : nullptr;
+    EXPECT_EQ(WriteReport(c.dialog, fields, out, answers), c.result);
+    fclose(out);
+    if (answers) fclose(answers);
+    EXPECT_EQ(Report.ignoreAll, c.ignoreAll);
+    const std::string expected = std::string(fields.caption) +
+                                 "\nDescription: [2] Incorrect file\nDebug string: debug\n"
+                                 "Details: -\nBytes used: 42\n";
+    EXPECT_EQ(std::string(written).substr(0, expected.size()), expected);
+  }
+}
+
+TEST(ReportProcessTest, DefaultEndUsesTheErrorNumberAsExitStatus) {
+  EXPECT_EXIT(EngineError("Loading object file 'box.lwo'", nullptr, IncorrectFile),
+              ::testing::ExitedWithCode(2),
+              "Vantor II - ERROR\nDescription: \\[2\\] Incorrect file\n"
+              "Debug string: Loading object file 'box.lwo'\nDetails: -\nBytes used: [0-9]+\n");
+}
+
+TEST(CenterDialogTest, HalvesTheDifferenceTowardZero) {
+  struct Case {
+    DialogRect client, dialog;
+    DialogPosition expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 640, 480}, {100, 100, 300, 250}, {220, 165}},
+      {{0, 0, 641, 481}, {0, 0, 200, 150}, {220, 165}},
+      {{0, 0, 1920, 1080}, {-50, 30, 250, 230}, {810, 440}},  // the dialog's place does not matter
+      {{0, 0, 100, 100}, {0, 0, 103, 105}, {-1, -2}},         // larger than the client
+      {{0, 0, 100, 100}, {0, 0, 100, 100}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const DialogPosition at = CenterDialogPosition(c.client, c.dialog);
+    EXPECT_EQ(at.x, c.expected.x);
+    EXPECT_EQ(at.y, c.expected.y);
+  }
+}
+
+}  // namespace
