@@ -1,8 +1,10 @@
 #include "engine/textures/conversion.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/device/report.h"
+#include "platform/gfx/gfx.h"
 
 void* ConvertPixels(void* destination, const uint32_t* source, uint32_t count, uint32_t flags) {
   const bool from32 = (flags & kConvertFrom32) != 0;
@@ -117,4 +119,51 @@ void FilterMipLevel24(const void* upper, uint32_t upperPitch, void* lower, uint3
 void FilterMipLevel32(const void* upper, uint32_t upperPitch, void* lower, uint32_t lowerPitch,
                       uint32_t width, uint32_t height) {
   FilterBytes<4>(upper, upperPitch, lower, lowerPitch, width, height);
+}
+
+void FillMipChain(IDirectDrawSurface7* surface) {
+  // Walks down the chain; each pass makes one level from the one above. Each
+  // level found holds a reference until the level below it is done.
+  IDirectDrawSurface7* upper = surface;
+  for (;;) {
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP;
+    IDirectDrawSurface7* lower = nullptr;
+    if (FAILED(upper->GetAttachedSurface(&caps, &lower)) || !lower) break;
+
+    DDSURFACEDESC2 lowerDesc{}, upperDesc{};
+    lowerDesc.dwSize = upperDesc.dwSize = sizeof(DDSURFACEDESC2);
+    const bool lowerLocked = SUCCEEDED(lower->Lock(nullptr, &lowerDesc, 0, nullptr));
+    const bool upperLocked = lowerLocked && SUCCEEDED(upper->Lock(nullptr, &upperDesc, 0, nullptr));
+    if (!upperLocked) {
+      if (lowerLocked) lower->Unlock(nullptr);
+      lower->Release();
+      EngineError("Failed to create mip-maps", "Try to turn off mip-mapping", DirectXFailure);
+      break;
+    }
+
+    // The filter reads 2w x 2h texels above: never more than the upper level holds.
+    const DDPIXELFORMAT& format = lowerDesc.ddpfPixelFormat;
+    const uint32_t width = std::min<uint32_t>(lowerDesc.dwWidth, upperDesc.dwWidth / 2);
+    const uint32_t height = std::min<uint32_t>(lowerDesc.dwHeight, upperDesc.dwHeight / 2);
+    const uint32_t upperPitch = static_cast<uint32_t>(upperDesc.lPitch);
+    const uint32_t lowerPitch = static_cast<uint32_t>(lowerDesc.lPitch);
+    const void* from = upperDesc.lpSurface;
+    void* to = lowerDesc.lpSurface;
+    if (format.dwGBitMask == 0x7E0) {
+      FilterMipLevel565(from, upperPitch, to, lowerPitch, width, height);
+    } else if (format.dwGBitMask == 0x3E0) {
+      FilterMipLevel555(from, upperPitch, to, lowerPitch, width, height);
+    } else if (format.dwGBitMask == 0xFF00 && format.dwRGBBitCount == 32) {
+      FilterMipLevel32(from, upperPitch, to, lowerPitch, width, height);
+    } else if (format.dwGBitMask == 0xFF00 && format.dwRGBBitCount == 24) {
+      FilterMipLevel24(from, upperPitch, to, lowerPitch, width, height);
+    }
+    upper->Unlock(nullptr);
+    lower->Unlock(nullptr);
+
+    if (upper != surface) upper->Release();
+    upper = lower;
+  }
+  if (upper != surface) upper->Release();
 }

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-class IDirectDrawSurface7;
+struct IDirectDrawSurface7;
 
 // Conversion flags: one source bit and one destination bit.
 constexpr uint32_t kConvertFrom32 = 0x1;       // 32-bit 0x00RRGGBB
