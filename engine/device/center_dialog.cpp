@@ -1,6 +1,6 @@
 #include "engine/device/center_dialog.h"
 
-DialogPosition CenterDialogPosition(const DialogRect& client, const DialogRect& dialog) {
+DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog) {
   // 64-bit, so that extreme rectangles cannot overflow the differences.
   const int64_t clientWidth = int64_t{client.right} - client.left;
   const int64_t clientHeight = int64_t{client.bottom} - client.top;

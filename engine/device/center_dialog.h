@@ -5,9 +5,7 @@
 
 #include <cstdint>
 
-struct DialogRect {
-  int32_t left, top, right, bottom;
-};
+#include "platform/os/win_types.h"
 
 struct DialogPosition {
   int32_t x, y;
@@ -17,4 +15,4 @@ struct DialogPosition {
 // client rectangle `client`: half the difference of the widths and of the
 // heights, truncated toward zero (negative when the dialog is the larger).
 // The dialog's size is not changed.
-DialogPosition CenterDialogPosition(const DialogRect& client, const DialogRect& dialog);
+DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog);

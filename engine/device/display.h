@@ -1,17 +1,15 @@
 #pragma once
 // The engine-wide display objects: the DirectDraw object, the Direct3D
 // interface and 3D device, the flip chain and z-buffer, and the state block
-// that resets the device each frame. The display setup creates them; they
-// live until RestoreDisplay gives the display up.
+// that resets the device each frame; and the application's window and module
+// instance, which the application stores before it calls into the engine.
+// The display setup creates the interface objects; they live until
+// RestoreDisplay gives the display up.
 //
 // Threads: the engine's one thread only.
 
-#include <cstdint>
-
-struct IDirectDraw7;
-struct IDirectDrawSurface7;
-struct IDirect3D7;
-struct IDirect3DDevice7;
+#include "platform/gfx/gfx.h"
+#include "platform/os/window.h"
 
 extern IDirectDraw7* EngineDirectDraw;
 extern IDirect3D7* EngineDirect3D;
@@ -19,11 +17,16 @@ extern IDirect3DDevice7* EngineDevice;
 extern IDirectDrawSurface7* PrimarySurface;
 extern IDirectDrawSurface7* BackBuffer;
 extern IDirectDrawSurface7* ZBuffer;
-extern uint32_t InitialStates;  // state block handle; 0 when none was recorded
-extern bool DisplayActive;      // set once display and 3D device are complete
+extern DWORD InitialStates;  // state block handle of EngineDevice; 0 when none
+extern bool DisplayActive;   // set once the display and 3D device are complete
 
-// Leaves full-screen mode and releases the device, the Direct3D interface and
-// the DirectDraw object, whichever exist, and forgets them; clears
-// DisplayActive. Surfaces go with the DirectDraw object. Safe in any state,
-// also before anything was created.
+extern HWND MainWindow;        // owner of the error dialog; null until the application sets it
+extern HANDLE ModuleInstance;  // the application's module instance
+
+// Leaves full-screen mode and gives the display up: clears DisplayActive,
+// releases the 3D device and the Direct3D interface, restores the display
+// mode and the normal cooperative level on MainWindow and releases the
+// DirectDraw object, each only when it exists. All display objects are null
+// afterwards (the surfaces and the state block went with the objects that
+// made them). Safe in any state, also before anything was created.
 void RestoreDisplay();

@@ -6,5 +6,8 @@ IDirect3DDevice7* EngineDevice = nullptr;
 IDirectDrawSurface7* PrimarySurface = nullptr;
 IDirectDrawSurface7* BackBuffer = nullptr;
 IDirectDrawSurface7* ZBuffer = nullptr;
-uint32_t InitialStates = 0;
+DWORD InitialStates = 0;
 bool DisplayActive = false;
+
+HWND MainWindow = nullptr;
+HANDLE ModuleInstance = nullptr;

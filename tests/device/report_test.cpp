@@ -234,7 +234,7 @@ TEST(ReportProcessTest, DefaultEndUsesTheErrorNumberAsExitStatus) {
 
 TEST(CenterDialogTest, HalvesTheDifferenceTowardZero) {
   struct Case {
-    DialogRect client, dialog;
+    RECT client, dialog;
     DialogPosition expected;
   };
   const Case cases[] = {
