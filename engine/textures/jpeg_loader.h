@@ -1,0 +1,15 @@
+#pragma once
+// The JPEG image loader (libjpeg), registered by InitEngine for ".jpg".
+//
+// Threads: the engine's one thread only.
+
+struct TextureEntry;
+
+// Decodes the JPEG file at `path` (an archive member or loose file) into the
+// entry: width × height texels 0x00RRGGBB, top row first, bits per texel 32.
+// Greyscale images come out grey in all three channels. An image the entry
+// already held is given back first. The file cannot be opened: FileNotFound
+// through EngineError (texts unchanged). Corrupt data: libjpeg's fatal error
+// ends the process with status 1 after a message on standard error that
+// names the file. Answers 0, or the error handler's result after a report.
+int LoadJpegImage(const char* path, TextureEntry* entry);
