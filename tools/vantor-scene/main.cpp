@@ -1,0 +1,33 @@
+// vantor-scene: the scene inspector for content authors.
+//
+//   vantor-scene info SOURCE SCENE [--frame F]
+//
+// Each subcommand lives in its own file and takes the arguments after its name.
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/vantor-scene/info_command.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(int argc, char** argv);
+};
+
+const Subcommand kSubcommands[] = {
+    {"info", RunInfoCommand},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2) {
+    for (const Subcommand& command : kSubcommands) {
+      if (strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
+    }
+  }
+  fprintf(stderr, "usage: vantor-scene info SOURCE SCENE [--frame F]\n");
+  return 2;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Where vantor-scene takes its files from, and how it reports failures.
+
+// Makes SOURCE the place engine files come from: an archive is mounted, a
+// directory becomes the working directory (names with backslashes are then
+// opened as paths below it). Prints a message and answers false when SOURCE
+// is neither.
+bool OpenSceneSource(const char* source);
+
+// Installs the tool's report handlers: an error prints the report (code and
+// description, debug and details text) to standard error and ends the
+// process with the code's status; a warning prints the same and lets the
+// load go on.
+void InstallToolReportHandlers();
