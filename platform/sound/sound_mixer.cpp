@@ -1,0 +1,82 @@
+// The mixer shared by every output: decodes each playing module block by
+// block, sums them with their gains, queues the syncs it finds and fires them
+// once their frames are heard.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sound/sound_state.h"
+
+SoundState& Sound() {
+  // Never destroyed: an audio thread may still run while the process exits.
+  static SoundState* state = new SoundState;
+  return *state;
+}
+
+MusicChannel* FindChannel(uint32_t handle) {
+  if (!handle) return nullptr;
+  for (const auto& channel : Sound().channels)
+    if (channel->handle() == handle) return channel.get();
+  return nullptr;
+}
+
+void MixBlock(int16_t* out, uint32_t frames) {
+  SoundState& s = Sound();
+  float* mix = s.mixBuffer.data();
+  float* decoded = s.channelBuffer.data();
+  std::fill(mix, mix + 2 * frames, 0.0f);
+  for (const auto& channel : s.channels) {
+    if (!channel->playing()) continue;
+    const uint32_t got = channel->decode(decoded, frames, s.mixedFrames, s.pending);
+    const float gain = channel->gain();
+    for (uint32_t i = 0; i < 2 * got; ++i) mix[i] += decoded[i] * gain;
+  }
+  if (out) {
+    const float master = s.volume / 100.0f * 32767.0f;
+    for (uint32_t i = 0; i < 2 * frames; ++i)
+      out[i] = static_cast<int16_t>(std::lrint(std::clamp(mix[i] * master, -32768.0f, 32767.0f)));
+  }
+  s.mixedFrames += frames;
+}
+
+void FireSyncsBefore(uint64_t limit) {
+  SoundState& s = Sound();
+  if (s.pending.empty()) return;
+  // Each channel queued its syncs in row order; a stable sort by frame keeps
+  // that order and interleaves the channels by where their rows start.
+  std::stable_sort(s.pending.begin(), s.pending.end(),
+                   [](const FiredSync& a, const FiredSync& b) { return a.frame < b.frame; });
+  const auto split = std::find_if(s.pending.begin(), s.pending.end(),
+                                  [limit](const FiredSync& f) { return f.frame >= limit; });
+  std::vector<FiredSync> due(s.pending.begin(), split);
+  s.pending.erase(s.pending.begin(), split);
+  for (const FiredSync& f : due) {
+    if (!FindChannel(f.channel)) continue;  // freed by an earlier callback
+    s.firing = true;
+    s.firingFrame = f.frame;
+    f.proc(f.sync, f.channel, f.data, f.user);
+  }
+  s.firing = false;
+}
+
+void DropSyncs(HMUSIC channel) {
+  auto& pending = Sound().pending;
+  pending.erase(std::remove_if(pending.begin(), pending.end(),
+                               [channel](const FiredSync& f) { return f.channel == channel; }),
+                pending.end());
+}
+
+uint64_t HeardFrame() {
+  SoundState& s = Sound();
+  if (s.firing) return s.firingFrame;
+  // The last frame produced is the one being heard when nothing is buffered.
+  if (s.output != OutputKind::Device) return s.mixedFrames ? s.mixedFrames - 1 : 0;
+  const uint64_t block = s.deviceBlockFrames;
+  if (!s.deviceCalled || s.mixedFrames < 2 * block) return 0;
+  // When the SDL callback ran, the block it had mixed the time before started
+  // to play; the one it just mixed waits behind it in the output buffer.
+  const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                     s.deviceCallTime).count();
+  const uint64_t playing = s.mixedFrames - 2 * block;
+  const uint64_t advanced = std::min<uint64_t>(static_cast<uint64_t>(since * s.rate), block - 1);
+  return playing + advanced;
+}
