@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/archive/memory.h"
+#include "engine/device/display.h"
 #include "engine/device/report.h"
 
 ReportPresenter PresentReport = ConsoleReportPresenter;
@@ -32,6 +33,8 @@ void FillReportFields(ReportDialogId dialog, ReportFields* fields) {
 int ReportDialogCommand(int control) {
   switch (control) {
     case ReportExitButton:
+      // The application's window procedure sees its destroy message before the process ends.
+      DestroyWindow(MainWindow);
       return 0;
     case ReportIgnoreButton:
       return 1;

@@ -36,7 +36,8 @@ struct ReportFields {
 // EngineBytesInUse at this moment, as the dialog does when it opens.
 void FillReportFields(ReportDialogId dialog, ReportFields* fields);
 
-// What a button of a report dialog does. Exit program answers 0, Ignore 1,
+// What a button of a report dialog does. Exit program destroys MainWindow
+// (when there is one) and answers 0, Ignore answers 1,
 // Ignore all sets ReportState's ignore-all flag and answers 1; the answer is
 // the dialog's end result. Any other control answers -1: not handled, the
 // dialog stays up.
