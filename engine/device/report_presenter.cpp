@@ -64,6 +64,9 @@ int WriteReport(ReportDialogId dialog, const ReportFields& fields, FILE* out, FI
   }
 }
 
+// Someone can answer only at a terminal with a display: test runs keep a
+// terminal's standard input but are headless, and must not wait.
 int ConsoleReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
-  return WriteReport(dialog, fields, stderr, isatty(STDIN_FILENO) ? stdin : nullptr);
+  const bool canAnswer = isatty(STDIN_FILENO) && !OsIsHeadless();
+  return WriteReport(dialog, fields, stderr, canAnswer ? stdin : nullptr);
 }

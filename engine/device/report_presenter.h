@@ -50,7 +50,8 @@ extern ReportPresenter PresentReport;  // starts as ConsoleReportPresenter
 
 // Writes the caption and the fields to standard error, one line each. The
 // error dialog answers Exit program. A warning asks on the terminal when
-// standard input is one; when no one can answer it takes Ignore.
+// standard input is one and a display exists; when no one can answer (no
+// terminal, or headless as in tests) it takes Ignore.
 int ConsoleReportPresenter(ReportDialogId dialog, const ReportFields& fields);
 
 // The same with its streams given: the report goes to `out`, and a warning's

@@ -225,6 +225,13 @@ TEST_F(ReportTest, ConsoleReportWritesTheFieldsInDialogOrder) {
   }
 }
 
+TEST_F(ReportTest, ConsolePresenterDoesNotWaitWhenHeadless) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const ReportFields fields = {"Vantor II - WARNING", "[1] File not found", "-", "-", "0"};
+  EXPECT_EQ(ConsoleReportPresenter(WarningReportDialog, fields), 1);
+  EXPECT_FALSE(Report.ignoreAll);
+}
+
 TEST(ReportProcessTest, DefaultEndUsesTheErrorNumberAsExitStatus) {
   EXPECT_EXIT(EngineError("Loading object file 'box.lwo'", nullptr, IncorrectFile),
               ::testing::ExitedWithCode(2),
