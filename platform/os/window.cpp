@@ -23,9 +23,24 @@ void RememberSdlError(const char* what) {
 }  // namespace
 
 bool OsVideoInit() {
-  if (videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    RememberSdlError("SDL video");
-    return false;
+  if (videoUsers == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      RememberSdlError("SDL video");
+      return false;
+    }
+    // Every window shares one OpenGL configuration, so the graphics layer's
+    // one context can draw into any of them: 3.3 core, RGBA8, no window
+    // depth buffer (rendering goes to offscreen buffers).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   }
   ++videoUsers;
   return true;

@@ -1,0 +1,94 @@
+// From device state to pipeline shape.
+
+#include "platform/gfx/ffp.h"
+
+namespace {
+
+bool OpUsesArg1(DWORD op) { return op != D3DTOP_SELECTARG2; }
+bool OpUsesArg2(DWORD op) { return op != D3DTOP_SELECTARG1; }
+bool OpReadsTextureAlpha(DWORD op) {
+  return op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM;
+}
+bool IsTextureArg(DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
+DWORD KnownOp(DWORD op) { return op >= D3DTOP_DISABLE && op <= D3DTOP_BLENDCURRENTALPHA ? op : D3DTOP_DISABLE; }
+
+// Components of texture coordinate set i in a vertex format (D3DFVF_TEXCOORDSIZEn bits).
+DWORD CoordSize(DWORD fvf, DWORD set) {
+  static const DWORD kSizes[4] = {2, 3, 4, 1};
+  return kSizes[(fvf >> (16 + set * 2)) & 3];
+}
+
+uint32_t MaterialSource(DWORD value, bool colorVertex, bool hasDiffuse, bool hasSpecular) {
+  if (!colorVertex) return 0;
+  if (value == D3DMCS_COLOR1 && hasDiffuse) return 1;
+  if (value == D3DMCS_COLOR2 && hasSpecular) return 2;
+  return 0;
+}
+
+}  // namespace
+
+FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf) {
+  FfpKey k;
+  const DWORD* rs = s.renderState;
+  const DWORD texSets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+  k.hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
+  k.hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
+  k.lighting = rs[D3DRENDERSTATE_LIGHTING] != 0;
+  if (k.lighting) {
+    k.hasNormal = (fvf & D3DFVF_NORMAL) != 0;
+    k.normalize = rs[D3DRENDERSTATE_NORMALIZENORMALS] != 0;
+    k.localViewer = rs[D3DRENDERSTATE_LOCALVIEWER] != 0;
+    const bool cv = rs[D3DRENDERSTATE_COLORVERTEX] != 0;
+    k.diffuseSource = MaterialSource(rs[D3DRENDERSTATE_DIFFUSEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.specularSource = MaterialSource(rs[D3DRENDERSTATE_SPECULARMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.ambientSource = MaterialSource(rs[D3DRENDERSTATE_AMBIENTMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.emissiveSource = MaterialSource(rs[D3DRENDERSTATE_EMISSIVEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+  }
+  k.flat = rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
+  k.specularEnable = rs[D3DRENDERSTATE_SPECULARENABLE] != 0;
+  if (rs[D3DRENDERSTATE_FOGENABLE]) {
+    const DWORD table = rs[D3DRENDERSTATE_FOGTABLEMODE];
+    const DWORD vertex = rs[D3DRENDERSTATE_FOGVERTEXMODE];
+    if (table >= D3DFOG_EXP && table <= D3DFOG_LINEAR) {
+      k.fogMode = table;
+    } else if (vertex >= D3DFOG_EXP && vertex <= D3DFOG_LINEAR) {
+      k.fogMode = vertex;
+      k.fogPerVertex = 1;
+      k.rangeFog = rs[D3DRENDERSTATE_RANGEFOGENABLE] != 0;
+    }
+  }
+  if (rs[D3DRENDERSTATE_ALPHATESTENABLE]) {
+    const DWORD func = rs[D3DRENDERSTATE_ALPHAFUNC];
+    if (func >= D3DCMP_NEVER && func < D3DCMP_ALWAYS) k.alphaFunc = func;
+  }
+  // The cascade ends at the first stage whose colour op is DISABLE.
+  for (DWORD i = 0; i < kD3DMaxTextureStages; ++i) {
+    const DWORD* ts = s.stageState[i];
+    const DWORD colorOp = KnownOp(ts[D3DTSS_COLOROP]);
+    if (colorOp == D3DTOP_DISABLE) break;
+    FfpStageKey& st = k.stage[i];
+    st.colorOp = colorOp;
+    if (OpUsesArg1(colorOp)) st.colorArg1 = ts[D3DTSS_COLORARG1] & 0x3F;
+    if (OpUsesArg2(colorOp)) st.colorArg2 = ts[D3DTSS_COLORARG2] & 0x3F;
+    const DWORD alphaOp = KnownOp(ts[D3DTSS_ALPHAOP]);
+    st.alphaOp = alphaOp;
+    if (alphaOp != D3DTOP_DISABLE) {
+      if (OpUsesArg1(alphaOp)) st.alphaArg1 = ts[D3DTSS_ALPHAARG1] & 0x3F;
+      if (OpUsesArg2(alphaOp)) st.alphaArg2 = ts[D3DTSS_ALPHAARG2] & 0x3F;
+    }
+    const bool reads = IsTextureArg(st.colorArg1) || IsTextureArg(st.colorArg2) ||
+                       (alphaOp != D3DTOP_DISABLE && (IsTextureArg(st.alphaArg1) || IsTextureArg(st.alphaArg2))) ||
+                       OpReadsTextureAlpha(colorOp) || OpReadsTextureAlpha(alphaOp);
+    st.textured = s.texture[i] != nullptr;
+    if (reads && st.textured) {
+      st.samples = 1;
+      const DWORD set = ts[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+      st.coordSet = set & 7;
+      st.coordSize = set < texSets ? CoordSize(fvf, set) : 0;
+      const DWORD ttff = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
+      st.ttffCount = (ttff & 0xFF) <= 4 ? (ttff & 0xFF) : 0;
+      st.projected = (ttff & D3DTTFF_PROJECTED) && st.ttffCount ? 1 : 0;
+    }
+  }
+  return k;
+}

@@ -1,0 +1,367 @@
+// GLSL for a pipeline shape, and the cache of linked programs. Each piece
+// of generated code carries the Direct3D 7 formula it implements.
+
+#include <string>
+
+#include "platform/gfx/ffp.h"
+#include "platform/gfx/gl_api.h"
+#include "platform/gfx/gl_cache.h"
+
+uint64_t gGfxProgramCount = 0;
+
+namespace {
+
+const char* kBlocks = R"(
+layout(std140) uniform Transforms {
+  mat4 uWorldView;
+  mat4 uProjection;
+  mat4 uNormalMatrix;
+  mat4 uTexMatrix[8];
+};
+layout(std140) uniform Shading {
+  vec4 uMatDiffuse;
+  vec4 uMatAmbient;
+  vec4 uMatSpecular;
+  vec4 uMatEmissive;
+  vec4 uGlobalAmbient;
+  vec4 uFogColor;
+  vec4 uTextureFactor;
+  vec4 uParams;    // power, fog start, fog end, fog density
+  vec4 uAlphaRef;  // x: 0..255
+};
+)";
+
+const char* kLightBlock = R"(
+struct Light {
+  vec4 diffuse;
+  vec4 specular;
+  vec4 ambient;
+  vec4 position;
+  vec4 direction;
+  vec4 attenuation;
+};
+layout(std140) uniform Lights {
+  ivec4 uLightCount;
+  Light uLights[32];
+};
+)";
+
+std::string N(int i) { return std::to_string(i); }
+
+// Fog factor f (1 = no fog) from a depth d:
+//   LINEAR f = (end - d) / (end - start); EXP f = 1/e^(d*density);
+//   EXP2 f = 1/e^((d*density)^2); clamped to 0..1.
+std::string FogFormula(uint32_t mode, const char* d) {
+  std::string dd = d;
+  switch (mode) {
+    case D3DFOG_LINEAR: return "clamp((uParams.z - " + dd + ") / (uParams.z - uParams.y), 0.0, 1.0)";
+    case D3DFOG_EXP: return "clamp(exp(-" + dd + " * uParams.w), 0.0, 1.0)";
+    case D3DFOG_EXP2: return "clamp(exp(-pow(" + dd + " * uParams.w, 2.0)), 0.0, 1.0)";
+    default: return "1.0";
+  }
+}
+
+std::string MaterialColour(uint32_t source, const char* material) {
+  switch (source) {
+    case 1: return "aDiffuse";
+    case 2: return "aSpecular";
+    default: return material;
+  }
+}
+
+// A stage argument: selector (DIFFUSE, CURRENT, TEXTURE, TFACTOR, SPECULAR)
+// with COMPLEMENT (1 - x) and ALPHAREPLICATE (x.aaaa).
+std::string Arg(uint32_t arg, bool alpha) {
+  std::string v;
+  switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE: v = "diffuse"; break;
+    case D3DTA_CURRENT: v = "current"; break;
+    case D3DTA_TEXTURE: v = "tex"; break;
+    case D3DTA_TFACTOR: v = "uTextureFactor"; break;
+    case D3DTA_SPECULAR: v = "specular"; break;
+    default: v = "vec4(1.0)"; break;
+  }
+  if (arg & D3DTA_ALPHAREPLICATE) v = "vec4(" + v + ".a)";
+  if (arg & D3DTA_COMPLEMENT) v = "(vec4(1.0) - " + v + ")";
+  return v + (alpha ? ".a" : ".rgb");
+}
+
+// One texture operation on arguments a1, a2 (colour: vec3, alpha: float).
+std::string Op(uint32_t op, const std::string& a1, const std::string& a2, bool alpha) {
+  const std::string one = alpha ? "1.0" : "vec3(1.0)";
+  const std::string half = alpha ? "0.5" : "vec3(0.5)";
+  switch (op) {
+    case D3DTOP_SELECTARG1: return a1;                                     // Arg1
+    case D3DTOP_SELECTARG2: return a2;                                     // Arg2
+    case D3DTOP_MODULATE: return a1 + " * " + a2;                          // Arg1 x Arg2
+    case D3DTOP_MODULATE2X: return "(" + a1 + " * " + a2 + ") * 2.0";      // (Arg1 x Arg2) << 1
+    case D3DTOP_MODULATE4X: return "(" + a1 + " * " + a2 + ") * 4.0";      // (Arg1 x Arg2) << 2
+    case D3DTOP_ADD: return a1 + " + " + a2;                               // Arg1 + Arg2
+    case D3DTOP_ADDSIGNED: return a1 + " + " + a2 + " - " + half;          // Arg1 + Arg2 - 0.5
+    case D3DTOP_ADDSIGNED2X: return "(" + a1 + " + " + a2 + " - " + half + ") * 2.0";
+    case D3DTOP_SUBTRACT: return a1 + " - " + a2;                          // Arg1 - Arg2
+    case D3DTOP_ADDSMOOTH: return a1 + " + " + a2 + " * (" + one + " - " + a1 + ")";  // Arg1 + Arg2 - Arg1 x Arg2
+    // Arg1 x Alpha + Arg2 x (1 - Alpha), Alpha from the diffuse, texture, factor or current
+    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", tex.a)";
+    case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", uTextureFactor.a)";
+    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
+    case D3DTOP_BLENDTEXTUREALPHAPM: return a1 + " + " + a2 + " * (1.0 - tex.a)";  // Arg1 + Arg2 x (1 - Alpha)
+    default: return alpha ? "current.a" : "current.rgb";
+  }
+}
+
+const char* CompareGlsl(uint32_t func) {
+  switch (func) {
+    case D3DCMP_NEVER: return "false";
+    case D3DCMP_LESS: return "a < ref";
+    case D3DCMP_EQUAL: return "a == ref";
+    case D3DCMP_LESSEQUAL: return "a <= ref";
+    case D3DCMP_GREATER: return "a > ref";
+    case D3DCMP_NOTEQUAL: return "a != ref";
+    case D3DCMP_GREATEREQUAL: return "a >= ref";
+    default: return "true";
+  }
+}
+
+// Texture coordinates of a set as the vector the texture matrix multiplies:
+// the missing components are 1 then 0, so (u, v) becomes (u, v, 1, 0) and
+// the third row of the matrix shifts 2D coordinates.
+std::string CoordVector(const FfpStageKey& st) {
+  const std::string a = "aTex" + N(st.coordSet);
+  switch (st.coordSize) {
+    case 1: return "vec4(" + a + ", 1.0, 0.0, 0.0)";
+    case 2: return "vec4(" + a + ", 1.0, 0.0)";
+    case 3: return "vec4(" + a + ", 1.0)";
+    case 4: return a;
+    default: return "vec4(0.0, 0.0, 1.0, 0.0)";
+  }
+}
+
+const char* CoordType(uint32_t size) {
+  switch (size) {
+    case 1: return "float";
+    case 3: return "vec3";
+    case 4: return "vec4";
+    default: return "vec2";
+  }
+}
+
+}  // namespace
+
+std::string FfpVertexShader(const FfpKey& k) {
+  std::string s = "#version 330 core\n";
+  s += kBlocks;
+  if (k.lighting) s += kLightBlock;
+  s += "layout(location = 0) in vec3 aPosition;\n";
+  if (k.hasNormal) s += "layout(location = 1) in vec3 aNormal;\n";
+  if (k.hasDiffuse) s += "layout(location = 2) in vec4 aDiffuse;\n";
+  if (k.hasSpecular) s += "layout(location = 3) in vec4 aSpecular;\n";
+  bool setDeclared[8] = {};
+  for (int i = 0; i < 8; ++i) {
+    const FfpStageKey& st = k.stage[i];
+    if (st.samples && st.coordSize && !setDeclared[st.coordSet]) {
+      setDeclared[st.coordSet] = true;
+      s += "layout(location = " + N(4 + st.coordSet) + ") in " + CoordType(st.coordSize) + " aTex" +
+           N(st.coordSet) + ";\n";
+    }
+  }
+  const char* flat = k.flat ? "flat " : "";
+  s += std::string(flat) + "out vec4 vDiffuse;\n" + flat + "out vec4 vSpecular;\n";
+  s += "out float vEyeDepth;\nout float vFog;\n";
+  for (int i = 0; i < 8; ++i)
+    if (k.stage[i].samples) s += "out vec4 vTex" + N(i) + ";\n";
+  s += "void main() {\n";
+  // Row vectors: eye = position x World x View; clip = eye x Projection.
+  s += "  vec4 eye = uWorldView * vec4(aPosition, 1.0);\n";
+  s += "  vec4 clip = uProjection * eye;\n";
+  // Direct3D's clip z runs 0..w (GL's -w..w); rows are stored top first, so y flips.
+  s += "  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);\n";
+  s += "  vEyeDepth = eye.z;\n";
+  if (k.lighting) {
+    const std::string md = MaterialColour(k.diffuseSource, "uMatDiffuse");
+    const std::string ma = MaterialColour(k.ambientSource, "uMatAmbient");
+    const std::string ms = MaterialColour(k.specularSource, "uMatSpecular");
+    const std::string me = MaterialColour(k.emissiveSource, "uMatEmissive");
+    s += k.hasNormal ? "  vec3 n = mat3(uNormalMatrix) * aNormal;\n" : "  vec3 n = vec3(0.0);\n";
+    if (k.normalize) s += "  if (dot(n, n) > 0.0) n = normalize(n);\n";
+    s += "  vec3 P = eye.xyz;\n";
+    s += "  vec3 ambientSum = vec3(0.0), diffuseSum = vec3(0.0), specularSum = vec3(0.0);\n";
+    s += "  for (int i = 0; i < uLightCount.x; ++i) {\n";
+    s += "    Light l = uLights[i];\n";
+    s += "    vec3 L;\n    float atten = 1.0;\n";
+    s += "    if (l.position.w == 0.0) {\n";
+    s += "      L = l.direction.xyz;\n";  // already normalised, towards the light
+    s += "    } else {\n";
+    s += "      vec3 toLight = l.position.xyz - P;\n";
+    s += "      float d = length(toLight);\n";
+    // Beyond its range a point light adds nothing; inside,
+    // Atten = 1 / (a0 + a1 d + a2 d^2).
+    s += "      if (d > l.direction.w) continue;\n";
+    s += "      L = d > 0.0 ? toLight / d : vec3(0.0);\n";
+    s += "      float denom = l.attenuation.x + l.attenuation.y * d + l.attenuation.z * d * d;\n";
+    s += "      atten = denom > 0.0 ? 1.0 / denom : 1.0;\n";
+    s += "    }\n";
+    // Ambient += Atten x La; Diffuse += Atten x Ld x max(N.L, 0)
+    s += "    float nDotL = max(dot(n, L), 0.0);\n";
+    s += "    ambientSum += atten * l.ambient.rgb;\n";
+    s += "    diffuseSum += atten * nDotL * l.diffuse.rgb;\n";
+    if (k.specularEnable) {
+      // Specular += Atten x Ls x max(N.H, 0)^Power, H = norm(L + V), V towards
+      // the camera (local viewer) or (0, 0, -1).
+      s += k.localViewer ? "    vec3 V = length(P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0);\n"
+                         : "    vec3 V = vec3(0.0, 0.0, -1.0);\n";
+      s += "    vec3 H = normalize(L + V);\n";
+      s += "    float nDotH = max(dot(n, H), 0.0);\n";
+      s += "    float spec = uParams.x > 0.0 ? pow(nDotH, uParams.x) : 1.0;\n";
+      s += "    if (nDotL > 0.0 && nDotH > 0.0) specularSum += atten * spec * l.specular.rgb;\n";
+    }
+    s += "  }\n";
+    // Colour = Emissive + Ambient_m x (GlobalAmbient + sum La) + Diffuse_m x sum Ld..
+    s += "  vDiffuse.rgb = clamp(" + me + ".rgb + " + ma + ".rgb * (uGlobalAmbient.rgb + ambientSum) + " + md +
+         ".rgb * diffuseSum, 0.0, 1.0);\n";
+    s += "  vDiffuse.a = clamp(" + md + ".a, 0.0, 1.0);\n";  // alpha: the diffuse material's
+    s += "  vSpecular = vec4(clamp(" + ms + ".rgb * specularSum, 0.0, 1.0), 0.0);\n";
+  } else {
+    s += k.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
+    s += k.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
+  }
+  if (k.fogMode && k.fogPerVertex) {
+    s += k.rangeFog ? "  float fogDepth = length(eye.xyz);\n" : "  float fogDepth = eye.z;\n";
+    s += "  vFog = " + FogFormula(k.fogMode, "fogDepth") + ";\n";
+  } else {
+    s += "  vFog = 1.0;\n";
+  }
+  for (int i = 0; i < 8; ++i) {
+    const FfpStageKey& st = k.stage[i];
+    if (!st.samples) continue;
+    // Texture transform: coords' = coords x T_stage
+    if (st.ttffCount)
+      s += "  vTex" + N(i) + " = uTexMatrix[" + N(i) + "] * " + CoordVector(st) + ";\n";
+    else
+      s += "  vTex" + N(i) + " = " + CoordVector(st) + ";\n";
+  }
+  s += "}\n";
+  return s;
+}
+
+std::string FfpFragmentShader(const FfpKey& k) {
+  std::string s = "#version 330 core\n";
+  s += kBlocks;
+  const char* flat = k.flat ? "flat " : "";
+  s += std::string(flat) + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
+  s += "in float vEyeDepth;\nin float vFog;\nout vec4 oColor;\n";
+  for (int i = 0; i < 8; ++i) {
+    if (!k.stage[i].samples) continue;
+    s += "in vec4 vTex" + N(i) + ";\nuniform sampler2D uTex" + N(i) + ";\n";
+  }
+  s += "void main() {\n";
+  s += "  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n";
+  s += "  vec4 current = diffuse;\n  vec4 tex = vec4(1.0);\n";
+  for (int i = 0; i < 8; ++i) {
+    const FfpStageKey& st = k.stage[i];
+    if (!st.colorOp) break;
+    s += "  // stage " + N(i) + "\n";
+    if (st.samples) {
+      std::string c = "vTex" + N(i);
+      std::string uv = c + ".xy";
+      if (st.projected) {
+        const char* w = st.ttffCount == 1 ? ".x" : st.ttffCount == 2 ? ".y" : st.ttffCount == 3 ? ".z" : ".w";
+        uv = "(" + c + ".xy / " + c + w + ")";
+      }
+      s += "  tex = texture(uTex" + N(i) + ", " + uv + ");\n";
+    } else {
+      s += "  tex = vec4(1.0);\n";  // no texture bound: the texture argument is opaque white
+    }
+    const std::string colour = Op(st.colorOp, Arg(st.colorArg1, false), Arg(st.colorArg2, false), false);
+    const std::string alpha = st.alphaOp == D3DTOP_DISABLE
+                                  ? "current.a"
+                                  : Op(st.alphaOp, Arg(st.alphaArg1, true), Arg(st.alphaArg2, true), true);
+    // Each stage's result is clamped to 0..1, as the fixed-point hardware does.
+    s += "  current = clamp(vec4(" + colour + ", " + alpha + "), 0.0, 1.0);\n";
+  }
+  // The specular colour is added after the texture stages.
+  if (k.specularEnable) s += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
+  if (k.alphaFunc) {
+    // Alpha test: keep the pixel when (alpha x 255) func AlphaRef.
+    s += "  float a = floor(current.a * 255.0 + 0.5);\n  float ref = uAlphaRef.x;\n";
+    s += std::string("  if (!(") + CompareGlsl(k.alphaFunc) + ")) discard;\n";
+  }
+  if (k.fogMode) {
+    // Colour = f x Colour + (1 - f) x FogColor; table fog per pixel on eye depth.
+    if (k.fogPerVertex)
+      s += "  float f = vFog;\n";
+    else
+      s += "  float f = " + FogFormula(k.fogMode, "vEyeDepth") + ";\n";
+    s += "  current.rgb = mix(uFogColor.rgb, current.rgb, f);\n";
+  }
+  s += "  oColor = current;\n}\n";
+  return s;
+}
+
+namespace {
+
+GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+  GLuint shader = gl.CreateShader(type);
+  const char* text = source.c_str();
+  gl.ShaderSource(shader, 1, &text, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+    *error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log;
+    gl.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint FfpProgramCache::Get(const FfpKey& key) {
+  auto it = programs_.find(key);
+  if (it != programs_.end()) return it->second;
+  GLuint vs = Compile(GL_VERTEX_SHADER, FfpVertexShader(key), &error_);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, FfpFragmentShader(key), &error_) : 0;
+  GLuint program = 0;
+  if (vs && fs) {
+    program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.LinkProgram(program);
+    GLint ok = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+      error_ = std::string("link: ") + log;
+      gl.DeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vs) gl.DeleteShader(vs);
+  if (fs) gl.DeleteShader(fs);
+  if (program) {
+    const char* blocks[3] = {"Transforms", "Shading", "Lights"};
+    const GLuint bindings[3] = {kTransformBinding, kShadingBinding, kLightBinding};
+    for (int b = 0; b < 3; ++b) {
+      GLuint index = gl.GetUniformBlockIndex(program, blocks[b]);
+      if (index != GL_INVALID_INDEX) gl.UniformBlockBinding(program, index, bindings[b]);
+    }
+    GlUseProgram(program);
+    for (int i = 0; i < 8; ++i) {
+      GLint loc = gl.GetUniformLocation(program, ("uTex" + std::to_string(i)).c_str());
+      if (loc >= 0) gl.Uniform1i(loc, i);
+    }
+    ++gGfxProgramCount;
+  }
+  programs_.emplace(key, program);
+  return program;
+}
+
+FfpProgramCache::~FfpProgramCache() {
+  for (auto& entry : programs_)
+    if (entry.second) gl.DeleteProgram(entry.second);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Inside platform/gfx: the pixel formats this layer knows, each with its
+// DirectDraw description and its OpenGL storage and transfer formats.
+
+#include <GL/glcorearb.h>
+
+#include "platform/gfx/ddraw.h"
+
+enum class PixelFormatId : int {
+  None = -1,
+  R5G6B5 = 0,
+  X1R5G5B5,
+  A1R5G5B5,
+  A4R4G4B4,
+  R8G8B8,
+  X8R8G8B8,
+  A8R8G8B8,
+  Count
+};
+
+struct PixelFormatInfo {
+  PixelFormatId id;
+  DWORD bitCount;
+  DWORD flags;  // DDPF_RGB [| DDPF_ALPHAPIXELS]
+  DWORD rMask, gMask, bMask, aMask;
+  GLenum textureInternal;  // storage when sampled as a texture
+  GLenum targetInternal;   // storage when rendered into
+  GLenum transferFormat;   // glTexSubImage2D / glGetTexImage of the locked bytes
+  GLenum transferType;
+  bool hasAlpha;           // false: sampled and blended with alpha 1
+};
+
+const PixelFormatInfo& FormatInfo(PixelFormatId id);
+DWORD BytesPerPixel(PixelFormatId id);
+
+// The DDPIXELFORMAT of a format, dwSize filled.
+DDPIXELFORMAT DescribeFormat(PixelFormatId id);
+
+// The format a DDPIXELFORMAT names (RGB formats only), or None.
+PixelFormatId FindFormat(const DDPIXELFORMAT& pf);
+
+// The display format for a bit depth: 16 -> R5G6B5, 24 -> R8G8B8, 32 -> X8R8G8B8.
+PixelFormatId DisplayFormat(DWORD bpp);
+
+// Texture formats in the order EnumTextureFormats lists them.
+constexpr PixelFormatId kTextureFormats[] = {
+    PixelFormatId::R5G6B5,   PixelFormatId::X1R5G5B5, PixelFormatId::A1R5G5B5,
+    PixelFormatId::A4R4G4B4, PixelFormatId::R8G8B8,   PixelFormatId::X8R8G8B8,
+    PixelFormatId::A8R8G8B8};
+
+// Z-buffer depths EnumZBufferFormats lists, and the GL storage of each.
+constexpr DWORD kZBufferDepths[] = {16, 24, 32};
+DDPIXELFORMAT DescribeZFormat(DWORD depth);
+GLenum DepthStorage(DWORD depth);

@@ -1,0 +1,20 @@
+// Loading the GL entry points through SDL.
+
+#include "platform/gfx/gl_api.h"
+
+#include <SDL.h>
+
+uint64_t gGlCallCount = 0;
+GlApi gl;
+
+bool LoadGlApi(const char** missing) {
+#define VANTOR_GL_LOAD(name, type)                                                     \
+  gl.name.fn = reinterpret_cast<decltype(gl.name.fn)>(SDL_GL_GetProcAddress("gl" #name)); \
+  if (!gl.name.fn) {                                                                   \
+    if (missing) *missing = "gl" #name;                                                \
+    return false;                                                                      \
+  }
+  VANTOR_GL_FUNCTIONS(VANTOR_GL_LOAD)
+#undef VANTOR_GL_LOAD
+  return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Inside platform/gfx: a shadow of the GL state this layer sets, so that a
+// call reaches GL only when the value changes. The context is one per
+// process, so the shadow is too. Every GL state change in this layer goes
+// through here; code that must bypass it calls GlCacheReset afterwards.
+
+#include <GL/glcorearb.h>
+
+constexpr int kGlTextureUnits = 16;
+// Uploads and readbacks bind their texture on this unit, never on a stage's.
+constexpr int kGlScratchUnit = kGlTextureUnits - 1;
+
+struct GlCache {
+  GLenum activeUnit;
+  GLuint texture[kGlTextureUnits];
+  GLuint sampler[kGlTextureUnits];
+  GLuint program;
+  GLuint vao;
+  GLuint arrayBuffer;
+  GLuint drawFbo, readFbo;
+  bool blend, depthTest, cull, scissorTest;
+  GLenum blendSrc, blendDst;
+  GLenum depthFunc;
+  bool depthMask;
+  bool colorMask[4];
+  GLenum cullFace;
+  GLenum polygonMode;
+  GLint viewport[4];
+  GLint scissor[4];
+  double depthNear, depthFar;
+};
+extern GlCache gGl;
+
+// Forgets the shadow and sets GL to the defaults the shadow assumes.
+void GlCacheReset();
+
+void GlActiveUnit(int unit);
+void GlBindTexture(int unit, GLuint texture);
+void GlBindSampler(int unit, GLuint sampler);
+void GlUseProgram(GLuint program);
+void GlBindVao(GLuint vao);
+void GlBindArrayBuffer(GLuint buffer);
+void GlBindDrawFbo(GLuint fbo);
+void GlBindReadFbo(GLuint fbo);
+void GlEnable(GLenum cap, bool on);  // GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST
+void GlBlendFunc(GLenum src, GLenum dst);
+void GlDepthFunc(GLenum func);
+void GlDepthMask(bool on);
+void GlColorMask(bool r, bool g, bool b, bool a);
+void GlCullFace(GLenum face);
+void GlPolygonMode(GLenum mode);
+void GlViewport(GLint x, GLint y, GLint w, GLint h);
+void GlScissor(GLint x, GLint y, GLint w, GLint h);
+void GlDepthRange(double zNear, double zFar);
+
+// Drops a deleted object from the shadow so a new object with the same name rebinds.
+void GlForgetTexture(GLuint texture);
+void GlForgetFbo(GLuint fbo);

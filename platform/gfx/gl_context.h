@@ -1,0 +1,29 @@
+#pragma once
+// Inside platform/gfx: the one OpenGL 3.3 core context of the process.
+//
+// Made on first use on a small hidden window of its own, so that drivers can
+// be listed and devices made before any window is shown; rendering goes to
+// offscreen framebuffers and only presentation draws into a real window.
+// Lives until the process ends.
+
+#include <string>
+
+struct SDL_Window;
+
+struct GlContextInfo {
+  std::string renderer;   // GL_RENDERER
+  std::string version;    // GL_VERSION
+  int maxTextureSize;     // GL_MAX_TEXTURE_SIZE
+  float maxAnisotropy;    // 1 without EXT_texture_filter_anisotropic
+  bool rgb565Renderable;  // 16 bpp modes render into RGB565, else RGBA8
+};
+
+// The context's facts, making the context when needed; null when no
+// OpenGL 3.3 core context can be made (the reason in GfxContextError()).
+const GlContextInfo* GfxContext();
+const char* GfxContextError();
+
+// Makes the context current on a window for presenting (null: its own
+// hidden window again). The window must have been made OpenGL capable.
+bool GfxMakeCurrent(SDL_Window* window);
+SDL_Window* GfxCurrentWindow();
