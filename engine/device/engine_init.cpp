@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/device/enumeration.h"
 #include "engine/textures/jpeg_loader.h"
 #include "engine/textures/texture_table.h"
 
@@ -18,11 +19,16 @@ void AddSearchPath(char* pathList, const char* directory) {
   pathList[used + length] = '\0';
 }
 
-int InitEngine() {
+void InitEngineFiles() {
   AddSearchPath(TextureSearchPath, "textures\\");
   AddSearchPath(ObjectSearchPath, "objects\\");
   AddSearchPath(TextureSearchPath, ".\\");
   AddSearchPath(ObjectSearchPath, ".\\");
   RegisterImageLoader(LoadJpegImage, ".jpg");
+}
+
+int InitEngine() {
+  InitEngineFiles();
+  EnumerateDrivers();
   return 0;
 }

@@ -3,9 +3,9 @@
 //
 // InitEngine is the application's first call into the engine after
 // ArchiveMount and before the setup dialog. It fills the two search paths
-// that the object and texture loaders walk with FindInSearchPath and
-// registers the JPEG loader. The driver list of the display joins it with
-// the display code, between those two steps.
+// that the object and texture loaders walk with FindInSearchPath, registers
+// the JPEG loader, and lists the display drivers. Programs that load scenes
+// but never open a display (tools, tests) call InitEngineFiles alone.
 //
 // Threads: the engine's one thread only.
 
@@ -19,7 +19,11 @@ extern char ObjectSearchPath[kSearchPathSize];
 // Text that would not fit in the list is dropped.
 void AddSearchPath(char* pathList, const char* directory);
 
-// Sets both search paths and registers LoadJpegImage for ".jpg". Call once:
-// a second call appends the directories again and registers a second loader.
-// Returns 0; failures go through EngineError.
+// The device-free part of InitEngine: sets both search paths and registers
+// LoadJpegImage for ".jpg". Call once per process: a second call appends the
+// directories again and registers a second loader.
+void InitEngineFiles();
+
+// InitEngineFiles, then the driver list (EnumerateDrivers). Call once, after
+// ArchiveMount. Returns 0; failures go through EngineError.
 int InitEngine();

@@ -19,7 +19,7 @@ struct Scene;
 constexpr int kSceneLineSize = 256;  // lines of up to 253 characters
 
 // Clears the scene, reads the scene file `path` (archive member or loose
-// file) into it and sets kSceneLoaded last. Needs InitEngine (search paths,
+// file) into it and sets kSceneLoaded last. Needs InitEngineFiles (search paths,
 // image loaders) and, for archive members, ArchiveMount first. Answers 0, or
 // after a report through the error handler its non-zero result; a failed
 // load leaves the loaded bit clear and whatever was filled, to be given back

@@ -18,7 +18,7 @@
 #include "tests/support/loose_files.h"
 
 inline void InitEngineOnce() {
-  static const bool done = (InitEngine(), true);
+  static const bool done = (InitEngineFiles(), true);
   (void)done;
 }
 

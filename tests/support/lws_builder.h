@@ -45,13 +45,10 @@ class LwsBuilder {
 
   // A motion block after its header line (nine channels per key).
   LwsBuilder& Motion(const std::string& header, const std::vector<LwsKey>& keys, unsigned endBehavior = 1) {
-    Line(header).Line("  9").Line("  " + std::to_string(keys.size()));
+    Line(header).Line("  9").Line(Indented({static_cast<float>(keys.size())}));
     for (const LwsKey& key : keys) {
-      std::string values = " ";
-      for (float v : key.values) values += " " + Number(v);
-      Line(values);
-      Line("  " + Number(key.frame) + " " + Number(key.linear) + " " + Number(key.tension) + " " + Number(key.continuity) + " " +
-           Number(key.bias));
+      Line(Indented({key.values.begin(), key.values.end()}));
+      Line(Indented({key.frame, key.linear, key.tension, key.continuity, key.bias}));
     }
     return Line("EndBehavior " + std::to_string(endBehavior));
   }
@@ -61,8 +58,8 @@ class LwsBuilder {
 
   // An envelope: "KEYWORD (envelope)", one channel, (frame, value) keys.
   LwsBuilder& Envelope(const std::string& keyword, const std::vector<std::array<float, 2>>& keys, unsigned endBehavior = 1) {
-    Line(keyword + " (envelope)").Line("  1").Line("  " + std::to_string(keys.size()));
-    for (const auto& key : keys) Line("  " + Number(key[1])).Line("  " + Number(key[0]) + " 0 0 0 0");
+    Line(keyword + " (envelope)").Line("  1").Line(Indented({static_cast<float>(keys.size())}));
+    for (const auto& key : keys) Line(Indented({key[1]})).Line(Indented({key[0], 0, 0, 0, 0}));
     return Line("EndBehavior " + std::to_string(endBehavior));
   }
 
@@ -93,6 +90,13 @@ class LwsBuilder {
   LwsBuilder& End() { return Line("").Line("RenderMode 2").Line("").Line("ViewMode 5").Line("GridSize 1.0"); }
 
   const std::string& Text() const { return text_; }
+
+  // "  1 2 3": numbers as a motion block writes them.
+  static std::string Indented(const std::vector<float>& values) {
+    std::string line = " ";
+    for (float v : values) line.append(" ").append(Number(v));
+    return line;
+  }
 
   static std::string Number(float v) {
     char text[32];

@@ -225,7 +225,7 @@ int RunInfoCommand(int argc, char** argv) {
 
   if (!OpenSceneSource(source)) return 1;
   InstallToolReportHandlers();
-  InitEngine();
+  InitEngineFiles();  // no display: search paths and image loaders only
   static Scene scene;  // large; and it lives until the process ends
   LoadScene(sceneName, &scene);
 

@@ -1,6 +1,9 @@
 // vantor-scene: the scene inspector for content authors.
 //
 //   vantor-scene info SOURCE SCENE [--frame F]
+//   vantor-scene render SOURCE SCENE --frame F --size WxH --out FILE.png [--bpp 16|32]
+//                [--overlay TEST] [--window]     (or --frames A:B:STEP --out DIR)
+//   vantor-scene play SOURCE SCENE [--size WxH] [--bpp 16|32]
 //
 // Each subcommand lives in its own file and takes the arguments after its name.
 
@@ -8,6 +11,7 @@
 #include <cstring>
 
 #include "tools/vantor-scene/info_command.h"
+#include "tools/vantor-scene/render_command.h"
 
 namespace {
 
@@ -18,6 +22,8 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"info", RunInfoCommand},
+    {"render", RunRenderCommand},
+    {"play", RunPlayCommand},
 };
 
 }  // namespace
@@ -28,6 +34,8 @@ int main(int argc, char** argv) {
       if (strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2);
     }
   }
-  fprintf(stderr, "usage: vantor-scene info SOURCE SCENE [--frame F]\n");
+  fprintf(stderr, "usage: vantor-scene info SOURCE SCENE [--frame F]\n"
+                  "       vantor-scene render SOURCE SCENE --frame F --size WxH --out FILE.png ...\n"
+                  "       vantor-scene play SOURCE SCENE [--size WxH] [--bpp 16|32]\n");
   return 2;
 }

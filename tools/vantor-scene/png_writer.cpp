@@ -1,0 +1,40 @@
+#include "tools/vantor-scene/png_writer.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) {
+    std::fprintf(stderr, "vantor-scene: cannot write '%s'\n", path);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<uint8_t> row(std::size_t{width} * 3);
+  bool written = false;
+  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < height; ++y) {
+      const uint8_t* in = rgba + std::size_t{y} * width * 4;
+      for (uint32_t x = 0; x < width; ++x) {
+        row[3 * x] = in[4 * x];
+        row[3 * x + 1] = in[4 * x + 1];
+        row[3 * x + 2] = in[4 * x + 2];
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    written = true;
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(file) != 0) written = false;
+  if (!written) std::fprintf(stderr, "vantor-scene: failed writing PNG '%s'\n", path);
+  return written;
+}
