@@ -12,6 +12,8 @@ PACKAGES=(
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a second module player the music tests check the modules with
+  xmp
   # content: the font the pictures' text is rendered from
   fonts-dejavu-core
   # whole-program runs: a virtual display, input driving, video capture
