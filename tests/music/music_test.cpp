@@ -3,6 +3,9 @@
 // plays, hits where the picture reacts, the sync effect codes) and against
 // what a listener expects (sound throughout, no clipping).
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +21,11 @@
 
 #include "tests/modwriter/openmpt_probe.h"
 #include "tools/modwriter/modwriter.h"
+#include "tools/musicgen/arranger.h"
+#include "tools/musicgen/sample_bank.h"
 #include "tools/musicgen/songs.h"
+
+extern char** environ;
 
 namespace {
 
@@ -277,5 +284,79 @@ TEST(Sound, BothModulesPlayWithoutSilenceOrClipping) {
       EXPECT_GT(l.rmsDb[i], -32.0) << c.file << " order " << c.from + i << " is nearly silent";
       EXPECT_LT(l.rmsDb[i], -8.0) << c.file << " order " << c.from + i << " is too loud";
     }
+  }
+}
+
+namespace {
+
+// Frequency of the strongest period within a few semitones of `expected`,
+// from the autocorrelation of the left channel (parabolic peak refinement).
+double measuredPitch(const std::vector<float>& pcm, size_t from, size_t length, double expected) {
+  auto correlation = [&](int lag) {
+    double sum = 0;
+    for (size_t i = from; i < from + length; ++i) sum += pcm[2 * i] * pcm[2 * (i + lag)];
+    return sum;
+  };
+  const double period = 44100.0 / expected;
+  int best = static_cast<int>(period * 0.85);
+  for (int lag = best; lag <= static_cast<int>(period * 1.18) + 1; ++lag)
+    if (correlation(lag) > correlation(best)) best = lag;
+  const double a = correlation(best - 1), b = correlation(best), c = correlation(best + 1);
+  return 44100.0 / (best + 0.5 * (a - c) / (a - 2 * b + c));
+}
+
+}  // namespace
+
+// A written note sounds its own pitch in both formats (C-5 = 261.63 Hz).
+TEST(Instruments, PlayInTune) {
+  using musicgen::Instrument;
+  struct Case {
+    Instrument instrument;
+    const char* note;
+    int modShift;
+  };
+  const Case cases[] = {{Instrument::Bass, "A2", 24}, {Instrument::Pad, "A4", 0}, {Instrument::Lead, "A5", 0},
+                        {Instrument::Pluck, "E5", 0}, {Instrument::Stab, "D4", 0}};
+  for (const Case& c : cases) {
+    for (bool mod : {false, true}) {
+      const int note = musicgen::noteFromName(c.note);
+      modwriter::Module m;
+      m.samples.push_back(mod ? musicgen::modSample(c.instrument, "voice", c.modShift)
+                              : musicgen::itSample(c.instrument, "voice"));
+      m.patterns = {modwriter::Pattern(64, 4)};
+      m.orders = {0};
+      m.patterns[0].at(0, 0) = {.note = static_cast<uint8_t>(note + (mod ? c.modShift : 0)), .instrument = 1};
+      OpenmptProbe p(mod ? modwriter::writeMod(m) : modwriter::writeIt(m));
+      ASSERT_TRUE(p.loaded());
+      const std::vector<float> pcm = p.renderToEnd(22050);
+      const double expected = musicgen::noteHz(note);
+      // Amiga periods round to whole clock ticks: a MOD may be off by a few cents.
+      EXPECT_NEAR(measuredPitch(pcm, 6000, 4000, expected) / expected, 1.0, 0.01)
+          << c.note << (mod ? " in the MOD" : " in the IT");
+    }
+  }
+}
+
+// Another player (xmp) plays both modules to the end without an error.
+TEST(Sound, XmpPlaysBothModulesToTheEnd) {
+  if (access("/usr/bin/xmp", X_OK) != 0) GTEST_SKIP() << "xmp is not installed (scripts/install-deps.sh installs it)";
+  for (const char* name : {"kri#tq.it", "devils'.mod"}) {
+    const std::string module = (buildDir() / "content" / name).string();
+    const std::string wav = (std::filesystem::temp_directory_path() /
+                             ("zorvenia-xmp-" + std::to_string(getpid()) + ".wav")).string();
+    // Arguments go straight to the program: the names' '#' and apostrophe meet no shell.
+    std::vector<std::string> args = {"xmp", "--quiet", "-o", wav, module};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/usr/bin/xmp", nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+    const double seconds = (std::filesystem::file_size(wav) - 44.0) / (44100.0 * 4);
+    std::filesystem::remove(wav);
+    OpenmptProbe p(contentFile(name));
+    EXPECT_NEAR(seconds, openmpt_module_get_duration_seconds(p.get()), 3.0) << name;
   }
 }

@@ -38,10 +38,12 @@ const char* progressionOf(int order) {
 }
 
 // Lead phrases in 8th notes, one order each.
-const char* kThemeA = "E6 . . . A5 . C6 . B5 . A5 . . . F5 . A5 . . . D6 . F6 . E6 . . . G#5 . B5 .";
+const char* kThemeA = "E6 . . . A5 . C6 . C6 . A5 . . . F5 . A5 . . . D6 . F6 . E6 . . . G#5 . B5 .";
 const char* kThemeA2 = "C6 . B5 . A5 . E6 . F6 . E6 . C6 . A5 . D6 . . . F6 . E6 . E6 . . . . . - .";
 const char* kThemeB = "A5 . C6 . E6 . A6 . G6 . . . D6 . B5 . A6 . . . F6 . C6 . G#6 . . . E6 . B5 .";
 const char* kThemeB2 = "A6 . G6 . E6 . C6 . B5 . D6 . G6 . . . F6 . E6 . C6 . A5 . G#5 . . . B5 . . -";
+// Over the build's "F G Em Am".
+const char* kRising = "A5 . . . C6 . . . B5 . . . D6 . . . G5 . . . B5 . . . C6 . . . E6 . . .";
 // The show's main phrase, played again over the credits.
 const char* kReprise = "D6 . . A5 . . C6 . Bb5 . . D6 . . F6 . E6 . . C6 . . A5 . G5 . . . E5 . G5 .";
 const char* kReprise2 = "D6 . . A5 . . C6 . D6 . F6 . . E6 D6 . C6 . . A5 . . C6 . D6 . . . - . . .";
@@ -233,8 +235,8 @@ class Devils {
       padChords(o);
       bassline(o, "R . . . . . . . R . . . . . . .");
     }
-    lead(26, kThemeA);
-    lead(27, kThemeA2);
+    lead(26, kRising);
+    lead(27, kRising);
     a_.stop(row(28, 0), Lead);
     drums(28, "K . . . h . . . K . . . h . . .");
     drums(29, "K . h . S . h . K . h . S . h .", "S s S s S s S s S S S S S S S S");
