@@ -1,0 +1,318 @@
+// The Sss, hidden world, last action and credits scenes.
+
+#include <cmath>
+
+#include "tools/contentgen/scene_builders.h"
+
+namespace {
+
+SurfaceDesc Reflective(SurfaceDesc s, float reflection) {
+  s.reflection = reflection;
+  s.layers.push_back(Layer(LayerKind::Reflection, Projection::Spherical, "textures\\env_chrome.jpg", 1, {1, 1, 1}));
+  return s;
+}
+
+// A flat ring in the xz plane, visible from both sides.
+void AddAnnulus(Mesh& m, float r0, float r1, int segments, int surface) {
+  std::vector<uint32_t> inner, outer;
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * kPi * i / segments;
+    inner.push_back(m.Point({r0 * std::cos(a), 0, r0 * std::sin(a)}));
+    outer.push_back(m.Point({r1 * std::cos(a), 0, r1 * std::sin(a)}));
+  }
+  for (int i = 0; i < segments; ++i) {
+    int j = (i + 1) % segments;
+    OrientedTri(m, inner[i], outer[i], outer[j], {0, 1, 0}, surface);
+    OrientedTri(m, inner[i], outer[j], inner[j], {0, 1, 0}, surface);
+  }
+}
+
+// The snake's body for one phase of its slither: an S in the xz plane,
+// thick at the head (x = +40), thin at the tail.
+Mesh SnakeShape(float phase, const SurfaceDesc& skin) {
+  Mesh m;
+  int s = m.Surface(skin);
+  AddCurveTube(
+      m,
+      [phase](float t) {
+        return Vec3{-40 + 80 * t, 2.2f + 1.2f * std::sin(t * 9 + phase), 9 * std::sin(t * 3 * kPi + phase) * (0.4f + 0.6f * (1 - t))};
+      },
+      [](float t) { return 0.3f + 1.8f * std::pow(t, 0.6f) * (t > 0.92f ? std::sqrt((1 - t) / 0.08f) : 1.0f) + 0.05f; },
+      90, 10, s);
+  return m;
+}
+
+// Three neon serpents slithering (a morph chain) between marble pillars.
+void SssScene(ContentWriter& out) {
+  const float last = Frames(62);
+  SurfaceDesc skin = Plain("SnakeSkin", 0xFFFFFF, 0.9f, 0.8f, 64);
+  skin.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\scales.jpg", 1, {8, 1, 8}));
+  TextureLayer neon = Layer(LayerKind::Luminosity, Projection::Planar, "textures\\neon_stripes.jpg", 1, {24, 1, 24});
+  neon.velocity = {0.4f, 0, 0};  // the stripes run from tail to head
+  skin.layers.push_back(neon);
+  std::string shapes[3];
+  for (int k = 0; k < 3; ++k)
+    shapes[k] = SaveObject(out, "snake_" + std::string(1, char('a' + k)), SnakeShape(k * 2 * kPi / 3, skin));
+
+  Mesh floor;
+  SurfaceDesc marble = Reflective(Plain("Marble", 0xFFFFFF, 0.8f, 0.7f, 64), 0.45f);
+  marble.layers.insert(marble.layers.begin(),
+                       Layer(LayerKind::Colour, Projection::Planar, "textures\\marble.jpg", 1, {60, 1, 60}));
+  AddHeightField(floor, -320, 320, -320, 320, 10, 10, [](float, float) { return 0.0f; }, floor.Surface(marble));
+  Mesh pillars;
+  SurfaceDesc stone = Plain("Pillar", 0xFFFFFF, 0.9f, 0.5f, 32);
+  stone.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\marble.jpg", 1, {1, 30, 1}));
+  int p = pillars.Surface(stone);
+  for (int i = 0; i < 8; ++i) {
+    float a = i * kPi / 4 + kPi / 8;
+    AddColumn(pillars, {110 * std::sin(a), 0, 110 * std::cos(a)}, 6, 70, 16, p);
+  }
+  Mesh halo;
+  AddTorus(halo, {{0, 0, 0}, 0, kPi / 2, 0}, 9, 0.6f, 32, 6, halo.Surface(Glow("PillarHalo", 0xA040FF)));
+
+  SceneDesc s;
+  s.lastFrame = int(last);
+  AddObject(s, Object(SaveObject(out, "marble_floor", floor), Still({0, 0, 0})));
+  AddObject(s, Object(SaveObject(out, "pillars", pillars), Still({0, 0, 0})));
+  std::string haloPath = SaveObject(out, "pillar_halo", halo);
+  for (int i = 0; i < 8; ++i) {
+    float a = i * kPi / 4 + kPi / 8;
+    AddObject(s, Object(haloPath, Sampled(0, last, 30, [=](float f) {
+                          return Pose{{110 * std::sin(a), 78 + 3 * std::sin(f / 20 + i), 110 * std::cos(a)}, {f * 0.5f, 0, 0}};
+                        })));
+  }
+  // Each serpent: a visible body morphing along the chain a -> b -> c (one
+  // envelope for the whole chain), the two other shapes hidden.
+  for (int n = 0; n < 3; ++n) {
+    float z = (n - 1) * 38.0f, heading = (n == 1 ? 180.0f : 0.0f);
+    int body = AddObject(s, Object(shapes[0], Sampled(0, last, 40, [=](float f) {
+                                     float x = (heading == 0 ? -1 : 1) * (25 - f * 0.03f);
+                                     return Pose{{x + 8 * std::sin(f / 160 + n), 0, z}, {heading + 10 * std::sin(f / 120 + n), 0, 0}};
+                                   })));
+    int middle = AddObject(s, Hidden(Object(shapes[1], Still({0, 0, 0}))));
+    int tail = AddObject(s, Hidden(Object(shapes[2], Still({0, 0, 0}))));
+    float period = 36 + n * 6;
+    s.objects[body - 1].morph = Envelope({{0, 0}, {period, 2}, {2 * period, 0}}, false, kRepeat);
+    s.objects[body - 1].morphTarget = middle;
+    s.objects[body - 1].multiTargetMorph = true;
+    s.objects[middle - 1].morph = Animated(0.0f);
+    s.objects[middle - 1].morphTarget = tail;
+  }
+  int focus = AddObject(s, Null("Focus", Sampled(0, last, 30, [](float f) {
+                                   return Pose{{20 * std::sin(f / 150), 4, 25 * std::cos(f / 120)}};
+                                 })));
+  s.camera = Sampled(0, last, 60, [](float f) {
+    float a = (f * 0.2f - 20) * kPi / 180;
+    float r = 130 - 50 * std::sin(f / 240), y = 30 + 22 * std::sin(f / 170);
+    return Pose{{r * std::sin(a), y, -r * std::cos(a)}};
+  });
+  s.cameraTarget = focus;
+  s.zoom = 2.4f;
+  s.zFar = 500.0f;
+  s.lights.push_back(PointLight("Green", Still({0, 40, 0}), 0x40FF60,
+                                Envelope({{0, 1.6f}, {9, 0.5f}, {19, 1.6f}}, false, kRepeat)));
+  s.lights.push_back(PointLight("Violet", Spin({90, 30, 0}, {0.3f, 0, 0}), 0xA040FF, 1.0f));
+  s.lights.push_back(Distant("Moon", {-30, 50, 0}, 0x8090FF, 0.5f));
+  s.ambientIntensity = 0.12f;
+  s.fogType = 1;
+  s.fogMin = 90.0f;
+  s.fogMax = 330.0f;
+  RgbBytes(s.fogColour, 0x100818);
+  RgbBytes(s.backdrop, 0x100818);
+  s.backdropFog = true;
+  out.Scene("scenes\\Sss.lws", s);
+}
+
+// A floating rock with ruins on top: a lumpy sphere flattened above and
+// drawn out into a point below.
+Mesh Island(uint32_t seed) {
+  Mesh m;
+  SurfaceDesc rock = Plain("Rock", 0xFFFFFF, 0.9f, 0.1f, 8);
+  rock.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\stone.jpg", 1, {30, 1, 30}));
+  AddSphere(m, {0, 0, 0}, 20, 20, 10, m.Surface(rock));
+  for (Vec3& q : m.points) {
+    float n = 0.75f + 0.5f * ValueNoise(q.x / 8 + 10, q.z / 8 + q.y / 11, seed);
+    q = q * n;
+    q.y = q.y > 0 ? q.y * 0.3f : q.y * 2.2f;
+  }
+  SurfaceDesc ruin = Plain("Ruin", 0xFFFFFF, 0.9f, 0.3f, 16);
+  ruin.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\marble.jpg", 1, {1, 12, 1}));
+  int r = m.Surface(ruin);
+  for (int i = 0; i < 4; ++i) {
+    float a = i * kPi / 2 + Hash01(seed, i) * 0.4f;
+    AddColumn(m, {9 * std::sin(a), 2, 9 * std::cos(a)}, 1.2f, 6 + 8 * Hash01(seed, i, 3), 8, r);
+  }
+  return m;
+}
+
+// Islands hidden in fog that lifts as the camera moves in.
+void HiddenWorldScene(ContentWriter& out) {
+  const float last = Frames(13);
+  std::string islandPaths[2] = {SaveObject(out, "island_a", Island(901)), SaveObject(out, "island_b", Island(902))};
+  Mesh wisp;
+  AddSphere(wisp, {0, 0, 0}, 1.2f, 10, 6, wisp.Surface(Glow("Wisp", 0xFFE090)));
+  std::string wispPath = SaveObject(out, "wisp", wisp);
+
+  SceneDesc s;
+  s.lastFrame = int(last);
+  for (int i = 0; i < 9; ++i) {
+    Vec3 at{(Hash01(i, 1, 911) - 0.5f) * 160, (Hash01(i, 2, 911) - 0.5f) * 50, -40 + i * 28.0f};
+    float size = 0.7f + 0.8f * Hash01(i, 3, 911);
+    int island = AddObject(s, Object(islandPaths[i % 2], Sampled(0, last, 8, [=](float f) {
+                                       return Pose{at + Vec3{0, 3 * std::sin(f / 40 + i), 0}, {i * 40.0f + f * 0.05f, 0, 0}, {size, size, size}};
+                                     })));
+    AddObject(s, Object(wispPath, Spin({14, 12, 0}, {0, 0, 0}), island));
+  }
+  int wispRig = AddObject(s, Null("Wisps", Spin({0, 10, 60}, {1.0f, 0, 0})));
+  for (int i = 0; i < 6; ++i)
+    AddObject(s, Object(wispPath, Still({30 * std::sin(i * kPi / 3), 4.0f * float(i % 3), 30 * std::cos(i * kPi / 3)}), wispRig));
+  int aim = AddObject(s, Null("Aim", Sampled(0, last, 10, [](float f) { return Pose{{10 * std::sin(f / 80), 0, 40 + f * 0.5f}}; })));
+  s.camera = Sampled(0, last, 12, [](float f) { return Pose{{-10 + f * 0.05f, 8 + f * 0.08f, -170 + f * 0.55f}}; });
+  s.cameraTarget = aim;
+  s.zoom = 2.6f;
+  s.lights.push_back(Distant("Sun", {40, 35, 0}, 0xFFE8C0, 1.0f));
+  s.lights.push_back(Distant("Fill", {-140, -10, 0}, 0x80A0C0, 0.4f));
+  s.ambientIntensity = 0.35f;
+  // The fog lifts: at first it swallows everything beyond a few metres.
+  s.fogType = 1;
+  s.fogMin = Envelope({{0, 0}, {220, 120}});
+  s.fogMax = Envelope({{0, 12}, {50, 45}, {230, 650}});
+  RgbBytes(s.fogColour, 0x8898A8);
+  RgbBytes(s.backdrop, 0x8898A8);
+  out.Scene("scenes\\hidden_world.lws", s);
+}
+
+// An energy core tears itself apart; in the dark after the flash (frame 325)
+// the camera finds a quiet ringed planet under the closing logo.
+void LastActionScene(ContentWriter& out) {
+  const float last = Frames(26), cut = 325;
+  Mesh core;
+  SurfaceDesc energy = Plain("CoreEnergy", 0xFF6020, 0.6f, 0.5f, 32);
+  TextureLayer flow = Layer(LayerKind::Luminosity, Projection::Spherical, "textures\\energy.jpg", 1, {1, 1, 1});
+  flow.velocity = {0.01f, 0, 0};
+  energy.layers.push_back(flow);
+  AddSphere(core, {0, 0, 0}, 20, 24, 12, core.Surface(energy));
+  Mesh shock;
+  AddTorus(shock, {{0, 0, 0}, 0, kPi / 2, 0}, 30, 1.5f, 48, 6, shock.Surface(Glow("Shock", 0xFFA040)));
+  Mesh debris;
+  int hot = debris.Surface(Glow("Debris", 0xFF5010));
+  for (int i = 0; i < 220; ++i) {
+    Vec3 d = Normalized({Hash01(i, 1, 921) - 0.5f, Hash01(i, 2, 921) - 0.5f, Hash01(i, 3, 921) - 0.5f});
+    AddCrystal(debris, {d * (26 + 14 * Hash01(i, 4, 921)), Hash01(i, 5) * 6, Hash01(i, 6) * 6}, 1.2f, 5, 3, hot);
+  }
+  Mesh planet;
+  SurfaceDesc ground = Plain("PlanetSurface", 0xFFFFFF, 1.0f, 0.2f, 16);
+  ground.layers.push_back(Layer(LayerKind::Colour, Projection::Spherical, "textures\\planet.jpg", 1, {1, 1, 1}));
+  AddSphere(planet, {0, 0, 0}, 150, 48, 24, planet.Surface(ground));
+  SurfaceDesc rings = Plain("PlanetRings", 0xFFFFFF, 0.9f, 0, 8);
+  rings.transparency = 0.3f;
+  rings.doubleSided = true;
+  rings.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\rings.jpg", 1, {620, 1, 620}));
+  AddAnnulus(planet, 170, 310, 96, planet.Surface(rings));
+  Mesh sky = SkySphere("DeepSpace", "textures\\stars.jpg", 3000, 0x000004);
+
+  Animated goesAtCut = Envelope({{0, 0}, {cut - 1, 0}, {cut, 1}}, true);
+  Animated comesAtCut = Envelope({{0, 1}, {cut - 1, 1}, {cut, 0}}, true);
+
+  SceneDesc s;
+  s.lastFrame = int(last);
+  AddObject(s, Object(SaveObject(out, "deep_space", sky), Still({0, 0, 0})));
+  int centre = AddObject(s, Null("Centre", Still({0, 0, 0})));
+  SceneObjectDesc c = Object(SaveObject(out, "energy_core", core), Spin({0, 0, 0}, {2, 0.5f, 0}));
+  c.dissolve = goesAtCut;
+  AddObject(s, c);
+  std::string shockPath = SaveObject(out, "shock_ring", shock);
+  for (int i = 0; i < 3; ++i) {
+    // Each ring grows out of the core every 90 frames, each tilted its own way.
+    Motion grow;
+    grow.endBehavior = kRepeat;
+    Vec3 tilt{i * 60.0f, i * 30.0f, 0};
+    grow.keys = {{0, {0, 0, 0}, tilt, {0.05f, 0.05f, 0.05f}},
+                 {50.0f + i * 10, {0, 0, 0}, tilt, {6, 6, 6}, true},
+                 {90, {0, 0, 0}, tilt, {6, 6, 6}, true}};
+    SceneObjectDesc ring = Object(shockPath, grow);
+    ring.dissolve = goesAtCut;
+    AddObject(s, ring);
+  }
+  SceneObjectDesc burst = Object(SaveObject(out, "debris", debris), Sampled(0, last, 30, [](float f) {
+                                   float e = Smoothstep(150, 300, f);
+                                   float k = 1 + 6 * e;
+                                   return Pose{{0, 0, 0}, {f * 0.8f, f * 0.3f, 0}, {k, k, k}};
+                                 }));
+  burst.dissolve = goesAtCut;
+  AddObject(s, burst);
+  SceneObjectDesc world = Object(SaveObject(out, "ringed_planet", planet), Spin({0, -60, 0}, {0.15f, 0, 0}, 900));
+  world.dissolve = comesAtCut;
+  AddObject(s, world);
+
+  // Two takes joined during the black: a shaking orbit, then a slow glide.
+  Motion action = Sampled(0, cut - 5, 40, [](float f) {
+    float a = (f * 1.1f) * kPi / 180, r = 140 - f * 0.15f;
+    float shake = Smoothstep(150, 260, f) * 3;
+    return Pose{{r * std::sin(a) + shake * std::sin(f * 2.1f), 30 * std::sin(f / 50) + shake * std::cos(f * 1.7f),
+                 -r * std::cos(a)},
+                {0, 0, 10 * std::sin(f / 30)}};
+  });
+  Motion calm = Sampled(cut + 5, last, 10, [](float f) {
+    float a = (-25 + (f - 330) * 0.04f) * kPi / 180;
+    return Pose{{560 * std::sin(a), 160 - (f - 330) * 0.08f, -560 * std::cos(a)}, {0, 0, -8}};
+  });
+  s.camera = action;
+  s.camera.keys.insert(s.camera.keys.end(), calm.keys.begin(), calm.keys.end());
+  s.cameraTarget = centre;
+  s.zoom = 2.4f;
+  s.lights.push_back(PointLight("CoreLight", Still({0, 0, 0}), 0xFFA060,
+                                Envelope({{0, 0.6f}, {200, 1.5f}, {262, 3.0f}, {cut - 1, 3.0f}, {cut, 0}}), centre));
+  s.lights.push_back(Distant("Sun", {70, 15, 0}, 0xFFF0E0, Envelope({{0, 0.2f}, {cut - 1, 0.2f}, {cut, 1.1f}}, true)));
+  s.lights.push_back(Distant("Fill", {-110, -20, 0}, 0x4060C0, 0.3f));
+  s.ambientIntensity = 0.1f;
+  out.Scene("scenes\\last_action.lws", s);
+}
+
+// Glowing shapes rising at the sides of the screen over the scrolling credits;
+// nothing covers the middle, where the text runs.
+void CreditsScene(ContentWriter& out) {
+  const float last = Frames(70);
+  Mesh ring;
+  AddTorus(ring, {}, 5, 0.7f, 32, 8, ring.Surface(Glow("CreditRing", 0x40A0FF)));
+  Mesh crystal;
+  AddCrystal(crystal, {}, 3.5f, 10, 5, crystal.Surface(Glow("CreditCrystal", 0xFF50B0)));
+  Mesh cube;
+  SurfaceDesc glass = Plain("CreditGlass", 0xA0FFE0, 0.7f, 1.0f, 128);
+  glass.transparency = 0.6f;
+  glass.doubleSided = true;
+  glass.smooth = false;
+  AddBox(cube, {}, {3.5f, 3.5f, 3.5f}, cube.Surface(glass));
+  std::string paths[3] = {SaveObject(out, "credit_ring", ring), SaveObject(out, "credit_crystal", crystal),
+                          SaveObject(out, "credit_cube", cube)};
+
+  SceneDesc s;
+  s.lastFrame = int(last);
+  const float speed = 0.16f;  // units per frame, a little quicker than the text
+  for (int i = 0; i < 16; ++i) {
+    float side = i % 2 ? 1.0f : -1.0f, x = side * (33 + 4 * Hash01(i, 1, 931));
+    float enter = i * 110.0f, depth = -10 + 25 * Hash01(i, 2, 931);
+    float spin = (Hash01(i, 3, 931) - 0.5f) * 4;
+    Motion rise;
+    MotionKey a{0, {x, -48 - enter * speed, depth}, {0, 0, 0}};
+    MotionKey b{last, {x + side * 3, -48 + (last - enter) * speed, depth}, {spin * last, spin * last * 0.6f, 0}};
+    b.linear = true;
+    rise.keys = {a, b};
+    AddObject(s, Object(paths[i % 3], rise));
+  }
+  s.camera = Sampled(0, last, 8, [](float f) { return Pose{{2 * std::sin(f / 300), 0, -100}, {0, 0, 0}}; });
+  s.zoom = 3.2f;
+  s.lights.push_back(PointLight("Warm", Still({-40, 30, -40}), 0xFFC080, 1.0f));
+  s.lights.push_back(PointLight("Cool", Still({40, -30, -40}), 0x80C0FF, 1.0f));
+  s.ambientIntensity = Envelope({{0, 0.1f}, {1500, 0.4f}, {1700, 0.0f}});
+  out.Scene("scenes\\credits.lws", s);
+}
+
+}  // namespace
+
+void WriteClosingScenes(ContentWriter& out) {
+  SssScene(out);
+  HiddenWorldScene(out);
+  LastActionScene(out);
+  CreditsScene(out);
+}
