@@ -152,6 +152,21 @@ TEST(ModWriter, ModSampleIsEightBitAtAmigaRate) {
   EXPECT_NEAR(static_cast<double>(plateauFrames(probe.renderToEnd())), expected, 3.0);
 }
 
+// 8-bit samples are rounded, not truncated: values within half a step of zero
+// stay zero instead of becoming -1 (a DC offset under every looped note).
+TEST(ModWriter, EightBitSamplesKeepNoOffset) {
+  Module m = modFixture();
+  m.samples[0].pcm.assign(1000, 0);
+  for (size_t i = 0; i < 1000; ++i) m.samples[0].pcm[i] = static_cast<int16_t>(i % 2 ? -100 : 100);
+  m.samples[0].loop_end = 1000;  // looped: the writer leaves the first frames alone
+  const std::vector<uint8_t> bytes = writeMod(m);
+  ASSERT_GT(bytes.size(), 1000u);
+  for (size_t i = bytes.size() - 1000; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << "frame " << i;
+  m.samples[0].pcm.assign(1000, 32767);
+  const std::vector<uint8_t> loud = writeMod(m);
+  EXPECT_EQ(loud.back(), 127);
+}
+
 TEST(ModWriter, RefusesWhatTheFormatCannotHold) {
   struct Case {
     const char* name;

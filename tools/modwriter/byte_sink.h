@@ -29,4 +29,8 @@ struct ByteSink {
   }
 };
 
+// 16-bit frame to 8 bits, rounded to nearest: a plain shift would pull every
+// frame half a step down (a DC offset).
+inline int8_t to8Bit(int16_t v) { return static_cast<int8_t>(v >= 32640 ? 127 : (v + 128) >> 8); }
+
 }  // namespace modwriter::detail

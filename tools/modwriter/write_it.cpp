@@ -142,7 +142,7 @@ std::vector<uint8_t> writeIt(const Module& m) {
     out.patch32le(sampleHeaders[i] + 72, static_cast<uint32_t>(out.size()));
     for (int16_t v : s.pcm) {
       if (s.bits == 16) out.u16le(static_cast<uint16_t>(v));
-      else out.u8(static_cast<uint8_t>(static_cast<int8_t>(v >> 8)));
+      else out.u8(static_cast<uint8_t>(detail::to8Bit(v)));
     }
   }
   return out.bytes;

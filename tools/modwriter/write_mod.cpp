@@ -31,7 +31,7 @@ constexpr uint16_t kPeriods[36] = {
 std::vector<int8_t> toMod8(const Sample& s) {
   std::vector<int8_t> out;
   out.reserve(s.pcm.size() + 1);
-  for (int16_t v : s.pcm) out.push_back(static_cast<int8_t>(v >> 8));
+  for (int16_t v : s.pcm) out.push_back(detail::to8Bit(v));
   if (out.size() % 2) out.push_back(0);
   if (s.loop_end <= s.loop_start)
     for (size_t i = 0; i < std::min<size_t>(2, out.size()); ++i) out[i] = 0;
