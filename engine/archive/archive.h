@@ -87,6 +87,8 @@ int32_t ArchiveTell(ArchiveFile* file);
 int ArchiveAtEnd(ArchiveFile* file);
 
 // Tries each ";"-separated directory of `pathList` in order, with a backslash
-// and `fileName` appended. 1 with the first existing path in `out` (256
-// characters), or 0 with `out` empty.
+// and `fileName` appended (a directory already ending in one gets none). 1
+// with the first existing path in `out` (256 characters), or 0 with `out`
+// empty. Empty entries and combinations longer than 255 characters are passed
+// over.
 int FindInSearchPath(const char* pathList, const char* fileName, char out[256]);
