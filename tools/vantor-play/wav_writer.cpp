@@ -1,0 +1,72 @@
+#include "tools/vantor-play/wav_writer.h"
+
+#include <algorithm>
+#include <bit>
+
+// RIFF is little-endian; the samples are written straight from memory.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr uint32_t kHeaderBytes = 44;
+constexpr uint16_t kChannels = 2, kBitsPerSample = 16;
+
+void Put32(uint8_t* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+void Put16(uint8_t* at, uint16_t v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// The canonical 44-byte header: "RIFF" size "WAVE", a PCM "fmt " chunk, "data" size.
+void FillHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
+  const uint16_t blockAlign = kChannels * kBitsPerSample / 8;
+  std::copy_n("RIFF", 4, h);
+  Put32(h + 4, kHeaderBytes - 8 + dataBytes);
+  std::copy_n("WAVEfmt ", 8, h + 8);
+  Put32(h + 16, 16);
+  Put16(h + 20, 1);  // PCM
+  Put16(h + 22, kChannels);
+  Put32(h + 24, rate);
+  Put32(h + 28, rate * blockAlign);
+  Put16(h + 32, blockAlign);
+  Put16(h + 34, kBitsPerSample);
+  std::copy_n("data", 4, h + 36);
+  Put32(h + 40, dataBytes);
+}
+
+}  // namespace
+
+bool WavWriter::Open(const char* path, uint32_t rate) {
+  Close();
+  file_ = std::fopen(path, "wb");
+  if (!file_) return false;
+  rate_ = rate;
+  dataBytes_ = 0;
+  uint8_t header[kHeaderBytes];
+  FillHeader(header, rate, 0);
+  failed_ = std::fwrite(header, sizeof header, 1, file_) != 1;
+  return !failed_;
+}
+
+bool WavWriter::Write(const int16_t* frames, uint32_t count) {
+  if (!file_ || failed_) return false;
+  const size_t bytes = static_cast<size_t>(count) * kChannels * sizeof(int16_t);
+  failed_ = bytes && std::fwrite(frames, bytes, 1, file_) != 1;
+  dataBytes_ += bytes;
+  // RIFF sizes are 32-bit: past 4 GiB the file could not say how long it is.
+  if (dataBytes_ > 0xFFFFFFFFull - kHeaderBytes) failed_ = true;
+  return !failed_;
+}
+
+bool WavWriter::Close() {
+  if (!file_) return true;
+  uint8_t header[kHeaderBytes];
+  FillHeader(header, rate_, static_cast<uint32_t>(dataBytes_));
+  bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
+            std::fwrite(header, sizeof header, 1, file_) == 1;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  return ok;
+}
