@@ -137,7 +137,8 @@ SyncList readmeSyncs(const std::string& module) {
 struct Levels {
   float peak = 0;
   size_t clipped = 0;          // samples at full scale
-  double longestQuiet = 0;     // seconds of the longest run of 50 ms windows below -50 dBFS
+  double longestQuiet = 0;     // seconds of the longest run of 50 ms windows below -50 dBFS,
+                               // not counting the final fade that ends the song
   std::vector<double> rmsDb;   // per order played
 };
 
@@ -170,8 +171,8 @@ Levels measure(OpenmptProbe& p, int endOrder = -1) {
     orderSum += sum;
     orderCount += 2 * n;
     const bool quiet = 10 * std::log10(sum / (2 * n) + 1e-12) < -50;
+    if (!quiet) l.longestQuiet = std::max(l.longestQuiet, quietRun / 44100.0);
     quietRun = quiet ? quietRun + n : 0;
-    l.longestQuiet = std::max(l.longestQuiet, quietRun / 44100.0);
   }
   if (orderCount) l.rmsDb.push_back(10 * std::log10(orderSum / orderCount + 1e-12));
   return l;

@@ -102,7 +102,7 @@ class Devils {
         {Instrument::Kick, "kick", 0, 64, &kick_},      {Instrument::Snare, "snare", 0, 50, &snare_},
         {Instrument::Clap, "clap", 0, 46, &clap_},      {Instrument::HatClosed, "hat", 0, 28, &hat_},
         {Instrument::HatOpen, "open hat", 0, 26, &openHat_}, {Instrument::Crash, "crash", 0, 40, &crash_},
-        {Instrument::Bass, "bass", 24, 40, &bass_},     {Instrument::Pad, "pad", 0, 34, &pad_},
+        {Instrument::Bass, "bass", 24, 26, &bass_},     {Instrument::Pad, "pad", 0, 34, &pad_},
         {Instrument::Lead, "lead", 0, 42, &lead_},      {Instrument::Pluck, "pluck", 0, 34, &pluck_},
         {Instrument::Stab, "stab", 0, 50, &stab_},      {Instrument::Bell, "bell", 0, 38, &bell_},
     };

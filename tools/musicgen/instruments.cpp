@@ -53,7 +53,7 @@ Sound snare(double sr) {
     float tone = static_cast<float>(0.6 * std::sin(2 * kPi * 185 * t) + 0.3 * std::sin(2 * kPi * 330 * t)) *
                  decay(t, 0.12);
     float hiss = hp.run(noise.next(), 1500, 0.8, sr).high * decay(t, 0.28);
-    s.frames[i] = softClip(0.55f * tone + 0.8f * hiss, 1.5f);
+    s.frames[i] = softClip(0.55f * tone + 0.8f * hiss, 3.0f);
   }
   fadeEdges(s.frames, 0, 300);
   normalise(s.frames, 0.95f);

@@ -71,7 +71,7 @@ class Kritq {
     m_.speed = 3;
     m_.tempo = 160;
     m_.global_volume = 128;
-    m_.mix_volume = 48;
+    m_.mix_volume = 56;
     m_.channel_pan = {32, 32, 40, 24, 32, 14, 50, 32, 26, 44, 40, 32, 32, 32, 32};
     for (int o = 0; o < kOrders; ++o) {
       m_.patterns.emplace_back(o == kOrders - 1 ? kLastRows : kRows, kChannels);
@@ -136,7 +136,7 @@ class Kritq {
     a_.steps(r, Kick, kick_, kStep, kicks[static_cast<int>(g)], 64);
     if (fill) a_.steps(r, Snare, snare_, kStep, ". . . . X . . o X . X . X x X X", 52);
     else a_.steps(r, Snare, g == Groove::Half ? clap_ : snare_, kStep, snares[static_cast<int>(g)], 52);
-    a_.steps(r, Hats, hat_, kStep, busyHats ? "x o X o x o X o x o X o x o X o" : "o . X . o . X . o . X . o . X .", 34);
+    a_.steps(r, Hats, hat_, kStep, busyHats ? "x o X o x o X o x o X o x o X o" : "o . X . o . X . o . X . o . X .", 46);
     if (fill) a_.hit(r + 28, Hats, openHat_, 30);
   }
 
@@ -161,7 +161,7 @@ class Kritq {
     for (int ch : {Pad1, Pad2, Pad3}) a_.stop(r, ch);
   }
 
-  void bassline(int order, const std::string& shape, int volume = 40) {
+  void bassline(int order, const std::string& shape, int volume = 26) {
     for (int b = 0; b < 4; ++b) a_.steps(bar(order, b), Bass, bass_, kStep, bassLine(chordAt(order, b), shape), volume);
   }
 
@@ -264,7 +264,7 @@ class Kritq {
     for (int o = 16; o <= 18; ++o) {
       pads(o, 32);
       bells(o, 26);
-      bassline(o, "R . . . . . . . . . . . O . . .", 40);
+      bassline(o, "R . . . . . . . . . . . O . . .", 28);
       for (int b = 0; b < 4; ++b) a_.steps(bar(o, b), Hats, hat_, kStep, ". . x . . . x . . . x . . . x o", 26);
     }
     a_.stop(row(16, 0), Lead);
@@ -289,7 +289,7 @@ class Kritq {
   void zoomBlur() {
     for (int o = 23; o <= 25; ++o) {
       groove(o, Groove::Half, o == 25, false);
-      bassline(o, "R . . . . . R . . . . . . . . .", 52);
+      bassline(o, "R . . . . . R . . . . . . . . .", 34);
       pads(o, 26);
     }
     crashAt(row(23, 0));
@@ -361,7 +361,7 @@ class Kritq {
     for (int o = 38; o <= 39; ++o) {
       pads(o, 32);
       bells(o, 28);
-      bassline(o, "R . . . . . . . . . . . . . . .", 40);
+      bassline(o, "R . . . . . . . . . . . . . . .", 28);
     }
     a_.hit(row(38, 0), Fx, impact_, 40);
     crashAt(row(38, 0), 34);
@@ -403,17 +403,19 @@ class Kritq {
     crashAt(r, 56);
     a_.hit(r, Fx, impact_, 64);
     stabAt(r, noteFromName("D5"), 60);
-    a_.play(r, Bass, bass_, noteFromName("D3"), 56);
+    a_.play(r, Bass, bass_, noteFromName("D3"), 36);
     a_.chord(r, Pad1, pad_, {noteFromName("D5"), noteFromName("F5"), noteFromName("A5")}, 30);
     a_.stop(r, Lead);
     a_.stop(r, Arp);
     a_.stop(r, Hats);
     a_.stop(r, Snare);
-    // Pads and bass fade over the tail; everything is silent before the song ends.
+    // Pads and bass fade over the tail, then a pattern break past the last
+    // order ends the song once the impact has died away.
     for (int ch : {Bass, Pad1, Pad2, Pad3}) {
-      for (int i = 8; i < 56; i += 8) a_.effect(r + i, ch, 'D', 0x04);
-      a_.stop(r + 58, ch);
+      for (int i = 8; i < 48; i += 8) a_.effect(r + i, ch, 'D', 0x04);
+      a_.stop(r + 50, ch);
     }
+    a_.effect(r + 52, SyncA, 'C', 0);
   }
 
   modwriter::Module m_;
