@@ -1,0 +1,93 @@
+// vantor-scene info, run as a program on a loose directory and on an archive.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/archive/alf_bytes.h"
+#include "tests/support/jpeg_builder.h"
+#include "tests/support/loose_files.h"
+#include "tests/support/lwob_builder.h"
+#include "tests/support/lws_builder.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string output;  // standard output and error
+};
+
+// Runs `vantor-scene info ARGUMENTS`.
+ToolRun RunTool(const std::string& arguments) {
+  const char* build = std::getenv("ZORVENIA_BUILD_DIR");
+  const std::string command = std::string(build != nullptr ? build : ".").append("/vantor-scene info ").append(arguments).append(" 2>&1");
+  ToolRun run = {-1, ""};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The files of a small scene: a textured box under a null object, a light, an aimed camera.
+std::vector<std::pair<std::string, std::string>> SceneFiles(const std::string& objectName) {
+  LwobBuilder box = LwobBox("Wood");
+  box.Surface(LwobSurface("Wood").Flags(4).Text("CTEX", "Planar Image Map").Text("TIMG", "C:\\maps\\wood.jpg").Vec("TSIZ", 2, 2, 2));
+  const std::vector<uint8_t> object = box.Build();
+  const std::vector<uint8_t> image = EncodeSolidJpeg(8, 4, 0x996633);
+  LwsBuilder scene;
+  scene.Header(25).Object(objectName, 0, 0, 10).EndObject().NullObject("Pivot").Line("ParentObject 1").EndObject();
+  scene.Ambient(255, 255, 255, 0.25f).Light().Line("LightType 1").Camera().Line("TargetObject 1").End();
+  return {{"objects\\box.lwo", std::string(object.begin(), object.end())},
+          {"textures\\wood.jpg", std::string(image.begin(), image.end())},
+          {"scenes\\test.lws", scene.Text()}};
+}
+
+void ExpectSceneListed(const ToolRun& run) {
+  EXPECT_EQ(run.status, 0) << run.output;
+  for (const char* line : {"frames per second 25", "object 1  objects\\box.lwo", "groups 1  vertices 8  triangles 12  surfaces [Wood]",
+                           "object 2  null Pivot", "parent object 1", "light 1  point", "camera  near 1  far 5000",
+                           "surface 1  Wood", "colour texture  image C:\\maps\\wood.jpg  mapping planar",
+                           "texture 1  C:\\maps\\wood.jpg  8 x 4", "frame 5", "object 1 world  visible"}) {
+    EXPECT_NE(run.output.find(line), std::string::npos) << "missing: " << line << "\n" << run.output;
+  }
+}
+
+TEST(VantorSceneToolTest, InfoOnALooseDirectory) {
+  LooseFiles files;
+  for (const auto& [name, bytes] : SceneFiles("objects\\box.lwo")) files.Write(name, bytes);
+  ExpectSceneListed(RunTool(files.Root().string() + " 'scenes\\test.lws' --frame 5"));
+}
+
+TEST(VantorSceneToolTest, InfoOnAnArchive) {
+  LooseFiles files;
+  AlfBytes archive;
+  for (const auto& [name, bytes] : SceneFiles("objects\\box.lwo")) archive.Add(name, bytes);
+  files.Write("show.alf", archive.Bytes());
+  ExpectSceneListed(RunTool((files.Root() / "show.alf").string() + " 'scenes\\test.lws' --frame 5"));
+}
+
+TEST(VantorSceneToolTest, FailuresPrintTheReportAndExitWithTheCodesStatus) {
+  LooseFiles files;
+  for (const auto& [name, bytes] : SceneFiles("objects\\gone.lwo")) files.Write(name, bytes);
+  files.Write("scenes\\header.lws", std::string("LWSD\n"));
+  const ToolRun missing = RunTool(files.Root().string() + " 'scenes\\test.lws'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("[1] File not found"), std::string::npos) << missing.output;
+  EXPECT_NE(missing.output.find("Loading object file 'objects\\gone.lwo'"), std::string::npos) << missing.output;
+  const ToolRun header = RunTool(files.Root().string() + " 'scenes\\header.lws'");
+  EXPECT_EQ(header.status, 2);
+  EXPECT_NE(header.output.find("[2] Incorrect file"), std::string::npos) << header.output;
+  EXPECT_NE(header.output.find("Loading scene file 'scenes\\header.lws'"), std::string::npos) << header.output;
+  EXPECT_EQ(RunTool(files.Root().string()).status, 2);  // usage
+  EXPECT_EQ(RunTool((files.Root() / "none.alf").string() + " x.lws").status, 1);
+}
+
+}  // namespace
