@@ -57,6 +57,8 @@ class Surface final : public IDirectDrawSurface7 {
   std::vector<BYTE> memory;                   // Lock memory, pitch = width x bytes per pixel
   ULONG refs = 1;
 
+  // The GL texture holding this surface's pixels (a lower mip level shares its root's).
+  GLuint GlTexture() const { return level > 0 ? root->texture : texture; }
   DWORD Pitch() const { return width * (format == PixelFormatId::None ? 0 : BytesPerPixel(format)); }
   // Makes the GL storage; false when GL refused (no GL object is left then).
   bool CreateStorage();

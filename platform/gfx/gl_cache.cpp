@@ -187,11 +187,11 @@ void GlDepthRange(double zNear, double zFar) {
 }
 
 void GlForgetTexture(GLuint texture) {
-  for (GLuint& t : gGl.texture)
-    if (t == texture) t = ~0u;
+  for (int unit = 0; unit < kGlTextureUnits; ++unit)
+    if (gGl.texture[unit] == texture) GlBindTexture(unit, 0);
 }
 
 void GlForgetFbo(GLuint fbo) {
-  if (gGl.drawFbo == fbo) gGl.drawFbo = ~0u;
-  if (gGl.readFbo == fbo) gGl.readFbo = ~0u;
+  if (gGl.drawFbo == fbo) GlBindDrawFbo(0);
+  if (gGl.readFbo == fbo) GlBindReadFbo(0);
 }

@@ -53,6 +53,8 @@ void GlViewport(GLint x, GLint y, GLint w, GLint h);
 void GlScissor(GLint x, GLint y, GLint w, GLint h);
 void GlDepthRange(double zNear, double zFar);
 
-// Drops a deleted object from the shadow so a new object with the same name rebinds.
+// Unbind an object about to be deleted wherever the shadow says it is bound:
+// left bound, a deleted texture can linger on a unit (Mesa) and disturb the
+// next object given its name.
 void GlForgetTexture(GLuint texture);
 void GlForgetFbo(GLuint fbo);

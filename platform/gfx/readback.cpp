@@ -11,8 +11,7 @@
 HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* height, BYTE* out,
                            size_t outSize) {
   auto* s = static_cast<Surface*>(surface);
-  if (!s || s->kind == SurfaceKind::ZBuffer || s->root == nullptr ? false : s->kind == SurfaceKind::Texture)
-    return DDERR_INVALIDPARAMS;
+  if (!s || s->kind == SurfaceKind::ZBuffer || s->level > 0) return DDERR_INVALIDPARAMS;
   if (width) *width = s->width;
   if (height) *height = s->height;
   if (!out) return DD_OK;

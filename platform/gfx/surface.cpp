@@ -20,7 +20,7 @@ Surface::~Surface() {
     delete s;
     s = next;
   }
-  if (!root) DestroyStorage();
+  if (level == 0) DestroyStorage();  // lower mip levels share the root's texture
 }
 
 bool Surface::CreateStorage() {
@@ -195,7 +195,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE) {
                rect->bottom > static_cast<LONG>(height) || rect->left >= rect->right ||
                rect->top >= rect->bottom))
     return DDERR_INVALIDPARAMS;
-  GLuint tex = root ? root->texture : texture;
+  const GLuint tex = GlTexture();
   const PixelFormatInfo& f = FormatInfo(format);
   const size_t bytes = static_cast<size_t>(Pitch()) * height;
   const bool fresh = memory.size() != bytes;
@@ -224,7 +224,7 @@ HRESULT Surface::Unlock(LPRECT) {
   // A render target keeps alpha 1 where its format has none (see CreateStorage).
   if (renderable && !f.hasAlpha && f.bitCount == 32)
     for (size_t i = 3; i < memory.size(); i += 4) memory[i] = 0xFF;
-  GlBindTexture(kGlScratchUnit, root ? root->texture : texture);
+  GlBindTexture(kGlScratchUnit, GlTexture());
   gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, f.transferFormat, f.transferType,
                    memory.data());
   return DD_OK;
