@@ -24,7 +24,12 @@ DWORD FloatBits(float value) {
   return bits;
 }
 
-D3DMATRIX* AsD3D(Matrix4* m) { return reinterpret_cast<D3DMATRIX*>(m); }
+// Matrix4 has D3DMATRIX's layout; the copy keeps the two types apart.
+void SetMatrix(IDirect3DDevice7* device, D3DTRANSFORMSTATETYPE state, const Matrix4& matrix) {
+  D3DMATRIX d3d;
+  std::memcpy(&d3d, &matrix, sizeof d3d);
+  device->SetTransform(state, &d3d);
+}
 
 // Table fog mode of the scene's LightWave fog type (1 linear, 2 exp, 3 exp2).
 DWORD FogTableMode(const Scene* scene) {
@@ -91,8 +96,8 @@ void RenderScene(Scene* scene, float time) {
                         AmbientByte(scene->ambientValue[1]) * 256u +
                         AmbientByte(scene->ambientValue[0]);
   device->SetRenderState(D3DRENDERSTATE_AMBIENT, ambient);
-  device->SetTransform(D3DTRANSFORMSTATE_VIEW, AsD3D(&scene->camera.view));
-  device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, AsD3D(&scene->camera.projection));
+  SetMatrix(device, D3DTRANSFORMSTATE_VIEW, scene->camera.view);
+  SetMatrix(device, D3DTRANSFORMSTATE_PROJECTION, scene->camera.projection);
 
   SetupLights(scene);
   DrawObjects(scene, time, 0);
@@ -161,7 +166,7 @@ void DrawObjects(Scene* scene, float time, int pass) {
       device->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
       device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, FogTableMode(scene));
     }
-    device->SetTransform(D3DTRANSFORMSTATE_WORLD, AsD3D(&object->node.world));
+    SetMatrix(device, D3DTRANSFORMSTATE_WORLD, object->node.world);
 
     for (int g = 0; g < object->groupCount; ++g) {
       SurfaceGroup* group = &object->groups[g];
@@ -218,8 +223,8 @@ void SetupTextureSlot(TextureSlot* slot, float time, bool blendedMipMapsAllowed)
       default:
         break;
     }
-    device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTRANSFORMSTATE_TEXTURE0 + stage),
-                         AsD3D(&shift));
+    SetMatrix(device, static_cast<D3DTRANSFORMSTATETYPE>(D3DTRANSFORMSTATE_TEXTURE0 + stage),
+              shift);
     device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
   }
 
