@@ -3,18 +3,20 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The shared entry of every test program (tests/test_main.cpp) sets the
+# headless SDL drivers and ZORVENIA_SOURCE_DIR / ZORVENIA_BUILD_DIR.
+add_library(zorvenia_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+target_link_libraries(zorvenia_test_main PUBLIC GTest::gtest GTest::gmock)
+target_compile_definitions(zorvenia_test_main PRIVATE
+  ZORVENIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVENIA_BUILD_DIR="${CMAKE_BINARY_DIR}")
+
 # zorvenia_add_test(NAME SOURCES... [LIBS libs...])
-# One GoogleTest program per area; each TEST becomes a CTest case. Tests run
-# headless: SDL picks its offscreen video driver and no audio device.
+# One GoogleTest program per area; each TEST becomes a CTest case.
 function(zorvenia_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zorvenia_test_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  # The environment goes in through `cmake -E env`: gtest_discover_tests passes
-  # only the first entry of a list given as the ENVIRONMENT property.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZORVENIA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZORVENIA_BUILD_DIR=${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST)
