@@ -180,8 +180,12 @@ Levels measure(OpenmptProbe& p, int endOrder = -1) {
 
 }  // namespace
 
+constexpr size_t kMaxModuleBytes = 2u << 20;  // each module stays under 2 MiB
+
 TEST(FirstModule, CarriesTheShowToOrder44AndEndsThere) {
-  OpenmptProbe p(contentFile("kri#tq.it"));
+  const std::vector<uint8_t> bytes = contentFile("kri#tq.it");
+  EXPECT_LT(bytes.size(), kMaxModuleBytes);
+  OpenmptProbe p(bytes);
   ASSERT_TRUE(p.loaded()) << p.loadError();
   EXPECT_EQ(p.complaints(), "");
   EXPECT_EQ(p.metadata("type"), "it");
@@ -199,6 +203,7 @@ TEST(FirstModule, CarriesTheShowToOrder44AndEndsThere) {
 TEST(SecondModule, HoldsTheCreditsBetweenOrders44And56) {
   const std::vector<uint8_t> bytes = contentFile("devils'.mod");
   ASSERT_GT(bytes.size(), 1084u);
+  EXPECT_LT(bytes.size(), kMaxModuleBytes);
   EXPECT_EQ(std::string(bytes.begin() + 1080, bytes.begin() + 1084), "M.K.");
   OpenmptProbe p(bytes);
   ASSERT_TRUE(p.loaded()) << p.loadError();

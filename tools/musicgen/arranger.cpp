@@ -19,6 +19,13 @@ int noteFromName(std::string_view name) {
   return 1 + 12 * (name[i] - '0') + semitone;
 }
 
+void addOrders(modwriter::Module& module, int count, int rows, int lastRows) {
+  for (int o = 0; o < count; ++o) {
+    module.patterns.emplace_back(o == count - 1 ? lastRows : rows, module.channels);
+    module.orders.push_back(static_cast<uint16_t>(module.patterns.size() - 1));
+  }
+}
+
 Arranger::Arranger(modwriter::Module& module, int rowsPerOrder, bool mod)
     : module_(module), rowsPerOrder_(rowsPerOrder), mod_(mod) {}
 

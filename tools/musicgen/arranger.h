@@ -19,6 +19,10 @@ struct Voice {
 // Note number from a name: "C5", "F#4", "Bb3" (C5 = 61, middle C). Throws on bad names.
 int noteFromName(std::string_view name);
 
+// Appends `count` orders to a module without any, one pattern each of `rows`
+// rows and the module's channels; the last pattern has `lastRows`.
+void addOrders(modwriter::Module& module, int count, int rows, int lastRows);
+
 class Arranger {
  public:
   // `module` must already hold its patterns, one per order, `rowsPerOrder` rows

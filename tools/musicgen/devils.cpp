@@ -7,6 +7,7 @@
 // theme, breakdown, second theme, build, climax, outro); 44-55 are the credits
 // (a half-time groove with a reprise of the show's main phrase and stabs where
 // the credits blur), 56 is the ending.
+#include <array>
 #include <string>
 
 #include "tools/musicgen/arranger.h"
@@ -62,10 +63,7 @@ class Devils {
     m_.channels = kChannels;
     m_.speed = 6;
     m_.tempo = 170;
-    for (int o = 0; o < kOrders; ++o) {
-      m_.patterns.emplace_back(kRows, kChannels);
-      m_.orders.push_back(static_cast<uint16_t>(o));
-    }
+    addOrders(m_, kOrders, kRows, kRows);
     addSamples();
   }
 
@@ -165,8 +163,7 @@ class Devils {
 
   void bells(int order) {
     for (int b = 0; b < 4; ++b) {
-      const Chord c = chordAt(order, b);
-      const int notes[4] = {c.voicing[2] + 12, c.voicing[1] + 12, c.voicing[0] + 12, c.voicing[1] + 12};
+      const std::array<int, 4> notes = bellFigure(chordAt(order, b));
       for (int q = 0; q < 4; ++q) a_.play(bar(order, b) + q * 4, Chords, bell_, notes[q]);
     }
   }
@@ -175,7 +172,7 @@ class Devils {
 
   void stabOnChord(int r) { a_.play(r, Chords, stab_, chordAt(r / kRows, (r % kRows) / kBar).bass + 24); }
 
-  // The credits blur here: make sure a drum or a stab hits.
+  // The credits blur here: make sure a kick and a stab hit.
   void accent(int r) {
     const uint8_t n = a_.cell(r, Drums).note;
     if (n == modwriter::noNote) drumBar(r, "K");

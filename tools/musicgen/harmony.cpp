@@ -50,6 +50,10 @@ std::vector<Chord> progression(const std::string& names) {
   return out;
 }
 
+std::array<int, 4> bellFigure(const Chord& c) {
+  return {c.voicing[2] + 12, c.voicing[1] + 12, c.voicing[0] + 12, c.voicing[1] + 12};
+}
+
 std::string arpeggioBar(const Chord& c, int octaveShift) {
   const int o = 12 * octaveShift;
   const int figure[8] = {c.voicing[0] + o, c.voicing[2] + o,      c.voicing[1] + o, c.voicing[2] + o,

@@ -2,6 +2,7 @@
 // shared by both songs.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ std::string noteName(int note);
 // A bar of bass as a step string: in `shape`, R is the chord's bass note, O the
 // octave above, F the fifth above; "." and "-" pass through.
 std::string bassLine(const Chord& chord, const std::string& shape);
+
+// The quarter-note bell figure over a chord: its voices an octave up, top first.
+std::array<int, 4> bellFigure(const Chord& chord);
 
 // One bar of 16th-note arpeggio over the chord as a step string, starting on
 // the top voice one octave up: the pluck figure both songs use.

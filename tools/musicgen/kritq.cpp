@@ -5,6 +5,7 @@
 // 16-18, cube world 19-22, zoom blur 23-25, balls 26-27, the picture flashes
 // 28-37, hidden world 38-39, last part 40-43, and order 44: the final hit and
 // a short tail, sounding under the start of the second module.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,7 @@ class Kritq {
     m_.global_volume = 128;
     m_.mix_volume = 56;
     m_.channel_pan = {32, 32, 40, 24, 32, 14, 50, 32, 26, 44, 40, 32, 32, 32, 32};
-    for (int o = 0; o < kOrders; ++o) {
-      m_.patterns.emplace_back(o == kOrders - 1 ? kLastRows : kRows, kChannels);
-      m_.orders.push_back(static_cast<uint16_t>(o));
-    }
+    addOrders(m_, kOrders, kRows, kLastRows);
     addSamples();
   }
 
@@ -172,8 +170,7 @@ class Kritq {
   // Quarter-note bell figure on the chord's top voices, an octave up.
   void bells(int order, int volume, int firstBar = 0) {
     for (int b = firstBar; b < 4; ++b) {
-      const Chord c = chordAt(order, b);
-      const int notes[4] = {c.voicing[2] + 12, c.voicing[1] + 12, c.voicing[0] + 12, c.voicing[1] + 12};
+      const std::array<int, 4> notes = bellFigure(chordAt(order, b));
       for (int q = 0; q < 4; ++q) a_.play(bar(order, b) + q * 8, Arp, bell_, notes[q], volume);
     }
   }
@@ -192,10 +189,13 @@ class Kritq {
 
   void riserInto(int order) { a_.hit(row(order, 0) - 117, Fx, riser_, 40); }
 
-  // The picture reacts here: make sure a drum or a stab hits.
+  // The picture reacts here: make sure a drum or a stab hits, loud enough to hear.
   void accent(int r) {
-    for (int ch : {Kick, Snare, Cymbal, Stab})
-      if (a_.cell(r, ch).note != modwriter::noNote && a_.cell(r, ch).note != modwriter::noteCut) return;
+    for (int ch : {Kick, Snare, Cymbal, Stab}) {
+      const modwriter::Cell& c = a_.cell(r, ch);
+      const bool audible = c.volume == modwriter::noVolume || c.volume >= 32;
+      if (c.note >= 1 && c.note <= 120 && c.instrument != 0 && audible) return;
+    }
     stabOnChord(r);
   }
 

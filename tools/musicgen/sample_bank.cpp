@@ -34,15 +34,10 @@ modwriter::Sample itSample(Instrument instrument, const std::string& name, doubl
 }
 
 modwriter::Sample modSample(Instrument instrument, const std::string& name, int noteShift) {
-  double f0 = defaultFundamental(instrument);
-  // The rate at which C-5 plays back; recording at it keeps the sound's own pitch.
-  double rate = kModC5Rate;
-  if (f0 > 0) {
-    // Pitched: record at the rate that makes C-5 sound noteHz(C-5 - shift).
-    rate = kModC5Rate * f0 / noteHz(modwriter::noteC5 - noteShift);
-  } else {
-    rate = 2 * kModC5Rate;  // drums are written on C-6
-  }
+  const double f0 = defaultFundamental(instrument);
+  // Pitched sounds are recorded at the rate that makes C-5 sound
+  // noteHz(C-5 - shift); drums at the rate C-6 plays back, their own pitch.
+  const double rate = f0 > 0 ? kModC5Rate * f0 / noteHz(modwriter::noteC5 - noteShift) : 2 * kModC5Rate;
   Sound sound = render(instrument, rate, f0);
   modwriter::Sample s = fromSound(sound, name);
   s.bits = 8;
