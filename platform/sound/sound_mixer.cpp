@@ -32,8 +32,11 @@ void MixBlock(int16_t* out, uint32_t frames) {
   }
   if (out) {
     const float master = s.volume / 100.0f * 32767.0f;
-    for (uint32_t i = 0; i < 2 * frames; ++i)
-      out[i] = static_cast<int16_t>(std::lrint(std::clamp(mix[i] * master, -32768.0f, 32767.0f)));
+    // Rounds half away from zero; written without lrint so that it vectorises.
+    for (uint32_t i = 0; i < 2 * frames; ++i) {
+      const float v = std::clamp(mix[i] * master, -32768.0f, 32767.0f);
+      out[i] = static_cast<int16_t>(v + (v < 0 ? -0.5f : 0.5f));
+    }
   }
   s.mixedFrames += frames;
 }
