@@ -80,6 +80,18 @@ float ReadFloat(const char* line) {
   return value;
 }
 
+// A keyword line holds either the value itself or announces an envelope
+// block, which is read and flagged. True for an envelope.
+bool ReadValueOrEnvelope(SceneReader* r, float* value, Motion* envelope, uint32_t* flags, uint32_t envelopeFlag) {
+  if (!Enveloped(r->line)) {
+    *value = ReadFloat(r->line);
+    return false;
+  }
+  ReadBlock(r, envelope);
+  *flags |= envelopeFlag;
+  return true;
+}
+
 unsigned ReadUnsigned(const char* line) {
   unsigned value = 0;
   sscanf(line, "%*s %u", &value);
@@ -144,12 +156,7 @@ int CountItems(SceneReader* r) {
 
 int ReadMorph(SceneReader* r, SceneObject* object) {
   object->flags |= kObjectMorphing;
-  if (Enveloped(r->line)) {
-    ReadBlock(r, &object->morphEnvelope);
-    object->flags |= kObjectMorphEnvelope;
-  } else {
-    object->morphAmount = ReadFloat(r->line);
-  }
+  ReadValueOrEnvelope(r, &object->morphAmount, &object->morphEnvelope, &object->flags, kObjectMorphEnvelope);
   const bool found = FindLine(r, "MorphTarget") > 0;
   if (r->refused != 0) return r->refused;
   if (!found || ReadUnsigned(r->line) < 1) return Fail(IncorrectFile);
@@ -182,12 +189,7 @@ int ReadObjectKeyword(SceneReader* r, SceneObject** current) {
     sscanf(line, "%*s %f %f %f", &object->node.pivot.x, &object->node.pivot.y, &object->node.pivot.z);
   } else if (Contains(line, "ObjDissolve")) {
     object->flags |= kObjectDissolve;
-    if (Enveloped(line)) {
-      ReadBlock(r, &object->dissolveEnvelope);
-      object->flags |= kObjectDissolveEnvelope;
-    } else {
-      object->dissolve = ReadFloat(line);
-    }
+    ReadValueOrEnvelope(r, &object->dissolve, &object->dissolveEnvelope, &object->flags, kObjectDissolveEnvelope);
   } else if (Contains(line, "Metamorph")) {
     return ReadMorph(r, object);
   } else if (Contains(line, "MTSEMorphing")) {
@@ -328,11 +330,7 @@ int ObjectPass(SceneReader* r) {
   if (ambientColor) scene->ambientColor = ReadColor(r->line);
 
   if (FindLine(r, "AmbIntensity") > 0) {
-    if (Enveloped(r->line)) {
-      ReadBlock(r, &scene->ambientEnvelope);
-      scene->sceneFlags |= kSceneAmbientEnvelope;
-    } else {
-      scene->ambientIntensity = ReadFloat(r->line);
+    if (!ReadValueOrEnvelope(r, &scene->ambientIntensity, &scene->ambientEnvelope, &scene->sceneFlags, kSceneAmbientEnvelope)) {
       ColorToValue(scene->ambientColor, scene->ambientIntensity, scene->ambientValue);
     }
   }
@@ -363,11 +361,7 @@ int ReadLightKeyword(SceneReader* r, SceneLight* light) {
   } else if (Contains(line, "TargetObject")) {
     return ReadNodeLink(r, "TargetObject", &light->node.target);
   } else if (Contains(line, "LgtIntensity")) {
-    if (Enveloped(line)) {
-      ReadBlock(r, &light->intensityEnvelope);
-      light->flags |= kLightIntensityEnvelope;
-    } else {
-      light->intensity = ReadFloat(line);
+    if (!ReadValueOrEnvelope(r, &light->intensity, &light->intensityEnvelope, &light->flags, kLightIntensityEnvelope)) {
       ColorToValue(light->color, light->intensity, light->value);
     }
   } else if (Contains(line, "LightFalloff")) {
@@ -375,12 +369,7 @@ int ReadLightKeyword(SceneReader* r, SceneLight* light) {
     sscanf(line, "%*s %i", &falloff);
     if (falloff != 0) light->flags |= kLightFalloff;
   } else if (Contains(line, "LightRange")) {
-    if (Enveloped(line)) {
-      ReadBlock(r, &light->rangeEnvelope);
-      light->flags |= kLightRangeEnvelope;
-    } else {
-      light->range = ReadFloat(line);
-    }
+    ReadValueOrEnvelope(r, &light->range, &light->rangeEnvelope, &light->flags, kLightRangeEnvelope);
   }
   return 0;
 }
@@ -424,19 +413,9 @@ void ReadFogKeyword(SceneReader* r) {
       scene->fogFlags &= ~kFogOn;
     }
   } else if (Contains(line, "FogMinDist")) {
-    if (Enveloped(line)) {
-      ReadBlock(r, &scene->fogStartEnvelope);
-      scene->fogFlags |= kFogStartEnvelope;
-    } else {
-      scene->fogStart = ReadFloat(line);
-    }
+    ReadValueOrEnvelope(r, &scene->fogStart, &scene->fogStartEnvelope, &scene->fogFlags, kFogStartEnvelope);
   } else if (Contains(line, "FogMaxDist")) {
-    if (Enveloped(line)) {
-      ReadBlock(r, &scene->fogEndEnvelope);
-      scene->fogFlags |= kFogEndEnvelope;
-    } else {
-      scene->fogEnd = ReadFloat(line);
-    }
+    ReadValueOrEnvelope(r, &scene->fogEnd, &scene->fogEndEnvelope, &scene->fogFlags, kFogEndEnvelope);
   } else if (Contains(line, "FogColor")) {
     scene->fogColor = ReadColor(line);
   } else if (Contains(line, "BackdropColor")) {
@@ -460,12 +439,7 @@ int ReadCameraKeyword(SceneReader* r) {
   } else if (Contains(line, "ParentObject")) {
     return ReadNodeLink(r, "ParentObject", &camera->node.parent);
   } else if (Contains(line, "ZoomFactor")) {
-    if (Enveloped(line)) {
-      ReadBlock(r, &camera->zoomEnvelope);
-      camera->flags |= kCameraZoomEnvelope;
-    } else {
-      camera->zoom = ReadFloat(line);
-    }
+    ReadValueOrEnvelope(r, &camera->zoom, &camera->zoomEnvelope, &camera->flags, kCameraZoomEnvelope);
   } else {
     ReadFogKeyword(r);
   }
