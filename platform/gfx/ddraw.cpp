@@ -281,17 +281,21 @@ HRESULT DirectDraw::CreateTexture(const DDSURFACEDESC2& desc, Surface** out) {
     format = FindFormat(desc.ddpfPixelFormat);
     if (format == PixelFormatId::None) return DDERR_INVALIDPIXELFORMAT;
   }
-  const bool renderable = (caps & DDSCAPS_3DDEVICE) != 0;
-  if (renderable && DisplayFormat(FormatInfo(format).bitCount) != format) return DDERR_INVALIDPIXELFORMAT;
+  // DDSCAPS_3DDEVICE makes a render target when the format is a display
+  // format; textures are also made with it (the engine does), and in other
+  // formats they are plain textures.
+  const bool displayFormat = DisplayFormat(FormatInfo(format).bitCount) == format;
+  const bool renderable = (caps & DDSCAPS_3DDEVICE) && displayFormat;
+  if ((caps & DDSCAPS_3DDEVICE) && !(caps & DDSCAPS_TEXTURE) && !renderable) return DDERR_INVALIDPIXELFORMAT;
   // A mip chain: the levels asked for, or all of them down to 1 x 1.
   GLint levels = 1;
-  if ((caps & DDSCAPS_MIPMAP) && (caps & DDSCAPS_TEXTURE) && !renderable) {
+  if ((caps & DDSCAPS_MIPMAP) && (caps & DDSCAPS_TEXTURE)) {
     GLint full = 1;
     for (DWORD s = std::max(desc.dwWidth, desc.dwHeight); s > 1; s >>= 1) ++full;
     levels = (desc.dwFlags & DDSD_MIPMAPCOUNT) ? static_cast<GLint>(desc.dwMipMapCount) : full;
     if (levels < 1 || levels > full) return DDERR_INVALIDPARAMS;
   }
-  auto* top = new Surface(this, renderable ? SurfaceKind::RenderTarget : SurfaceKind::Texture,
+  auto* top = new Surface(this, (caps & DDSCAPS_TEXTURE) ? SurfaceKind::Texture : SurfaceKind::RenderTarget,
                           desc.dwWidth, desc.dwHeight);
   top->format = format;
   top->renderable = renderable;

@@ -67,7 +67,13 @@ void NormalMatrix(const D3DMATRIX& m, float out[16]) {
   out[15] = 1.0f;
 }
 
-GLenum BlendFactor(DWORD b) {
+// A target without alpha has destination alpha 1 whatever its storage holds.
+GLenum BlendFactor(DWORD b, bool targetHasAlpha) {
+  if (!targetHasAlpha) {
+    if (b == D3DBLEND_DESTALPHA) return GL_ONE;
+    if (b == D3DBLEND_INVDESTALPHA) return GL_ZERO;
+    if (b == D3DBLEND_SRCALPHASAT) return GL_ZERO;  // min(As, 1 - Ad) with Ad = 1
+  }
   switch (b) {
     case D3DBLEND_ZERO: return GL_ZERO;
     case D3DBLEND_ONE: return GL_ONE;
@@ -149,7 +155,9 @@ bool Device::BindTarget() {
     fboDepth_ = depth;
     dirty_ |= kDirtyDepth;
   }
-  targetHasAlpha_ = FormatInfo(target_->format).hasAlpha;
+  const bool hasAlpha = FormatInfo(target_->format).hasAlpha;
+  if (hasAlpha != targetHasAlpha_) dirty_ |= kDirtyBlend;
+  targetHasAlpha_ = hasAlpha;
   return true;
 }
 
@@ -279,7 +287,7 @@ bool Device::FlushState(DWORD fvf) {
       src = D3DBLEND_INVSRCALPHA;
       dst = D3DBLEND_SRCALPHA;
     }
-    GlBlendFunc(BlendFactor(src), BlendFactor(dst));
+    GlBlendFunc(BlendFactor(src, targetHasAlpha_), BlendFactor(dst, targetHasAlpha_));
   }
   if (dirty_ & kDirtyDepth) {
     const bool hasZ = target_->zbuffer != nullptr;
@@ -304,7 +312,7 @@ bool Device::FlushState(DWORD fvf) {
   if (dirtySamplers_) FlushSamplers();
   for (DWORD s = 0; s < kD3DMaxTextureStages; ++s) GlBindSampler(s, sampler_[s]);
   GlEnable(GL_SCISSOR_TEST, false);
-  GlColorMask(true, true, true, targetHasAlpha_);
+  GlColorMask(true, true, true, true);
   GlViewport(viewport_.dwX, viewport_.dwY, viewport_.dwWidth, viewport_.dwHeight);
   GlDepthRange(viewport_.dvMinZ, viewport_.dvMaxZ);
   dirty_ = 0;
@@ -423,7 +431,7 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
     float c[4];
     ColourToFloats(color, c);
     gl.ClearColor(c[0], c[1], c[2], c[3]);
-    GlColorMask(true, true, true, targetHasAlpha_);
+    GlColorMask(true, true, true, true);
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & D3DCLEAR_ZBUFFER) {

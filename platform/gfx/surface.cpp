@@ -39,19 +39,9 @@ bool Surface::CreateStorage() {
     if (renderable && internal == GL_RGB565 && !ctx->rgb565Renderable) internal = GL_RGBA8;
     gl.GenTextures(1, &texture);
     GlBindTexture(kGlScratchUnit, texture);
-    // Render targets without alpha start opaque black: their alpha stays 1
-    // (colour writes never touch it), so DESTALPHA reads 1 as it should.
-    std::vector<BYTE> opaque;
-    const void* initial = nullptr;
-    if (renderable && internal == GL_RGBA8) {
-      opaque.assign(static_cast<size_t>(width) * height * 4, 0);
-      for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 0xFF;
-      initial = opaque.data();
-    }
     for (GLint l = 0; l < levelCount; ++l) {
       GLsizei w = std::max<GLsizei>(1, width >> l), h = std::max<GLsizei>(1, height >> l);
-      gl.TexImage2D(GL_TEXTURE_2D, l, internal, w, h, 0, initial ? GL_RGBA : f.transferFormat,
-                    initial ? GL_UNSIGNED_BYTE : f.transferType, initial);
+      gl.TexImage2D(GL_TEXTURE_2D, l, internal, w, h, 0, f.transferFormat, f.transferType, nullptr);
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
@@ -221,9 +211,6 @@ HRESULT Surface::Unlock(LPRECT) {
   locked = false;
   if (lockedReadOnly) return DD_OK;
   const PixelFormatInfo& f = FormatInfo(format);
-  // A render target keeps alpha 1 where its format has none (see CreateStorage).
-  if (renderable && !f.hasAlpha && f.bitCount == 32)
-    for (size_t i = 3; i < memory.size(); i += 4) memory[i] = 0xFF;
   GlBindTexture(kGlScratchUnit, GlTexture());
   gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, f.transferFormat, f.transferType,
                    memory.data());

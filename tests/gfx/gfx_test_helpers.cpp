@@ -184,7 +184,7 @@ IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height, co
   d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
   d.dwWidth = width;
   d.dwHeight = height;
-  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+  d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE;  // the engine's texture shape
   d.ddsCaps.dwCaps2 = DDSCAPS2_D3DTEXTUREMANAGE;
   if (mipLevels > 1) {
     d.dwFlags |= DDSD_MIPMAPCOUNT;

@@ -85,7 +85,8 @@ void RectQuad(Vertex112 out[4], float x0, float y0, float x1, float y1, float z 
 D3DMATRIX Identity();
 D3DMATERIAL7 EmissiveMaterial(float r, float g, float b, float a = 1.0f);
 
-// A texture of the given format filled from 0xAARRGGBB texels through Lock.
+// A texture of the given format filled from 0xAARRGGBB texels through Lock,
+// made as the engine makes them (DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE, managed).
 IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height, const DDPIXELFORMAT& format,
                                  const std::vector<D3DCOLOR>& texels, DWORD mipLevels = 1);
 DDPIXELFORMAT X8R8G8B8();
