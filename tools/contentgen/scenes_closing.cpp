@@ -65,7 +65,7 @@ void SssScene(ContentWriter& out) {
   int p = pillars.Surface(stone);
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4 + kPi / 8;
-    AddColumn(pillars, {110 * std::sin(a), 0, 110 * std::cos(a)}, 6, 70, 16, p);
+    AddColumn(pillars, {200 * std::sin(a), 0, 200 * std::cos(a)}, 7, 90, 16, p);
   }
   Mesh halo;
   AddTorus(halo, {{0, 0, 0}, 0, kPi / 2, 0}, 9, 0.6f, 32, 6, halo.Surface(Glow("PillarHalo", 0xA040FF)));
@@ -78,16 +78,16 @@ void SssScene(ContentWriter& out) {
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4 + kPi / 8;
     AddObject(s, Object(haloPath, Sampled(0, last, 30, [=](float f) {
-                          return Pose{{110 * std::sin(a), 78 + 3 * std::sin(f / 20 + i), 110 * std::cos(a)}, {f * 0.5f, 0, 0}};
+                          return Pose{{200 * std::sin(a), 98 + 3 * std::sin(f / 20 + i), 200 * std::cos(a)}, {f * 0.5f, 0, 0}};
                         })));
   }
   // Each serpent: a visible body morphing along the chain a -> b -> c (one
   // envelope for the whole chain), the two other shapes hidden.
   for (int n = 0; n < 3; ++n) {
-    float z = (n - 1) * 38.0f, heading = (n == 1 ? 180.0f : 0.0f);
+    float z = (n - 1) * 45.0f, heading = (n == 1 ? 180.0f : 0.0f);
     int body = AddObject(s, Object(shapes[0], Sampled(0, last, 40, [=](float f) {
                                      float x = (heading == 0 ? -1 : 1) * (25 - f * 0.03f);
-                                     return Pose{{x + 8 * std::sin(f / 160 + n), 0, z}, {heading + 10 * std::sin(f / 120 + n), 0, 0}};
+                                     return Pose{{x + 8 * std::sin(f / 160 + n), 0, z}, {heading + 10 * std::sin(f / 120 + n), 0, 0}, {1.8f, 1.8f, 1.8f}};
                                    })));
     int middle = AddObject(s, Hidden(Object(shapes[1], Still({0, 0, 0}))));
     int tail = AddObject(s, Hidden(Object(shapes[2], Still({0, 0, 0}))));
@@ -103,7 +103,7 @@ void SssScene(ContentWriter& out) {
                                  })));
   s.camera = Sampled(0, last, 60, [](float f) {
     float a = (f * 0.2f - 20) * kPi / 180;
-    float r = 130 - 50 * std::sin(f / 240), y = 30 + 22 * std::sin(f / 170);
+    float r = 120 - 45 * std::sin(f / 240), y = 28 + 20 * std::sin(f / 170);
     return Pose{{r * std::sin(a), y, -r * std::cos(a)}};
   });
   s.cameraTarget = focus;
@@ -136,7 +136,7 @@ Mesh Island(uint32_t seed) {
     q.y = q.y > 0 ? q.y * 0.3f : q.y * 2.2f;
   }
   SurfaceDesc ruin = Plain("Ruin", 0xFFFFFF, 0.9f, 0.3f, 16);
-  ruin.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\marble.jpg", 1, {1, 12, 1}));
+  ruin.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\stone.jpg", 1, {1, 12, 1}));
   int r = m.Surface(ruin);
   for (int i = 0; i < 4; ++i) {
     float a = i * kPi / 2 + Hash01(seed, i) * 0.4f;
@@ -274,15 +274,15 @@ void LastActionScene(ContentWriter& out) {
 void CreditsScene(ContentWriter& out) {
   const float last = Frames(70);
   Mesh ring;
-  AddTorus(ring, {}, 5, 0.7f, 32, 8, ring.Surface(Glow("CreditRing", 0x40A0FF)));
+  AddTorus(ring, {}, 7, 1.0f, 32, 8, ring.Surface(Glow("CreditRing", 0x40A0FF)));
   Mesh crystal;
-  AddCrystal(crystal, {}, 3.5f, 10, 5, crystal.Surface(Glow("CreditCrystal", 0xFF50B0)));
+  AddCrystal(crystal, {}, 5, 14, 5, crystal.Surface(Glow("CreditCrystal", 0xFF50B0)));
   Mesh cube;
   SurfaceDesc glass = Plain("CreditGlass", 0xA0FFE0, 0.7f, 1.0f, 128);
   glass.transparency = 0.6f;
   glass.doubleSided = true;
   glass.smooth = false;
-  AddBox(cube, {}, {3.5f, 3.5f, 3.5f}, cube.Surface(glass));
+  AddBox(cube, {}, {5, 5, 5}, cube.Surface(glass));
   std::string paths[3] = {SaveObject(out, "credit_ring", ring), SaveObject(out, "credit_crystal", crystal),
                           SaveObject(out, "credit_cube", cube)};
 

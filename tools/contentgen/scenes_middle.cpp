@@ -19,14 +19,14 @@ void PictureScene(ContentWriter& out) {
   const float last = Frames(20);
   const float w = 64, h = 48;
   SurfaceDesc paint = Plain("Painting", 0xFFFFFF, 0.9f, 0.15f, 16);
-  paint.luminosity = 0.3f;
+  paint.luminosity = 0.15f;
   paint.doubleSided = true;
   paint.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\painting.jpg", 2, {w, h, 1}));
   Mesh canvas, wave;
   AddPanel(canvas, w, h, 32, 24, canvas.Surface(paint));
   AddPanel(wave, w, h, 32, 24, wave.Surface(paint), [](float x, float y) {
     float r = std::hypot(x + 8, y - 4);
-    return 2.5f * std::sin(r * 0.45f) * std::exp(-r * 0.02f);
+    return 4.5f * std::sin(r * 0.45f) * std::exp(-r * 0.015f);
   });
   Mesh frame;
   SurfaceDesc gold = Chrome("GoldFrame", 0xF0C060, 0.45f);
@@ -62,11 +62,11 @@ void PictureScene(ContentWriter& out) {
   s.camera = Sampled(0, last, 16, [](float f) {
     float t = f / (20 * kFps);
     float e = Smoothstep(0, 1, t);
-    float dist = 22 + 90 * e, angle = (-35 + 60 * e) * kPi / 180;
+    float dist = 45 + 70 * e, angle = (-35 + 60 * e) * kPi / 180;
     return Pose{{dist * std::sin(angle), 6 - 10 * e, -dist * std::cos(angle)}};
   });
   s.cameraTarget = focus;
-  s.zoom = Envelope({{0, 4.5f}, {300, 2.8f}, {500, 2.6f}});
+  s.zoom = Envelope({{0, 3.6f}, {300, 2.7f}, {500, 2.5f}});
   s.lights.push_back(PointLight("Key", Still({-40, 40, -80}), 0xFFE8D0, 1.0f));
   s.lights.push_back(Distant("Rim", {-150, 30, 0}, 0x6080FF, 0.5f));
   // A warm light sweeping across the canvas, flickering like a candle.
@@ -173,7 +173,7 @@ void FiveHundredScene(ContentWriter& out) {
   static const char* zero[7] = {"01110", "10001", "10011", "10101", "11001", "10001", "01110"};
   Mesh digits;
   int chrome = digits.Surface(Chrome("Chrome500", 0xC0C8FF, 0.8f));
-  const float v = 4;
+  const float v = 6;
   for (int c = 0; c < 3; ++c) {
     const char* const* glyph = c == 0 ? five : zero;
     for (int row = 0; row < 7; ++row)

@@ -29,7 +29,7 @@ void TunnelScene(ContentWriter& out) {
   const float length = 2600, speed = 2.1f;  // units per frame
   const float last = Frames(44);
   Mesh tube;
-  SurfaceDesc wall = Plain("TunnelWall", 0xFFFFFF, 0.85f, 0.5f, 64);
+  SurfaceDesc wall = Plain("TunnelWall", 0xFFFFFF, 1.0f, 0.6f, 64);
   TextureLayer panels = Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\tunnel_panels.jpg", 2, {1, 1, 24});
   panels.widthWraps = 8;
   TextureLayer lights = Layer(LayerKind::Luminosity, Projection::Cylindrical, "textures\\tunnel_lights.jpg", 2, {1, 1, 48});
@@ -69,12 +69,14 @@ void TunnelScene(ContentWriter& out) {
     AddObject(s, Object(corePath, Still({0, 0, 0}), r));
     AddObject(s, Object(hexPath, Spin(TunnelCentre(z + 85), {0, 0, -turn * 2}, 300)));
   }
-  SceneLightDesc head = PointLight("Headlight", Still({0, 1, -2}), 0xFFF4E0, 1.0f, rig);
+  SceneLightDesc head = PointLight("Headlight", Still({0, 1, -2}), 0xE0F0FF, 1.4f, rig);
   head.range = Animated(140.0f);
   s.lights.push_back(head);
   // A magenta light ahead of the camera, pulsing once a second.
-  s.lights.push_back(PointLight("Pulse", Still({0, 0, 60}), 0xFF2080,
-                                Envelope({{0, 1.2f}, {12, 0.2f}, {25, 1.2f}}, false, kRepeat), rig));
+  SceneLightDesc pulse = PointLight("Pulse", Still({0, 0, 50}), 0xFF2080,
+                                    Envelope({{0, 0.45f}, {12, 0.0f}, {25, 0.45f}}, false, kRepeat), rig);
+  pulse.range = Animated(40.0f);
+  s.lights.push_back(pulse);
   s.lights.push_back(Distant("Blue", {30, 20, 0}, 0x4060FF, 0.25f));
   s.ambientIntensity = 0.12f;
   s.camera = Sampled(0, last, 23, [](float f) { return Pose{{0, 0, 0}, {0, 0, 28 * std::sin(f / 95)}}; });
@@ -108,9 +110,9 @@ void LandscapeScene(ContentWriter& out) {
                  land.Surface(ground));
 
   Mesh water;
-  SurfaceDesc wet = Plain("Water", 0x103060, 0.6f, 0.9f, 128);
-  wet.transparency = 0.35f;
-  wet.reflection = 0.8f;
+  SurfaceDesc wet = Plain("Water", 0x183848, 0.6f, 0.9f, 128);
+  wet.transparency = 0.3f;
+  wet.reflection = 0.5f;
   wet.layers.push_back(Layer(LayerKind::Reflection, Projection::Spherical, "textures\\env_chrome.jpg", 1, {1, 1, 1}));
   AddHeightField(water, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 8, 8,
                  [](float, float) { return kWaterLevel; }, water.Surface(wet));
@@ -136,7 +138,20 @@ void LandscapeScene(ContentWriter& out) {
     p.y = Clearance(p.x, p.z) + 700;
     return p;
   };
-  SceneObjectDesc skyObject = Object(SaveObject(out, "sky_dusk", sky), Still({0, 0, 0}));
+  s.camera = Sampled(0, last, 40, [&](float f) {
+    float t = f / last;
+    Vec3 a = ground_at(t - 0.01f), b = ground_at(t + 0.01f);
+    Vec3 d = b - a;
+    float turn = std::atan2(d.x, d.z);
+    Vec3 c = ground_at(t + 0.03f) - b;
+    float bank = std::clamp((std::atan2(c.x, c.z) - turn) * 180 / kPi * 2.5f, -25.0f, 25.0f);
+    return Pose{ground_at(t), {0, 0, -bank}};
+  });
+  // The sky travels with the camera, so it always lies inside the far plane
+  // and its sun stays put like a sun at infinity.
+  Motion skyMotion = s.camera;
+  for (MotionKey& k : skyMotion.keys) k.angles = {0, 0, 0};
+  SceneObjectDesc skyObject = Object(SaveObject(out, "sky_dusk", sky), skyMotion);
   skyObject.unaffectedByFog = true;
   AddObject(s, skyObject);
   AddObject(s, Object(SaveObject(out, "landscape", land), Still({0, 0, 0})));
@@ -154,15 +169,6 @@ void LandscapeScene(ContentWriter& out) {
                                  p.y -= 500;
                                  return Pose{p};
                                })));
-  s.camera = Sampled(0, last, 40, [&](float f) {
-    float t = f / last;
-    Vec3 a = ground_at(t - 0.01f), b = ground_at(t + 0.01f);
-    Vec3 d = b - a;
-    float turn = std::atan2(d.x, d.z);
-    Vec3 c = ground_at(t + 0.03f) - b;
-    float bank = std::clamp((std::atan2(c.x, c.z) - turn) * 180 / kPi * 2.5f, -25.0f, 25.0f);
-    return Pose{ground_at(t), {0, 0, -bank}};
-  });
   s.cameraTarget = aim;
   s.zoom = 2.4f;
   s.zNear = 25.0f;

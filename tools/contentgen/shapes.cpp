@@ -71,12 +71,15 @@ void AddSphere(Mesh& m, Vec3 centre, float radius, int segments, int rings, int 
   }
   uint32_t top = m.Point(centre + Vec3{0, radius, 0});
   uint32_t bottom = m.Point(centre + Vec3{0, -radius, 0});
-  for (int j = 0; j < segments; ++j) {
-    ConvexTri(m, top, ring[1][j], ring[1][j + 1], centre, inward, surface);
-    ConvexTri(m, bottom, ring[rings - 1][j], ring[rings - 1][j + 1], centre, inward, capSurface);
+  // Columns 0 .. segments-1, then the seam strip from the last copy back to the first.
+  for (int k = 0; k <= segments; ++k) {
+    int j = k, jn = k + 1;
+    if (k == segments) j = segments, jn = 0;
+    ConvexTri(m, top, ring[1][j], ring[1][jn], centre, inward, surface);
+    ConvexTri(m, bottom, ring[rings - 1][j], ring[rings - 1][jn], centre, inward, capSurface);
     for (int i = 1; i + 1 < rings; ++i) {
-      ConvexTri(m, ring[i][j], ring[i][j + 1], ring[i + 1][j + 1], centre, inward, surface);
-      ConvexTri(m, ring[i][j], ring[i + 1][j + 1], ring[i + 1][j], centre, inward, surface);
+      ConvexTri(m, ring[i][j], ring[i][jn], ring[i + 1][jn], centre, inward, surface);
+      ConvexTri(m, ring[i][j], ring[i + 1][jn], ring[i + 1][j], centre, inward, surface);
     }
   }
 }
@@ -125,8 +128,9 @@ void AddTunnel(Mesh& m, float z0, float z1, int lengthSteps, int segments,
   for (int i = 0; i < lengthSteps; ++i) {
     float z = z0 + (z1 - z0) * (i + 0.5f) / float(lengthSteps);
     Vec3 c = centre(z);
-    for (int j = 0; j < segments; ++j) {
-      uint32_t a = idx[i * row + j], b = idx[i * row + j + 1], cc = idx[(i + 1) * row + j + 1],
+    for (int k = 0; k <= segments; ++k) {
+      int j = k, jn = k == segments ? 0 : k + 1;  // the last quad is the seam strip
+      uint32_t a = idx[i * row + j], b = idx[i * row + jn], cc = idx[(i + 1) * row + jn],
                d = idx[(i + 1) * row + j];
       Vec3 mid = Centroid(m, a, b, cc);
       Vec3 in = Vec3{c.x, c.y, mid.z} - mid;

@@ -6,6 +6,8 @@
 // Shapes that carry cylindrical or spherical texture layers are built with a
 // doubled seam: the points on the seam exist twice, a hair apart, one with
 // u = 0 and one with u = 1, so that no triangle wraps across the whole image.
+// A strip of hair-thin triangles joins the two copies, so the surface stays
+// closed and no pixel shows through the seam.
 
 #include <functional>
 

@@ -93,14 +93,14 @@ Image TunnelPanels() {
         float du = (gu - std::floor(gu)) / 4 - ru / 4, dv = (gv - std::floor(gv)) / 2 - rv / 2;
         rivet += std::exp(-(du * du + dv * dv) * 60000);
       }
-    return Hex(0x607080) * (plate * seam) + Hex(0xB0C0D0) * rivet;
+    return Hex(0x8098B0) * (plate * seam) + Hex(0xD0E0F0) * rivet;
   });
 }
 
 Image TunnelLights() {
   return Paint(256, 256, [](float u, float v) {
     // A ring of light across the tunnel and two dashes along it.
-    float ring = std::exp(-std::pow((v - 0.5f) * 40, 2.0f));
+    float ring = std::exp(-std::pow((v - 0.5f) * 16, 2.0f));
     float dash = std::exp(-std::pow((std::fmod(u * 4, 1.0f) - 0.5f) * 30, 2.0f)) * (v > 0.6f || v < 0.4f ? 1.0f : 0.0f);
     return Hex(0x40C0FF) * ring * 1.2f + Hex(0xFF4080) * dash * 0.5f;
   });

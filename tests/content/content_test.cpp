@@ -1,0 +1,259 @@
+// The show's archive as the build packs it (ZORVENIA_BUILD_DIR/Zorvenia.alf).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/archive/archive.h"
+#include "engine/device/engine_init.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_reader.h"
+#include "engine/textures/materials.h"
+#include "engine/textures/texture_entry.h"
+#include "engine/textures/texture_table.h"
+#include "engine/textures/upload.h"
+#include "tests/common/report_recorder.h"
+#include "tests/render/display_fixture.h"
+
+namespace {
+
+// The scenes the show loads, with the length of their part in seconds.
+struct ShowScene {
+  const char* member;
+  float seconds;
+  bool drawnWithoutClearing;  // the colour buffer keeps the last frame
+};
+const ShowScene kScenes[] = {
+    {"scenes\\common.lws", 0, false},     {"scenes\\tunnel.lws", 42, true},
+    {"scenes\\landscape.lws", 48, true},  {"scenes\\picture.lws", 18, true},
+    {"scenes\\CubeWorld.lws", 24, true},  {"scenes\\500.lws", 18, true},
+    {"scenes\\balls.lws", 12, true},      {"scenes\\Sss.lws", 60, false},
+    {"scenes\\hidden_world.lws", 12, false}, {"scenes\\last_action.lws", 24, false},
+    {"scenes\\credits.lws", 67, false},
+};
+
+// Pictures the show's events register by file name.
+const char* const kRegisteredPictures[] = {
+    "i_cant_find.jpg", "noizz.jpg",        "zor_logo.jpg",      "zor_zoom.jpg",
+    "vert_grad.jpg",   "mirelo1.jpg",      "digital_world.jpg", "digital_world_txt.jpg",
+    "digital_world_glow.jpg", "source.jpg", "paniena.jpg",     "paniena_mask.jpg",
+    "paniena2.jpg",    "paniena2_mask.jpg", "mirelo2a.jpg",     "psychodelic.jpg",
+    "psychodelic2.jpg",
+};
+
+void PrintTo(const ShowScene& scene, std::ostream* out) { *out << scene.member; }
+
+bool PowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
+
+std::string ArchivePath() {
+  const char* dir = std::getenv("ZORVENIA_BUILD_DIR");
+  return std::string(dir ? dir : ".") + "/Zorvenia.alf";
+}
+
+// Mounts the archive and starts the engine's loaders, once per process.
+bool ArchiveReady() {
+  static const bool ready = [] {
+    InitEngineFiles();
+    return ArchiveMount(ArchivePath().c_str()) == 1;
+  }();
+  return ready;
+}
+
+// A scene loaded from the archive, given back at the end of the scope.
+struct LoadedScene {
+  Scene scene{};
+  int result;
+  ReportRecorder reports;
+  explicit LoadedScene(const char* member) { result = LoadScene(member, &scene); }
+  ~LoadedScene() {
+    if (scene.surfaces != nullptr) FreeScene(&scene);
+  }
+};
+
+class ShowArchive : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ArchiveReady()) << "cannot mount " << ArchivePath(); }
+};
+
+TEST_F(ShowArchive, StaysUnderTwentyMegabytes) {
+  EXPECT_LT(std::filesystem::file_size(ArchivePath()), 20u << 20);
+}
+
+TEST_F(ShowArchive, HoldsEveryRegisteredPictureWithPowerOfTwoSides) {
+  for (const char* name : kRegisteredPictures) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(ArchiveExists(name), 1);
+    TextureEntry entry{};
+    ReportRecorder reports;
+    LoadTextureImage(name, &entry);
+    ASSERT_EQ(reports.count, 0) << reports.details;
+    ASSERT_NE(entry.image, nullptr);
+    EXPECT_TRUE(PowerOfTwo(entry.width) && PowerOfTwo(entry.height)) << entry.width << " x " << entry.height;
+    // Only the credits strips (three screens tall) exceed 1024.
+    bool strip = std::strncmp(name, "psychodelic", 11) == 0;
+    EXPECT_LE(entry.width, 1024);
+    EXPECT_LE(entry.height, strip ? 2048 : 1024);
+    if (strip) {
+      EXPECT_GE(entry.height, 2 * entry.width);
+    }
+    ReleaseTextureImage(&entry);
+  }
+}
+
+class SceneLoads : public ShowArchive, public ::testing::WithParamInterface<ShowScene> {};
+
+TEST_P(SceneLoads, WithObjectsLightsAMovingCameraAndPowerOfTwoTextures) {
+  LoadedScene loaded(GetParam().member);
+  ASSERT_EQ(loaded.result, 0) << loaded.reports.debug << ": " << loaded.reports.details;
+  EXPECT_EQ(loaded.reports.count, 0) << loaded.reports.details;
+  const Scene& s = loaded.scene;
+  EXPECT_TRUE(s.flags & kSceneLoaded);
+  EXPECT_TRUE(s.framesPerSecond == 25 || s.framesPerSecond == 30);
+  int drawn = 0;
+  for (int i = 0; i < s.objectCount; ++i) drawn += s.objects[i].groupCount > 0;
+  EXPECT_GT(drawn, 0);
+  EXPECT_GE(s.lightCount, 1);
+  EXPECT_GE(s.camera.node.motion.keyCount, 2) << "the camera does not move";
+  EXPECT_GT(s.textureCount + (std::strcmp(GetParam().member, "scenes\\credits.lws") == 0), 0);
+  for (int i = 0; i < s.textureCount; ++i) {
+    const TextureEntry& t = s.textures[i];
+    SCOPED_TRACE(t.name);
+    ASSERT_NE(t.image, nullptr);
+    EXPECT_TRUE(PowerOfTwo(t.width) && PowerOfTwo(t.height) && t.width <= 1024 && t.height <= 1024)
+        << t.width << " x " << t.height;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, SceneLoads, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<ShowScene>& info) {
+                           std::string name = info.param.member + 7;  // after "scenes\"
+                           name = name.substr(0, name.size() - 4);
+                           return name[0] >= '0' && name[0] <= '9' ? "n" + name : name;
+                         });
+
+TEST_F(ShowArchive, CommonSceneCarriesTheLoadingPicture) {
+  LoadedScene loaded("scenes\\common.lws");
+  ASSERT_EQ(loaded.result, 0);
+  const Surface* loading = nullptr;
+  for (int i = 0; i < loaded.scene.surfaceCount; ++i)
+    if (std::strcmp(loaded.scene.surfaces[i].name, "Loading") == 0) loading = &loaded.scene.surfaces[i];
+  ASSERT_NE(loading, nullptr);
+  EXPECT_TRUE(loading->flags & kSurfaceColorTexture);
+  ASSERT_NE(loading->colorTexture.image, nullptr);
+  EXPECT_NE(loading->colorTexture.image->image, nullptr);
+}
+
+// Every feature the readers and the renderer offer appears somewhere in the show.
+TEST_F(ShowArchive, UsesEveryFeatureOfTheReaders) {
+  struct {
+    bool morphEnvelope = false, morphChain = false, dissolveEnvelope = false, parent = false, cameraTarget = false,
+         cameraParent = false, lightParent = false, lightEnvelope = false, lightRange = false, zoomEnvelope = false,
+         ambientEnvelope = false, fog = false, fogEnvelope = false, unaffectedByFog = false, additive = false,
+         transparent = false, colourMap = false, luminosityMap = false, reflectionMap = false, scrolling = false,
+         pointLight = false, distantLight = false;
+  } seen;
+  for (const ShowScene& show : kScenes) {
+    LoadedScene loaded(show.member);
+    ASSERT_EQ(loaded.result, 0) << show.member;
+    const Scene& s = loaded.scene;
+    for (int i = 0; i < s.objectCount; ++i) {
+      const SceneObject& o = s.objects[i];
+      seen.morphEnvelope |= (o.flags & kObjectMorphing) && (o.flags & kObjectMorphEnvelope);
+      seen.morphChain |= (o.flags & kObjectSingleMorphEnvelope) && o.morphTarget && o.morphTarget->morphTarget;
+      seen.dissolveEnvelope |= (o.flags & kObjectDissolveEnvelope) != 0;
+      seen.parent |= o.node.parent != nullptr;
+      seen.unaffectedByFog |= (o.flags & kObjectUnaffectedByFog) != 0;
+    }
+    for (int i = 0; i < s.lightCount; ++i) {
+      const SceneLight& l = s.lights[i];
+      seen.lightParent |= l.node.parent != nullptr;
+      seen.lightEnvelope |= (l.flags & kLightIntensityEnvelope) != 0;
+      seen.lightRange |= (l.flags & kLightFalloff) != 0;
+      seen.pointLight |= l.type == kLightPoint;
+      seen.distantLight |= l.type == kLightDistant;
+    }
+    for (int i = 0; i < s.surfaceCount; ++i) {
+      const Surface& f = s.surfaces[i];
+      seen.additive |= (f.flags & kSurfaceAdditive) != 0;
+      seen.transparent |= f.transparency > 0;
+      seen.colourMap |= (f.flags & kSurfaceColorTexture) != 0;
+      seen.luminosityMap |= (f.flags & kSurfaceLuminosityTexture) != 0;
+      seen.reflectionMap |= (f.flags & kSurfaceReflectionTexture) != 0;
+      for (const TextureSlot* slot : {&f.colorTexture, &f.luminosityTexture})
+        seen.scrolling |= slot->mapping.velocity.x != 0 || slot->mapping.velocity.y != 0 || slot->mapping.velocity.z != 0;
+    }
+    seen.cameraTarget |= s.camera.node.target != nullptr;
+    seen.cameraParent |= s.camera.node.parent != nullptr;
+    seen.zoomEnvelope |= (s.camera.flags & kCameraZoomEnvelope) != 0;
+    seen.ambientEnvelope |= (s.sceneFlags & kSceneAmbientEnvelope) != 0;
+    seen.fog |= (s.fogFlags & kFogOn) != 0;
+    seen.fogEnvelope |= (s.fogFlags & (kFogStartEnvelope | kFogEndEnvelope)) != 0;
+  }
+  EXPECT_TRUE(seen.morphEnvelope);
+  EXPECT_TRUE(seen.morphChain);
+  EXPECT_TRUE(seen.dissolveEnvelope);
+  EXPECT_TRUE(seen.parent);
+  EXPECT_TRUE(seen.cameraTarget);
+  EXPECT_TRUE(seen.cameraParent);
+  EXPECT_TRUE(seen.lightParent);
+  EXPECT_TRUE(seen.lightEnvelope);
+  EXPECT_TRUE(seen.lightRange);
+  EXPECT_TRUE(seen.zoomEnvelope);
+  EXPECT_TRUE(seen.ambientEnvelope);
+  EXPECT_TRUE(seen.fog);
+  EXPECT_TRUE(seen.fogEnvelope);
+  EXPECT_TRUE(seen.unaffectedByFog);
+  EXPECT_TRUE(seen.additive);
+  EXPECT_TRUE(seen.transparent);
+  EXPECT_TRUE(seen.colourMap);
+  EXPECT_TRUE(seen.luminosityMap);
+  EXPECT_TRUE(seen.reflectionMap);
+  EXPECT_TRUE(seen.scrolling);
+  EXPECT_TRUE(seen.pointLight);
+  EXPECT_TRUE(seen.distantLight);
+}
+
+// The parts drawn without colour clearing must cover every pixel, or the
+// last frame shows through. Rendered with clearing on, to a colour nothing
+// in the show uses: none of it may be left at the start, middle and end.
+// Fogged geometry keeps its own fog colour, so only the clear is poisoned.
+class SceneCoverage : public DisplayTest {};
+
+TEST_F(SceneCoverage, PartsDrawnWithoutClearingCoverTheScreen) {
+  ASSERT_TRUE(ArchiveReady());
+  ASSERT_NO_FATAL_FAILURE(BringUp(320, 240));
+  RenderSettings.VDontClear = 0;
+  const uint32_t poison = 0xFF00FF;
+  for (const ShowScene& show : kScenes) {
+    if (!show.drawnWithoutClearing) continue;
+    LoadedScene loaded(show.member);
+    ASSERT_EQ(loaded.result, 0) << show.member;
+    Scene& s = loaded.scene;
+    // With fog on the frame is cleared to the backdrop colour only under "BackdropFog".
+    s.backdropColor = poison;
+    s.fogFlags |= kFogBackdrop;
+    UploadTextures(&s);
+    ReleaseImages(&s);
+    SetupMaterials(&s);
+    for (float at : {0.0f, 0.5f, 1.0f}) {
+      float frame = at * show.seconds * s.framesPerSecond;
+      RenderScene(&s, frame);
+      EngineDevice->EndScene();
+      ReadBack();
+      int uncovered = 0;
+      for (uint32_t y = 0; y < readHeight_; ++y)
+        for (uint32_t x = 0; x < readWidth_; ++x) {
+          Rgba p = Pixel(x, y);
+          uncovered += p.r > 250 && p.g < 5 && p.b > 250;
+        }
+      EXPECT_EQ(uncovered, 0) << show.member << " at frame " << frame;
+    }
+  }
+}
+
+}  // namespace
