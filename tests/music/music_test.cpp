@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,14 +141,16 @@ struct Levels {
   double longestQuiet = 0;     // seconds of the longest run of 50 ms windows below -50 dBFS,
                                // not counting the final fade that ends the song
   std::vector<double> rmsDb;   // per order played
+  double totalRmsDb = -120;
+  double seconds = 0;
 };
 
 // Renders from the current position to the end (or to `endOrder`).
 Levels measure(OpenmptProbe& p, int endOrder = -1) {
   Levels l;
   std::vector<float> buf(2 * 2205);  // 50 ms
-  double orderSum = 0;
-  size_t orderCount = 0, quietRun = 0;
+  double orderSum = 0, totalSum = 0;
+  size_t orderCount = 0, quietRun = 0, frames = 0;
   int order = openmpt_module_get_current_order(p.get());
   for (;;) {
     const size_t n = openmpt_module_read_interleaved_float_stereo(p.get(), 44100, 2205, buf.data());
@@ -170,11 +173,15 @@ Levels measure(OpenmptProbe& p, int endOrder = -1) {
     }
     orderSum += sum;
     orderCount += 2 * n;
+    totalSum += sum;
+    frames += n;
     const bool quiet = 10 * std::log10(sum / (2 * n) + 1e-12) < -50;
     if (!quiet) l.longestQuiet = std::max(l.longestQuiet, quietRun / 44100.0);
     quietRun = quiet ? quietRun + n : 0;
   }
   if (orderCount) l.rmsDb.push_back(10 * std::log10(orderSum / orderCount + 1e-12));
+  l.seconds = frames / 44100.0;
+  if (frames) l.totalRmsDb = 10 * std::log10(totalSum / (2.0 * frames) + 1e-12);
   return l;
 }
 
@@ -194,6 +201,8 @@ TEST(FirstModule, CarriesTheShowToOrder44AndEndsThere) {
   // About 6 s an order; the show follows orders 1 to 44.
   for (int o = 0; o < 44; ++o) EXPECT_NEAR(timeAt(p, o + 1) - timeAt(p, o), 6.0, 0.1) << "order " << o;
   EXPECT_NEAR(timeAt(p, 44) - timeAt(p, 1), 258.0, 1.0);
+  std::printf("kri#tq.it: orders 1-44 play %.2f s, the ending %.2f s\n", timeAt(p, 44) - timeAt(p, 1),
+              openmpt_module_get_duration_seconds(p.get()) - timeAt(p, 44));
   // Order 44 is a short ending, then the song stops.
   const double tail = openmpt_module_get_duration_seconds(p.get()) - timeAt(p, 44);
   EXPECT_GT(tail, 1.0);
@@ -212,6 +221,7 @@ TEST(SecondModule, HoldsTheCreditsBetweenOrders44And56) {
   EXPECT_EQ(openmpt_module_get_num_channels(p.get()), 4);
   EXPECT_GE(openmpt_module_get_num_orders(p.get()), 57);
   const double credits = timeAt(p, 56) - timeAt(p, 44);
+  std::printf("devils'.mod: orders 44-56 (the credits) play %.2f s, orders 0-43 %.2f s\n", credits, timeAt(p, 44));
   EXPECT_GE(credits, 66.0);
   EXPECT_LE(credits, 70.0);
   // Orders 0-43 are a song of their own, not filler.
@@ -282,6 +292,8 @@ TEST(Sound, BothModulesPlayWithoutSilenceOrClipping) {
     ASSERT_TRUE(p.loaded());
     openmpt_module_set_position_order_row(p.get(), c.from, 0);
     const Levels l = measure(p);
+    std::printf("%s from order %d: %.1f s, peak %.1f dBFS, RMS %.1f dBFS, longest quiet %.2f s\n", c.file, c.from,
+                l.seconds, 20 * std::log10(l.peak), l.totalRmsDb, l.longestQuiet);
     EXPECT_EQ(l.clipped, 0u) << c.file;
     EXPECT_LT(l.peak, 0.99f) << c.file;
     EXPECT_GT(l.peak, 0.3f) << c.file;

@@ -148,10 +148,14 @@ class Kritq {
     for (int i = 0; i < 16; ++i) a_.hit(r + kBar + i * kStep, Snare, snare_, 40 + i);
   }
 
+  // Pad chords, one a bar. Within an order a voice that keeps its note is held
+  // rather than struck again, so the pad swells only where the harmony moves.
   void pads(int order, int volume) {
     for (int b = 0; b < 4; ++b) {
       const Chord c = chordAt(order, b);
-      a_.chord(bar(order, b), Pad1, pad_, {c.voicing[0], c.voicing[1], c.voicing[2]}, volume);
+      for (int v = 0; v < 3; ++v)
+        if (b == 0 || chordAt(order, b - 1).voicing[v] != c.voicing[v])
+          a_.play(bar(order, b), Pad1 + v, pad_, c.voicing[v], volume);
     }
   }
 
