@@ -48,7 +48,11 @@ bool BringUpDisplay(const DisplayRequest& request, HWND window) {
     return false;
   }
   InitDisplay();
-  if (request.windowed) OsSetWindowFullscreen(window, false);
+  if (request.windowed) {
+    // Back from the desktop-sized full screen to a window of the mode's size.
+    OsSetWindowFullscreen(window, false);
+    OsSetWindowSize(window, static_cast<int>(request.width), static_cast<int>(request.height));
+  }
   return true;
 }
 
