@@ -45,6 +45,17 @@ Animated Envelope(std::initializer_list<std::pair<float, float>> keys, bool line
   return Animated(std::move(k), end);
 }
 
+Animated BeatPulse(float peak, float low, int beats) {
+  std::vector<EnvelopeKey> keys;
+  const float span = beats * kBeatFrames;
+  for (int k = 0; k * beats < 8; ++k) {
+    keys.push_back({std::round(k * span), peak});
+    keys.push_back({std::round(k * span + span * 0.6f), low});
+  }
+  keys.push_back({std::round(8 * kBeatFrames), peak});
+  return Animated(std::move(keys), kRepeat);
+}
+
 Vec3 CurvePoint(const std::vector<Vec3>& p, float t) {
   int n = int(p.size());
   float s = std::clamp(t, 0.0f, 1.0f) * float(n - 1);

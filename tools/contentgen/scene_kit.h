@@ -30,6 +30,12 @@ Motion Sampled(float f0, float f1, int count, const std::function<Pose(float fra
 // A constant turn: `degreesPerFrame` (heading, pitch, bank) forever, from a
 // linear two-key loop of `period` frames repeated.
 Motion Spin(Vec3 position, Vec3 degreesPerFrame, float period = 600, Vec3 scale = {1, 1, 1});
+// The first module's beat: 8 rows of 3 ticks at tempo 160, 0.375 s.
+constexpr float kBeatFrames = 9.375f;
+// A pulse on every `beats`-th beat from the start of the part: `peak` on the
+// beat, down to `low` in between; keys on whole frames, repeated every 8 beats.
+Animated BeatPulse(float peak, float low, int beats);
+
 // An envelope through (frame, value) pairs; `linear` makes straight segments.
 Animated Envelope(std::initializer_list<std::pair<float, float>> keys, bool linear = false, int end = kStop);
 

@@ -91,8 +91,9 @@ void SssScene(ContentWriter& out) {
                                    })));
     int middle = AddObject(s, Hidden(Object(shapes[1], Still({0, 0, 0}))));
     int tail = AddObject(s, Hidden(Object(shapes[2], Still({0, 0, 0}))));
-    float period = 36 + n * 6;
-    s.objects[body - 1].morph = Envelope({{0, 0}, {period, 2}, {2 * period, 0}}, false, kRepeat);
+    // One slither (there and back along the chain) every 4, 8 or 16 beats.
+    float period = std::round(kBeatFrames * float(4 << n));
+    s.objects[body - 1].morph = Envelope({{0, 0}, {std::round(period / 2), 2}, {period, 0}}, false, kRepeat);
     s.objects[body - 1].morphTarget = middle;
     s.objects[body - 1].multiTargetMorph = true;
     s.objects[middle - 1].morph = Animated(0.0f);
@@ -110,7 +111,7 @@ void SssScene(ContentWriter& out) {
   s.zoom = 2.4f;
   s.zFar = 500.0f;
   s.lights.push_back(PointLight("Green", Still({0, 40, 0}), 0x40FF60,
-                                Envelope({{0, 1.6f}, {9, 0.5f}, {19, 1.6f}}, false, kRepeat)));
+                                BeatPulse(1.6f, 0.5f, 2)));
   s.lights.push_back(PointLight("Violet", Spin({90, 30, 0}, {0.3f, 0, 0}), 0xA040FF, 1.0f));
   s.lights.push_back(Distant("Moon", {-30, 50, 0}, 0x8090FF, 0.5f));
   s.ambientIntensity = 0.12f;

@@ -155,7 +155,7 @@ void CubeWorldScene(ContentWriter& out) {
   s.zFar = 750.0f;
   s.lights.push_back(Distant("Moon", {30, 50, 0}, 0xA0B0FF, 0.8f));
   s.lights.push_back(PointLight("Magenta", Still({60, 40, 0}), 0xFF30C0,
-                                Envelope({{0, 1.5f}, {6, 0.3f}, {12, 1.5f}}, false, kRepeat), carousel));
+                                BeatPulse(1.5f, 0.3f, 1), carousel));
   s.lights.push_back(PointLight("Cyan", Still({-60, 30, 0}), 0x30E0FF, 1.0f, carousel));
   s.ambientIntensity = 0.2f;
   s.fogType = 1;
@@ -247,7 +247,9 @@ void BallsScene(ContentWriter& out) {
   }
   int centre = AddObject(s, Null("Centre", Still({0, 10, 0})));
   for (int i = 0; i < 9; ++i) {
-    float phase = Hash01(i, 1, 801), period = 22 + 10 * Hash01(i, 2, 801), height = 25 + 25 * Hash01(i, 3, 801);
+    // Every ball lands on a beat: a bounce lasts two or four beats.
+    float period = (i % 3 == 0 ? 4 : 2) * kBeatFrames, phase = (i % 2) * 0.5f;
+    float height = (i % 3 == 0 ? 45.0f : 22.0f) + 8 * Hash01(i, 3, 801);
     float orbit = 18 + 22 * Hash01(i, 4, 801), a0 = i * 2 * kPi / 9;
     AddObject(s, Object(paths[i % 4], Sampled(0, last, int(last / 2), [=](float f) {
                           float cycle = f / period + phase;
@@ -269,7 +271,7 @@ void BallsScene(ContentWriter& out) {
   s.zoom = 2.6f;
   s.lights.push_back(Distant("Sun", {90, 12, 0}, 0xFFD0A0, 1.0f));
   s.lights.push_back(Distant("Fill", {-120, 40, 0}, 0x6080FF, 0.4f));
-  s.lights.push_back(PointLight("Bounce", Still({0, 60, 0}), 0xFFFFFF, Envelope({{0, 0.8f}, {13, 0.2f}, {26, 0.8f}}, false, kRepeat)));
+  s.lights.push_back(PointLight("Bounce", Still({0, 60, 0}), 0xFFFFFF, BeatPulse(0.8f, 0.2f, 2)));
   s.ambientIntensity = 0.25f;
   out.Scene("scenes\\balls.lws", s);
 }

@@ -74,7 +74,7 @@ void TunnelScene(ContentWriter& out) {
   s.lights.push_back(head);
   // A magenta light ahead of the camera, pulsing once a second.
   SceneLightDesc pulse = PointLight("Pulse", Still({0, 0, 50}), 0xFF2080,
-                                    Envelope({{0, 0.45f}, {12, 0.0f}, {25, 0.45f}}, false, kRepeat), rig);
+                                    BeatPulse(0.45f, 0.0f, 2), rig);
   pulse.range = Animated(40.0f);
   s.lights.push_back(pulse);
   s.lights.push_back(Distant("Blue", {30, 20, 0}, 0x4060FF, 0.25f));
