@@ -140,10 +140,9 @@ HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t lengt
   } else {
     image = ReadModuleFile(static_cast<const char*>(file), offset, length);
   }
-  OpenMptModule decoder = CreateOpenMptModule(image);
-  if (!decoder) return 0;
-  auto channel = std::make_unique<MusicChannel>(handle, image, std::move(decoder), rate,
-                                                flags & BASS_MUSIC_RAMP);
+  ModuleData data = OpenModuleData(std::move(image));
+  if (!data.decoder) return 0;
+  auto channel = std::make_unique<MusicChannel>(handle, std::move(data), rate, flags & BASS_MUSIC_RAMP);
   Guard guard(Sound().lock);
   if (Sound().output == OutputKind::None) return 0;  // BASS_Free came in between
   Sound().channels.push_back(std::move(channel));

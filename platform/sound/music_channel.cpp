@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/sound/module_image_check.h"
+#include "platform/sound/module_image.h"
 
 namespace {
 
@@ -52,12 +52,10 @@ OpenMptModule CreateOpenMptModule(const ModuleImage& image) {
   return module;
 }
 
-MusicChannel::MusicChannel(HMUSIC handle, ModuleImage image, OpenMptModule module,
-                           uint32_t rate, bool ramp)
-    : handle_(handle), image_(std::move(image)), module_(std::move(module)), rate_(rate),
-      ramp_(ramp) {
+MusicChannel::MusicChannel(HMUSIC handle, ModuleData data, uint32_t rate, bool ramp)
+    : handle_(handle), image_(std::move(data.image)), module_(std::move(data.decoder)),
+      rate_(rate), ramp_(ramp), syncEffects_(std::move(data.syncEffects)) {
   setRamp(ramp);
-  scanSyncEffects();
   runStart_ = {0, 0, 0, static_cast<uint16_t>(std::max(1, openmpt_module_get_current_speed(module_.get()))),
                TickFrames(rate_, openmpt_module_get_current_tempo(module_.get()))};
 }
@@ -84,12 +82,13 @@ void MusicChannel::setRamp(bool ramp) {
                                   ramp ? -1 : 0);  // -1: libopenmpt's default ramping
 }
 
+namespace {
+
 // Finds every sync-effect command once, so that a row start is a table lookup.
 // libopenmpt answers effects as internal numbers; the letter the format shows
 // for a number comes from its formatted pattern text.
-void MusicChannel::scanSyncEffects() {
-  openmpt_module* mod = module_.get();
-  const std::string type = Metadata(mod, "type");
+SyncEffectTable ScanSyncEffects(openmpt_module* mod, const std::string& type) {
+  SyncEffectTable table;
   char letter = 0;
   uint8_t high = 0;
   if (type == "mod" || type == "xm") {
@@ -97,7 +96,7 @@ void MusicChannel::scanSyncEffects() {
   } else if (type == "it" || type == "s3m" || type == "mptm") {
     letter = 'S', high = 0x2;
   } else {
-    return;
+    return table;
   }
   enum : int8_t { kUnknown, kSyncLetter, kOther };
   std::array<int8_t, 256> kind{};
@@ -120,10 +119,26 @@ void MusicChannel::scanSyncEffects() {
         const uint8_t param = openmpt_module_get_pattern_row_channel_command(
             mod, p, r, c, OPENMPT_MODULE_COMMAND_PARAMETER);
         if ((param >> 4) == high)
-          syncEffects_[static_cast<uint32_t>(p) << 16 | static_cast<uint32_t>(r)].push_back(param & 0x0F);
+          table[static_cast<uint32_t>(p) << 16 | static_cast<uint32_t>(r)].push_back(param & 0x0F);
       }
     }
   }
+  return table;
+}
+
+}  // namespace
+
+ModuleData OpenModuleData(ModuleImage image) {
+  ModuleData data{std::move(image), nullptr, {}};
+  data.decoder = CreateOpenMptModule(data.image);
+  if (!data.decoder) return data;
+  const std::string type = Metadata(data.decoder.get(), "type");
+  data.syncEffects = ScanSyncEffects(data.decoder.get(), type);
+  auto played = std::make_shared<std::vector<uint8_t>>(*data.image);
+  if (!ClearSyncCommands(type.c_str(), *played)) return data;
+  data.image = std::move(played);
+  data.decoder = CreateOpenMptModule(data.image);
+  return data;
 }
 
 void MusicChannel::playFrom(int32_t order, int32_t row, OpenMptModule fresh) {

@@ -38,15 +38,27 @@ using OpenMptModule = std::unique_ptr<openmpt_module, OpenMptDeleter>;
 
 using ModuleImage = std::shared_ptr<const std::vector<uint8_t>>;
 
+// Sync-effect values per row, keyed by pattern << 16 | row, in channel order.
+using SyncEffectTable = std::unordered_map<uint32_t, std::vector<uint8_t>>;
+
 // Creates a libopenmpt module from an image with the playback settings the
 // library relies on (play once, stop at the end). Null when libopenmpt refuses
 // the image or it is truncated. May run without the library's lock.
 OpenMptModule CreateOpenMptModule(const ModuleImage& image);
 
+// A module ready to play: the image its decoder plays (without the sync-effect
+// commands, which libopenmpt would play as panning or finetune), the decoder,
+// and the sync-effect commands found in the image as loaded.
+struct ModuleData {
+  ModuleImage image;
+  OpenMptModule decoder;  // null when the image was refused
+  SyncEffectTable syncEffects;
+};
+ModuleData OpenModuleData(ModuleImage image);
+
 class MusicChannel {
  public:
-  MusicChannel(HMUSIC handle, ModuleImage image, OpenMptModule module, uint32_t rate,
-               bool ramp);
+  MusicChannel(HMUSIC handle, ModuleData data, uint32_t rate, bool ramp);
 
   HMUSIC handle() const { return handle_; }
   const ModuleImage& image() const { return image_; }
@@ -99,8 +111,6 @@ class MusicChannel {
 
   void startRow(int32_t order, int32_t row, uint64_t frame, uint64_t outputFrame,
                 std::vector<FiredSync>& fired);
-  void expectRowEndAfter(double frames);
-  void scanSyncEffects();
 
   HMUSIC handle_;
   ModuleImage image_;
@@ -129,6 +139,5 @@ class MusicChannel {
   RowStart runStart_{};      // answered before the run's first row is decoded
 
   std::vector<SyncRecord> syncs_;
-  // Sync-effect values per row, keyed by pattern << 16 | row, in channel order.
-  std::unordered_map<uint32_t, std::vector<uint8_t>> syncEffects_;
+  SyncEffectTable syncEffects_;
 };

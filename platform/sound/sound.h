@@ -52,7 +52,9 @@
 //   row's position (order | row << 16).
 //   Type BASS_SYNC_MUSICFX (3): fires once per sync-effect command in a row that
 //   starts (E8x in MOD/XM, S2x in IT/S3M/MPTM, in channel order); with param 1
-//   data = x, with param 0 data = the row's position.
+//   data = x, with param 0 data = the row's position. The commands are markers
+//   only: the loader clears them from the copy it plays (OpenMPT would pan a MOD
+//   channel on E8x and change an IT note's finetune on S2x).
 //   Syncs of one module fire in row order; syncs of several modules in order of
 //   the frame where their rows start. They run on the library's audio thread
 //   (SDL's callback thread on device 0, the clock thread on -2, the caller of

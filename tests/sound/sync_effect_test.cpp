@@ -45,6 +45,26 @@ TEST_P(SyncEffectTest, ModuleWithoutCommandsFiresNone) {
   EXPECT_TRUE(seen.empty()) << "the other sub-command of the same letter is no sync";
 }
 
+// A sync command changes nothing audible, even on a channel that plays: the
+// library the show was made with did not pan on E8x, as OpenMPT does in MODs.
+TEST_P(SyncEffectTest, CommandsLeaveTheSoundAlone) {
+  auto render = [](const std::vector<uint8_t>& bytes) {
+    const HMUSIC music = LoadModule(bytes);
+    BASS_MusicPlay(music);
+    auto out = Render(2 * kRowFrames);
+    BASS_MusicFree(music);
+    return out;
+  };
+  const auto plain = render(BuildModule({.format = GetParam()}));
+  std::vector<SyncSeen> seen;
+  const HMUSIC music = LoadModule(BuildModule({.format = GetParam(), .syncs = {{0, 0, 0, 15}}}));
+  BASS_ChannelSetSync(music, BASS_SYNC_MUSICFX, 1, RecordSync, &seen);
+  BASS_MusicPlay(music);
+  EXPECT_EQ(Render(2 * kRowFrames), plain);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].data, 15u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SyncEffectTest, ::testing::Values(Format::Mod, Format::It),
                          [](const auto& info) { return FormatName(info.param); });
 
