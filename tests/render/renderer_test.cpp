@@ -147,6 +147,17 @@ TEST_F(RendererTest, UsesTheFirst32LightsAndDisablesTheRestEveryFrame) {
   }
 }
 
+TEST_F(RendererTest, SpecularFollowsNoSpecular) {
+  for (uint32_t noSpecular : {0u, 1u}) {
+    RenderSettings.NoSpecular = noSpecular;
+    TestScene test;
+    Render(test);
+    DWORD enabled = 2;
+    EngineDevice->GetRenderState(D3DRENDERSTATE_SPECULARENABLE, &enabled);
+    EXPECT_EQ(enabled, noSpecular ? DWORD{FALSE} : DWORD{TRUE});
+  }
+}
+
 TEST_F(RendererTest, DrawsOpaqueThenBlendedSurfaces) {
   struct {
     const char* name;
