@@ -18,7 +18,11 @@ void TestDevice::Release() {
     dd->Release();
   }
   if (window) DestroyWindow(window);
-  *this = TestDevice{};
+  window = nullptr;
+  dd = nullptr;
+  d3d = nullptr;
+  target = primary = zbuffer = nullptr;
+  device = nullptr;
 }
 
 static bool OpenDirectDraw(TestDevice* t) {
@@ -167,7 +171,7 @@ static DWORD PackChannel(DWORD value8, DWORD mask) {
   int shift = 0;
   while (!((mask >> shift) & 1)) ++shift;
   DWORD bits = 0;
-  while ((mask >> (shift + bits)) & 1) ++bits;
+  while (shift + bits < 32 && ((mask >> (shift + bits)) & 1)) ++bits;
   return ((value8 >> (8 - bits)) << shift) & mask;
 }
 
