@@ -53,6 +53,11 @@ void BM_RenderGeneratedScene(benchmark::State& state) {
   ReleaseImages(&scene);
   SetupMaterials(&scene);
 
+  // Shaders are built and textures reach the driver on the first frames.
+  for (int warmUp = 0; warmUp < 3; ++warmUp) {
+    RenderScene(&scene, 0);
+    PresentFrame();
+  }
   const GfxCounters before = GfxGetCounters();
   int frame = 0;
   for (auto _ : state) {
