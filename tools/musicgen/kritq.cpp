@@ -62,7 +62,9 @@ const char* kPhraseD =
 const char* kPhraseD2 =
     "F6 . . . . . E6 . G6 . . . . . E6 . F6 . E6 . D6 . C6 . C#6 . . . . . - .";
 
-enum class Groove { None, Half, Step, Drive };
+// Half time (kick 1 and 2-and, clap on 3), two-step (snare on 2 and 4), and
+// two-step driven by a kick on 2-and: the hits the picture flashes follow.
+enum class Groove { Half, Step, Drive };
 
 class Kritq {
  public:
@@ -126,11 +128,10 @@ class Kritq {
   // --- building blocks -------------------------------------------------
 
   void drumsBar(int r, Groove g, bool fill, bool busyHats) {
-    static const char* kicks[] = {"", "X . . . . . X . . . . . . . . .", "X . . . . . . . . . X . . . . .",
+    static const char* kicks[] = {"X . . . . . X . . . . . . . . .", "X . . . . . . . . . X . . . . .",
                                   "X . . . . . X . . . X . . . . ."};
-    static const char* snares[] = {"", ". . . . . . . . X . . . . . . .", ". . . . X . . o . . . . X . . o",
+    static const char* snares[] = {". . . . . . . . X . . . . . . .", ". . . . X . . o . . . . X . . o",
                                    ". . . . X . . o . . . . X . . ."};
-    if (g == Groove::None) return;
     a_.steps(r, Kick, kick_, kStep, kicks[static_cast<int>(g)], 64);
     if (fill) a_.steps(r, Snare, snare_, kStep, ". . . . X . . o X . X . X x X X", 52);
     else a_.steps(r, Snare, g == Groove::Half ? clap_ : snare_, kStep, snares[static_cast<int>(g)], 52);
@@ -157,10 +158,6 @@ class Kritq {
         if (b == 0 || chordAt(order, b - 1).voicing[v] != c.voicing[v])
           a_.play(bar(order, b), Pad1 + v, pad_, c.voicing[v], volume);
     }
-  }
-
-  void stopPads(int r) {
-    for (int ch : {Pad1, Pad2, Pad3}) a_.stop(r, ch);
   }
 
   void bassline(int order, const std::string& shape, int volume = 26) {
