@@ -229,8 +229,8 @@ void LastActionScene(ContentWriter& out) {
     grow.endBehavior = kRepeat;
     Vec3 tilt{i * 60.0f, i * 30.0f, 0};
     grow.keys = {{0, {0, 0, 0}, tilt, {0.05f, 0.05f, 0.05f}},
-                 {50.0f + i * 10, {0, 0, 0}, tilt, {6, 6, 6}, true},
-                 {90, {0, 0, 0}, tilt, {6, 6, 6}, true}};
+                 {50.0f + i * 10, {0, 0, 0}, tilt, {2.5f, 2.5f, 2.5f}, true},
+                 {90, {0, 0, 0}, tilt, {2.5f, 2.5f, 2.5f}, true}};
     SceneObjectDesc ring = Object(shockPath, grow);
     ring.dissolve = goesAtCut;
     AddObject(s, ring);

@@ -62,11 +62,11 @@ void PictureScene(ContentWriter& out) {
   s.camera = Sampled(0, last, 16, [](float f) {
     float t = f / (20 * kFps);
     float e = Smoothstep(0, 1, t);
-    float dist = 45 + 70 * e, angle = (-35 + 60 * e) * kPi / 180;
+    float dist = 60 + 55 * e, angle = (-35 + 60 * e) * kPi / 180;
     return Pose{{dist * std::sin(angle), 6 - 10 * e, -dist * std::cos(angle)}};
   });
   s.cameraTarget = focus;
-  s.zoom = Envelope({{0, 3.6f}, {300, 2.7f}, {500, 2.5f}});
+  s.zoom = Envelope({{0, 3.4f}, {300, 2.7f}, {500, 2.5f}});
   s.lights.push_back(PointLight("Key", Still({-40, 40, -80}), 0xFFE8D0, 1.0f));
   s.lights.push_back(Distant("Rim", {-150, 30, 0}, 0x6080FF, 0.5f));
   // A warm light sweeping across the canvas, flickering like a candle.
