@@ -162,7 +162,7 @@ void HiddenWorldScene(ContentWriter& out) {
     int island = AddObject(s, Object(islandPaths[i % 2], Sampled(0, last, 8, [=](float f) {
                                        return Pose{at + Vec3{0, 3 * std::sin(f / 40 + i), 0}, {i * 40.0f + f * 0.05f, 0, 0}, {size, size, size}};
                                      })));
-    AddObject(s, Object(wispPath, Spin({14, 12, 0}, {0, 0, 0}), island));
+    AddObject(s, Object(wispPath, Still({14, 12, 0}), island));
   }
   int wispRig = AddObject(s, Null("Wisps", Spin({0, 10, 60}, {1.0f, 0, 0})));
   for (int i = 0; i < 6; ++i)

@@ -200,7 +200,7 @@ void FiveHundredScene(ContentWriter& out) {
   int centre = AddObject(s, Null("Centre", Still({0, 0, 0})));
   AddObject(s, Object(SaveObject(out, "digits500", digits),
                       Sampled(0, last, 12, [](float f) { return Pose{{0, 0, 0}, {25 * std::sin(f / 40), 8 * std::sin(f / 55), 0}}; })));
-  AddObject(s, Object(SaveObject(out, "shards500", shards), Spin({0, 0, 0}, {0.45f, 0, 0}, 800, {1, 1, 1}), centre));
+  AddObject(s, Object(SaveObject(out, "shards500", shards), Spin({0, 0, 0}, {0.45f, 0, 0}, 800), centre));
   AddObject(s, Object(SaveObject(out, "halo500", ring), Spin({0, 0, 0}, {0, 0, 0.2f})));
   int lightRig = AddObject(s, Null("LightRig", Spin({0, 0, 0}, {1.2f, 0.4f, 0})));
   s.lights.push_back(PointLight("Orange", Still({90, 20, 0}), 0xFF9040, 1.0f, lightRig));
