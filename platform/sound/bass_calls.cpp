@@ -45,6 +45,17 @@ uint64_t HeardRunFrame(const MusicChannel& channel) {
   return channel.decodedFrames() > behind ? channel.decodedFrames() - behind : 0;
 }
 
+// Applies `change` to the channel under the lock when the arguments are
+// `valid`; 1 when it was applied.
+template <typename Change>
+int ChangeChannel(uint32_t handle, bool valid, Change change) {
+  Guard guard(Sound().lock);
+  MusicChannel* channel = FindChannel(handle);
+  if (!channel || !valid) return 0;
+  change(*channel);
+  return 1;
+}
+
 // Starts the channel at order/row, with a new decoder when `fresh` (or when the
 // old one has ended and can no longer move).
 int PlayAt(HMUSIC handle, int32_t order, int32_t row, int flags, bool fresh) {
@@ -162,27 +173,15 @@ int BASS_MusicFree(HMUSIC handle) {
 }
 
 int BASS_MusicSetPositionScaler(HMUSIC handle, uint32_t scale) {
-  Guard guard(Sound().lock);
-  MusicChannel* channel = FindChannel(handle);
-  if (!channel || scale < 1 || scale > 256) return 0;
-  channel->setScaler(scale);
-  return 1;
+  return ChangeChannel(handle, scale >= 1 && scale <= 256, [&](MusicChannel& c) { c.setScaler(scale); });
 }
 
 int BASS_MusicSetPanSep(HMUSIC handle, uint32_t pan) {
-  Guard guard(Sound().lock);
-  MusicChannel* channel = FindChannel(handle);
-  if (!channel || pan > kMaxPercent) return 0;
-  channel->setPanSeparation(pan);
-  return 1;
+  return ChangeChannel(handle, pan <= kMaxPercent, [&](MusicChannel& c) { c.setPanSeparation(pan); });
 }
 
 int BASS_MusicSetAmplify(HMUSIC handle, uint32_t amp) {
-  Guard guard(Sound().lock);
-  MusicChannel* channel = FindChannel(handle);
-  if (!channel || amp > kMaxPercent) return 0;
-  channel->setAmplify(amp);
-  return 1;
+  return ChangeChannel(handle, amp <= kMaxPercent, [&](MusicChannel& c) { c.setAmplify(amp); });
 }
 
 int BASS_MusicPlay(HMUSIC handle) {
@@ -221,20 +220,17 @@ uint32_t BASS_ChannelGetPosition(uint32_t handle) {
 }
 
 int BASS_ChannelStop(uint32_t handle) {
-  Guard guard(Sound().lock);
-  MusicChannel* channel = FindChannel(handle);
-  if (!channel) return 0;
-  channel->stop();
-  DropSyncs(handle);
-  return 1;
+  return ChangeChannel(handle, true, [&](MusicChannel& c) {
+    c.stop();
+    DropSyncs(handle);
+  });
 }
 
 int BASS_ChannelSetAttributes(uint32_t handle, int, int volume, int) {
-  Guard guard(Sound().lock);
-  MusicChannel* channel = FindChannel(handle);
-  if (!channel || volume < -1 || volume > static_cast<int>(kMaxPercent)) return 0;
-  if (volume != -1) channel->setVolume(static_cast<uint32_t>(volume));
-  return 1;
+  return ChangeChannel(handle, volume >= -1 && volume <= static_cast<int>(kMaxPercent),
+                       [&](MusicChannel& c) {
+                         if (volume != -1) c.setVolume(static_cast<uint32_t>(volume));
+                       });
 }
 
 uint32_t BASS_ChannelIsActive(uint32_t handle) {

@@ -55,14 +55,7 @@ TEST_F(MixTest, VolumeChangeWhilePlayingReachesTheNextFrames) {
 TEST_F(MixTest, TwoModulesPlayTogetherWithTheirOwnPositionsAndSyncs) {
   const auto mod = BuildModule({.format = Format::Mod, .syncs = {{0, 10, 1, 3}}});
   const auto it = BuildModule({.format = Format::It, .speed = 3, .syncs = {{0, 10, 1, 7}}});
-  auto alone = [](const std::vector<uint8_t>& bytes) {
-    const HMUSIC music = LoadModule(bytes);
-    BASS_MusicPlay(music);
-    auto out = Render(20 * kRowFrames);
-    BASS_MusicFree(music);
-    return out;
-  };
-  const auto modAlone = alone(mod), itAlone = alone(it);
+  const auto modAlone = RenderAlone(mod, 20 * kRowFrames), itAlone = RenderAlone(it, 20 * kRowFrames);
 
   const HMUSIC a = LoadModule(mod), b = LoadModule(it);
   ASSERT_TRUE(a && b);

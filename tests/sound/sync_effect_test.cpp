@@ -48,14 +48,7 @@ TEST_P(SyncEffectTest, ModuleWithoutCommandsFiresNone) {
 // A sync command changes nothing audible, even on a channel that plays: the
 // library the show was made with did not pan on E8x, as OpenMPT does in MODs.
 TEST_P(SyncEffectTest, CommandsLeaveTheSoundAlone) {
-  auto render = [](const std::vector<uint8_t>& bytes) {
-    const HMUSIC music = LoadModule(bytes);
-    BASS_MusicPlay(music);
-    auto out = Render(2 * kRowFrames);
-    BASS_MusicFree(music);
-    return out;
-  };
-  const auto plain = render(BuildModule({.format = GetParam()}));
+  const auto plain = RenderAlone(BuildModule({.format = GetParam()}), 2 * kRowFrames);
   std::vector<SyncSeen> seen;
   const HMUSIC music = LoadModule(BuildModule({.format = GetParam(), .syncs = {{0, 0, 0, 15}}}));
   BASS_ChannelSetSync(music, BASS_SYNC_MUSICFX, 1, RecordSync, &seen);

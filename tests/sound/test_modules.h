@@ -125,6 +125,14 @@ class OfflineSound : public ::testing::Test {
     EXPECT_EQ(SoundRender(out.data(), frames), frames);
     return out;
   }
+  // Plays a module alone from its start for `frames` and frees it.
+  static std::vector<int16_t> RenderAlone(const std::vector<uint8_t>& bytes, uint32_t frames) {
+    const HMUSIC music = LoadModule(bytes);
+    EXPECT_TRUE(BASS_MusicPlay(music));
+    auto out = Render(frames);
+    BASS_MusicFree(music);
+    return out;
+  }
 };
 
 // Root mean square of interleaved samples, in sample units.
