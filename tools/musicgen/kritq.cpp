@@ -399,11 +399,12 @@ class Kritq {
   }
 
   void ending() {
+    // The second module starts on this very row: the hit leaves it headroom.
     const int r = row(44, 0);
-    a_.hit(r, Kick, kick_, 64);
-    crashAt(r, 56);
-    a_.hit(r, Fx, impact_, 64);
-    stabAt(r, noteFromName("D5"), 60);
+    a_.hit(r, Kick, kick_, 48);
+    crashAt(r, 40);
+    a_.hit(r, Fx, impact_, 48);
+    stabAt(r, noteFromName("D5"), 44);
     a_.play(r, Bass, bass_, noteFromName("D3"), 36);
     a_.chord(r, Pad1, pad_, {noteFromName("D5"), noteFromName("F5"), noteFromName("A5")}, 30);
     a_.stop(r, Lead);
