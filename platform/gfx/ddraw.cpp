@@ -12,6 +12,7 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
+#include "platform/gfx/letterbox.h"
 #include "platform/os/window_sdl.h"
 
 bool gReducedCaps = false;
@@ -444,16 +445,10 @@ void DirectDraw::Present(Surface* front, bool vsync) {
   GlColorMask(true, true, true, true);
   gl.ClearColor(0, 0, 0, 1);
   gl.Clear(GL_COLOR_BUFFER_BIT);
-  // Letterbox: the largest rectangle of the frame's aspect that fits.
-  int64_t dw = ww, dh = static_cast<int64_t>(ww) * front->height / front->width;
-  if (dh > wh) {
-    dh = wh;
-    dw = static_cast<int64_t>(wh) * front->width / front->height;
-  }
-  const GLint x0 = static_cast<GLint>((ww - dw) / 2), y0 = static_cast<GLint>((wh - dh) / 2);
+  const LetterboxRect r = Letterbox(front->width, front->height, ww, wh);
   // Our buffers keep the top row first; the window's origin is bottom left.
-  gl.BlitFramebuffer(0, 0, front->width, front->height, x0, y0 + static_cast<GLint>(dh),
-                     x0 + static_cast<GLint>(dw), y0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  gl.BlitFramebuffer(0, 0, front->width, front->height, r.x, r.y + r.height, r.x + r.width, r.y,
+                     GL_COLOR_BUFFER_BIT, GL_LINEAR);
   SDL_GL_SwapWindow(sdl);
   GfxMakeCurrent(nullptr);
 }

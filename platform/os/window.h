@@ -27,8 +27,10 @@ constexpr int kHeadlessDesktopWidth = 1600;
 constexpr int kHeadlessDesktopHeight = 1200;
 
 // Initialises SDL's video subsystem once per process (reference counted
-// with OsVideoQuit). Returns false, with SDL's message in OsLastError(), when
-// no video driver works.
+// with OsVideoQuit) and sets the one OpenGL configuration every window is
+// made with (3.3 core, RGBA8, no depth), so the graphics layer's context can
+// present into any of them. Returns false, with SDL's message in
+// OsLastError(), when no video driver works.
 bool OsVideoInit();
 void OsVideoQuit();
 

@@ -1,6 +1,7 @@
 // Surfaces: Lock/Unlock in each pixel format, the display's flip chain and
 // 16-bit frame buffer, render textures used as textures.
 
+#include "platform/gfx/letterbox.h"
 #include "tests/gfx/gfx_pixel_fixture.h"
 
 using namespace gfxtest;
@@ -211,4 +212,23 @@ TEST(GfxDisplay, ModesAndSurfacesRefuseWhatCannotBe) {
   d.ddsCaps.dwCaps = DDSCAPS_ZBUFFER;
   d.ddpfPixelFormat = Rgb(16, 0xF800, 0x7E0, 0x1F);
   EXPECT_EQ(t.dd->CreateSurface(&d, &probe, nullptr), DDERR_INVALIDPIXELFORMAT);
+}
+
+TEST(GfxPresent, LetterboxKeepsTheFramesAspect) {
+  struct Case {
+    int fw, fh, ww, wh;
+    LetterboxRect expected;
+  };
+  const Case cases[] = {{640, 480, 640, 480, {0, 0, 640, 480}},      // same size
+                        {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
+                        {640, 480, 1280, 1024, {0, 32, 1280, 960}},   // bars top and bottom
+                        {320, 240, 1600, 1200, {0, 0, 1600, 1200}},   // scaled up five times
+                        {640, 480, 0, 0, {0, 0, 0, 0}}};              // minimised window
+  for (const Case& c : cases) {
+    const LetterboxRect r = Letterbox(c.fw, c.fh, c.ww, c.wh);
+    EXPECT_EQ(r.x, c.expected.x) << c.ww << "x" << c.wh;
+    EXPECT_EQ(r.y, c.expected.y) << c.ww << "x" << c.wh;
+    EXPECT_EQ(r.width, c.expected.width) << c.ww << "x" << c.wh;
+    EXPECT_EQ(r.height, c.expected.height) << c.ww << "x" << c.wh;
+  }
 }
