@@ -114,6 +114,24 @@ void Arranger::echo(int from, int to, int begin, int end, int delayRows, int per
   }
 }
 
+void Arranger::vibrato(int channel, int begin, int end, int minRows, int delayRows, char command, uint8_t param) {
+  auto event = [&](int r) {
+    const modwriter::Cell& c = cell(r, channel);
+    return c.note != modwriter::noNote || c.volume != modwriter::noVolume;
+  };
+  for (int r = begin; r < end && has(r); ++r) {
+    const modwriter::Cell& onset = cell(r, channel);
+    if (onset.note == modwriter::noNote || onset.note == modwriter::noteCut) continue;
+    int next = r + 1;
+    while (next < end && has(next) && !event(next)) ++next;
+    if (next - r < minRows) continue;
+    for (int v = r + delayRows; v < next; ++v) {
+      modwriter::Cell& c = cell(v, channel);
+      if (c.command == 0) c.command = command, c.param = param;
+    }
+  }
+}
+
 void Arranger::freeEffect(int songRow, std::initializer_list<int> channels, char command, uint8_t param) {
   for (int ch : channels) {
     modwriter::Cell& c = cell(songRow, ch);

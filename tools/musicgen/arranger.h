@@ -59,6 +59,11 @@ class Arranger {
   // at `percent` of their volume: a tracker echo. Stops at the end of the song.
   void echo(int from, int to, int begin, int end, int delayRows, int percent, int defaultVolume);
 
+  // Adds a delayed vibrato (`command`/`param`) under every note of `channel`
+  // in [begin, end) held at least `minRows` rows: from `delayRows` after the
+  // note to the channel's next event, on rows whose effect slot is free.
+  void vibrato(int channel, int begin, int end, int minRows, int delayRows, char command, uint8_t param);
+
   // Puts `command`/`param` into the first of `channels` whose effect slot is
   // free at that row (and, in a MOD, whose volume column is empty: the format
   // keeps volumes in the effect slot). Throws when none is free.

@@ -78,6 +78,7 @@ class Devils {
     outro();
     credits();
     ending();
+    a_.vibrato(Lead, 0, kOrders * kRows, 6, 3, '4', 0x51);
     for (const SyncRow& s : devilsShowSyncs()) accent(a_.row(s.order, s.row));
     // The show starts this module at the credits: speed and tempo again there.
     a_.freeEffect(a_.row(kCredits, 0), {Bass, Lead, Chords, Drums}, 'F', 6);

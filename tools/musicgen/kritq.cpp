@@ -93,6 +93,8 @@ class Kritq {
     lastPart();
     ending();
     a_.echo(Lead, Echo, 0, kOrders * kRows, 6, 40, 40);
+    // A gentle vibrato (about 5 Hz, an eighth of a semitone) on held lead notes.
+    a_.vibrato(Lead, 0, kOrders * kRows, 12, 6, 'H', 0x52);
     for (const SyncRow& s : kritqShowSyncs()) accent(a_.row(s.order, s.row));
     for (const SyncCode& s : kritqSyncCodes()) a_.freeEffect(a_.row(s.order, s.row), {SyncA, SyncB}, 'S', 0x20 | s.code);
     return m_;
