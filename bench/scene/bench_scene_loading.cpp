@@ -25,17 +25,18 @@ std::string Numbered(const char* prefix, int number, const char* suffix = "") {
   return std::string(prefix).append(std::to_string(number)).append(suffix);
 }
 
-std::vector<uint8_t> GridObject(int index) {
+// A grid of `grid` × `grid` quads, each split in two, on two surfaces.
+std::vector<uint8_t> GridObject(int index, int grid = kGrid) {
   std::vector<std::array<float, 3>> points;
-  for (int y = 0; y <= kGrid; ++y) {
-    for (int x = 0; x <= kGrid; ++x) points.push_back({x * 0.1f, y * 0.1f, 0.05f * ((x * 7 + y * 3 + index) % 5)});
+  for (int y = 0; y <= grid; ++y) {
+    for (int x = 0; x <= grid; ++x) points.push_back({x * 0.1f, y * 0.1f, 0.05f * ((x * 7 + y * 3 + index) % 5)});
   }
   std::vector<lwob::Polygon> triangles;
-  for (int y = 0; y < kGrid; ++y) {
-    for (int x = 0; x < kGrid; ++x) {
-      const auto p = static_cast<uint16_t>(y * (kGrid + 1) + x);
-      const auto row = static_cast<uint16_t>(kGrid + 1);
-      const int16_t surface = x < kGrid / 2 ? 1 : 2;
+  for (int y = 0; y < grid; ++y) {
+    for (int x = 0; x < grid; ++x) {
+      const auto p = static_cast<uint16_t>(y * (grid + 1) + x);
+      const auto row = static_cast<uint16_t>(grid + 1);
+      const int16_t surface = x < grid / 2 ? 1 : 2;
       triangles.push_back({{p, static_cast<uint16_t>(p + 1), static_cast<uint16_t>(p + row + 1)}, surface});
       triangles.push_back({{p, static_cast<uint16_t>(p + row + 1), static_cast<uint16_t>(p + row)}, surface});
     }
@@ -88,6 +89,22 @@ void BM_LoadScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kObjects * 2 * kGrid * kGrid);  // triangles
 }
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+// One object of 2 × grid² triangles: the time per triangle stays flat as objects grow.
+void BM_LoadObjectBySize(benchmark::State& state) {
+  const int grid = static_cast<int>(state.range(0));
+  SceneFiles();
+  LooseFiles files;
+  files.Write("objects\\grid.lwo", GridObject(0, grid));
+  files.Write("scenes\\one.lws", LwsBuilder().Header().Object("objects\\grid.lwo").EndObject().Ambient(0, 0, 0, 0).Light().Camera().End().Text());
+  static Scene scene;
+  for (auto _ : state) {
+    if (LoadScene("scenes\\one.lws", &scene) != 0) state.SkipWithError("load failed");
+    FreeScene(&scene);
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * grid * grid);  // triangles
+}
+BENCHMARK(BM_LoadObjectBySize)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_EvaluateScene(benchmark::State& state) {
   SceneFiles();
