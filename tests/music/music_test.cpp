@@ -378,3 +378,20 @@ TEST(Sound, XmpPlaysBothModulesToTheEnd) {
     EXPECT_NEAR(seconds, openmpt_module_get_duration_seconds(p.get()), 3.0) << name;
   }
 }
+
+// Looped instruments repeat whole cycles: crossing from the loop's end back to
+// its start is no bigger a step than the waveform takes inside the loop.
+TEST(Instruments, LoopsJoinWithoutAStep) {
+  using musicgen::Instrument;
+  for (Instrument instrument : {Instrument::Bass, Instrument::Pad, Instrument::Lead}) {
+    for (bool mod : {false, true}) {
+      const modwriter::Sample s = mod ? musicgen::modSample(instrument, "voice", 0) : musicgen::itSample(instrument, "voice");
+      ASSERT_GT(s.loop_end, s.loop_start + 2);
+      ASSERT_LE(s.loop_end, s.pcm.size());
+      int inside = 0;
+      for (uint32_t i = s.loop_start + 1; i < s.loop_end; ++i) inside = std::max(inside, std::abs(s.pcm[i] - s.pcm[i - 1]));
+      const int seam = std::abs(s.pcm[s.loop_start] - s.pcm[s.loop_end - 1]);
+      EXPECT_LE(seam, inside) << static_cast<int>(instrument) << (mod ? " in the MOD" : " in the IT");
+    }
+  }
+}
