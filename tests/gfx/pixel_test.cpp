@@ -554,3 +554,73 @@ TEST_F(GfxPixels, DrawsOutsideASceneDrawNothing) {
   EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, bad, 3, 0), DDERR_INVALIDPARAMS);
   dev_->EndScene();
 }
+
+TEST_F(GfxPixels, AlphaOperationsFeedTheBlend) {
+  // Texture alpha 0x80, material (diffuse) alpha 0.25; white over black with
+  // SRCALPHA / INVSRCALPHA shows the alpha the stages produced.
+  DDPIXELFORMAT argb = X8R8G8B8();
+  argb.dwFlags |= DDPF_ALPHAPIXELS;
+  argb.dwRGBAlphaBitMask = 0xFF000000;
+  IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 2, argb, std::vector<D3DCOLOR>(4, 0x80FFFFFF));
+  ASSERT_NE(tex, nullptr);
+  dev_->SetTexture(0, tex);
+  Material(EmissiveMaterial(1, 1, 1, 0.25f));
+  State(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+  State(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+  State(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  const float ta = 128 / 255.0f, da = 64 / 255.0f;
+  struct Case {
+    const char* name;
+    DWORD op, arg1, arg2;
+    float alpha;
+  };
+  const Case cases[] = {{"texture alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, ta},
+                        {"diffuse alpha (the overlays)", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, da},
+                        {"current alpha (the materials)", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, da},
+                        {"modulated", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, ta * da},
+                        {"disabled alpha op keeps the current", D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, da}};
+  Vertex112 q[4];
+  FullQuad(q);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage(0, D3DTSS_ALPHAOP, c.op);
+    Stage(0, D3DTSS_ALPHAARG1, c.arg1);
+    Stage(0, D3DTSS_ALPHAARG2, c.arg2);
+    Begin();
+    Draw(q);
+    EXPECT_TRUE(ColorNear(End(), kMid, kMid, PackColor(c.alpha, c.alpha, c.alpha), 2));
+  }
+}
+
+TEST_F(GfxPixels, MagnificationFilters) {
+  // A 2 x 1 texture, black then white, stretched over the target.
+  IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 1, X8R8G8B8(), {0xFF000000, 0xFFFFFFFF});
+  ASSERT_NE(tex, nullptr);
+  dev_->SetTexture(0, tex);
+  Material(EmissiveMaterial(1, 1, 1));
+  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  Stage(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+  Vertex112 q[4];
+  FullQuad(q);
+  struct Case {
+    DWORD mag, min;
+    D3DCOLOR atQuarter, atCentre;  // x = 16 (u = 0.26) and x = 32 (u = 0.51)
+    int quarterTolerance;
+  };
+  // Known variance: anisotropic sampling is the driver's own (llvmpipe takes
+  // extra taps even when magnifying), so only its centre is held to linear.
+  const Case cases[] = {{D3DTFG_POINT, D3DTFN_POINT, 0x000000, 0xFFFFFF, 3},
+                        {D3DTFG_LINEAR, D3DTFN_LINEAR, 0x040404, 0x838383, 3},
+                        {D3DTFG_ANISOTROPIC, D3DTFN_ANISOTROPIC, 0x040404, 0x838383, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "filter " << c.mag);
+    Stage(0, D3DTSS_MAGFILTER, c.mag);
+    Stage(0, D3DTSS_MINFILTER, c.min);
+    Stage(0, D3DTSS_MAXANISOTROPY, 2);
+    Begin();
+    Draw(q);
+    const Frame f = End();
+    EXPECT_TRUE(ColorNear(f, 16, 32, c.atQuarter, c.quarterTolerance));
+    EXPECT_TRUE(ColorNear(f, 32, 32, c.atCentre, 3));
+  }
+}
