@@ -12,7 +12,16 @@
 
 namespace {
 
-using ObjectReaderTest = LoaderTest;
+class ObjectReaderTest : public LoaderTest {
+ protected:
+  // Loads a box whose one surface, "S", the given SURF chunk describes.
+  int LoadBoxWith(const LwobSurface& surface) {
+    PrepareScene(1);
+    LwobBuilder object = LwobBox("S");
+    object.Surface(surface);
+    return LoadObject("s.lwo", object.Build());
+  }
+};
 
 // Point k of the group as a position.
 std::array<float, 3> Position(const SurfaceGroup& group, int k) {
@@ -128,10 +137,7 @@ TEST_F(ObjectReaderTest, SurfaceSubChunksSetMaterialValues) {
   };
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    PrepareScene(1);
-    LwobBuilder object = LwobBox("S");
-    object.Surface(c.surface);
-    ASSERT_EQ(LoadObject("s.lwo", object.Build()), 0);
+    ASSERT_EQ(LoadBoxWith(c.surface), 0);
     const Surface& s = scene_.surfaces[0];
     EXPECT_EQ(s.flags, c.flags);
     EXPECT_EQ(s.color, c.color);
@@ -227,11 +233,8 @@ TEST_F(ObjectReaderTest, TextureLayerVariants) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PrepareScene(1);
     ReportRecorder reports;
-    LwobBuilder object = LwobBox("S");
-    object.Surface(c.surface);
-    ASSERT_EQ(LoadObject("t.lwo", object.Build()), 0);
+    ASSERT_EQ(LoadBoxWith(c.surface), 0);
     const Surface& s = scene_.surfaces[0];
     EXPECT_EQ(s.flags, c.flags);
     EXPECT_EQ(s.color, c.color);
