@@ -280,7 +280,9 @@ HRESULT Device::GetMaterial(LPD3DMATERIAL7 m) {
 HRESULT Device::SetLight(DWORD index, LPD3DLIGHT7 light) {
   if (!light || index >= kMaxLights) return DDERR_INVALIDPARAMS;
   if (light->dltType < D3DLIGHT_POINT || light->dltType > D3DLIGHT_DIRECTIONAL) return DDERR_INVALIDPARAMS;
-  if (light->dvRange < 0.0f || light->dvRange > D3DLIGHT_RANGE_MAX) return DDERR_INVALIDPARAMS;
+  // Ranges up to sqrt(FLT_MAX) are documented; larger ones (however the
+  // caller rounded that root) act the same, so only a negative range is refused.
+  if (!(light->dvRange >= 0.0f)) return DDERR_INVALIDPARAMS;
   if (recording_) {
     recording_->mask.light.set(index);
     recording_->values.light[index] = *light;
