@@ -66,10 +66,13 @@ int DefaultWarningHandler(int32_t code) {
     EndProcess(ExitStatusOf(UserQuit));
     return code;
   }
-  if (DisplayActive) RestoreDisplay();
+  // Full screen here is a desktop-sized window the dialog can sit over, so the
+  // display stays up while the user decides: after Ignore the caller goes on
+  // drawing with the device it had. Only Exit program gives the display up.
   ReportFields fields;
   FillReportFields(WarningReportDialog, &fields);
   if (PresentReport(WarningReportDialog, fields) != 0) return code;
+  RestoreDisplay();
   EndProcess(ExitStatusOf(code));
   return code;
 }

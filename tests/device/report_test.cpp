@@ -97,10 +97,11 @@ TEST_F(ReportTest, HandlersShowEndAndRestoreAsTheirCodeSays) {
        true},
       {"error user quit", Error, UserQuit, 0, false, UserQuit, 256, false, false},
       {"warning 0", Warning, NoError, 0, false, 0, -1, false, false},
+      // An ignored warning leaves the display up: the caller goes on drawing with it.
       {"warning ignored", Warning, InvalidStructure, ReportIgnoreButton, false, InvalidStructure, -1,
-       true, true},
+       true, false},
       {"warning ignore all", Warning, FileNotFound, ReportIgnoreAllButton, false, FileNotFound, -1,
-       true, true},
+       true, false},
       {"warning exit", Warning, IncorrectFile, ReportExitButton, false, IncorrectFile, 2, true, true},
       {"warning quiet after ignore all", Warning, IncorrectFile, ReportExitButton, true, 0, -1, false,
        false},
