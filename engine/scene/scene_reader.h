@@ -16,17 +16,18 @@
 
 struct Scene;
 
-constexpr int kSceneLineSize = 256;  // lines of up to 253 characters
+constexpr int kSceneLineSize = 256;  // lines of up to 254 characters, line end apart
 
 // Clears the scene, reads the scene file `path` (archive member or loose
 // file) into it and sets kSceneLoaded last. Needs InitEngineFiles (search paths,
 // image loaders) and, for archive members, ArchiveMount first. Answers 0, or
 // after a report through the error handler its non-zero result; a failed
 // load leaves the loaded bit clear and whatever was filled, to be given back
-// by FreeScene.
+// by FreeScene. The file is read once into engine memory, so no pass runs
+// past its end into the next member of an archive.
 //
 // Refused as IncorrectFile besides the reader's own checks: a line longer
-// than 253 characters, "ParentObject", "TargetObject" and "MorphTarget"
+// than 254 characters, "ParentObject", "TargetObject" and "MorphTarget"
 // numbers outside 1 .. object count, an object that is its own morph
 // target. Refused as InvalidStructure: parents and targets that form a
 // cycle, and a morph target chain that comes back to itself.
