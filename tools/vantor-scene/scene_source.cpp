@@ -15,6 +15,7 @@ void PrintReport(const char* heading, int32_t code) {
   char description[128];
   FormatReportDescription(code, description, sizeof description);
   fprintf(stderr, "vantor-scene: %s\n", heading);
+  fprintf(stderr, "  code:        %d\n", code);
   fprintf(stderr, "  description: %s\n", description);
   fprintf(stderr, "  debug:       %s\n", Report.debugText[0] != '\0' ? Report.debugText : "-");
   fprintf(stderr, "  details:     %s\n", Report.detailsText[0] != '\0' ? Report.detailsText : "-");
