@@ -431,6 +431,8 @@ void DirectDraw::Present(Surface* front, bool vsync) {
     SDL_GL_SetSwapInterval(interval);  // may be refused (offscreen): the flip goes on
     swapInterval = interval;
   }
+  // Let a pending resize (going full screen) reach the window before its size is read.
+  SDL_PumpEvents();
   int ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(sdl, &ww, &wh);
   if (ww <= 0 || wh <= 0) {

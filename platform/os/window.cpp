@@ -9,6 +9,9 @@
 
 struct OsWindow {
   SDL_Window* sdl;
+  bool fullscreen = false;
+  int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;  // geometry before full screen
+  bool savedBordered = true;
 };
 
 namespace {
@@ -87,7 +90,9 @@ HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWOR
     OsVideoQuit();
     return nullptr;
   }
-  return new OsWindow{sdl};
+  auto* window = new OsWindow;
+  window->sdl = sdl;
+  return window;
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -119,12 +124,28 @@ void OsShowWindow(HWND window, bool visible) {
     SDL_HideWindow(window->sdl);
 }
 
+// Full screen is a borderless window covering the desktop: it needs no window
+// manager (Xvfb has none) and never changes the monitor's mode.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
   if (!window) return false;
-  if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    RememberSdlError("full screen");
-    return false;
+  if (fullscreen == window->fullscreen) return true;
+  SDL_Window* sdl = window->sdl;
+  if (fullscreen) {
+    int w = 0, h = 0;
+    if (!OsGetDesktopSize(&w, &h)) return false;
+    SDL_GetWindowPosition(sdl, &window->savedX, &window->savedY);
+    SDL_GetWindowSize(sdl, &window->savedWidth, &window->savedHeight);
+    window->savedBordered = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) == 0;
+    SDL_SetWindowBordered(sdl, SDL_FALSE);
+    SDL_SetWindowPosition(sdl, 0, 0);
+    SDL_SetWindowSize(sdl, w, h);
+    SDL_RaiseWindow(sdl);
+  } else {
+    SDL_SetWindowBordered(sdl, window->savedBordered ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(sdl, window->savedWidth, window->savedHeight);
+    SDL_SetWindowPosition(sdl, window->savedX, window->savedY);
   }
+  window->fullscreen = fullscreen;
   return true;
 }
 

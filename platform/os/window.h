@@ -59,8 +59,9 @@ bool OsGetWindowSize(HWND window, int* width, int* height);
 bool OsSetWindowSize(HWND window, int width, int height);
 void OsShowWindow(HWND window, bool visible);
 
-// Full screen as a desktop-sized borderless window (the monitor's mode is
-// never changed); off restores the window's previous size.
+// Full screen as a desktop-sized borderless window at (0, 0) (the monitor's
+// mode is never changed, no window manager is needed); off restores the
+// window's previous position, size and border.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen);
 
 // The text of the last failure of a call in this header.
