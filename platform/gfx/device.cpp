@@ -405,17 +405,20 @@ void Device::ApplyTexture(DWORD stage, Surface* texture) {
 }
 
 void Device::ApplyTransform(DWORD slot, const D3DMATRIX& m) {
+  if (std::memcmp(&state.transform[slot], &m, sizeof(m)) == 0) return;
   state.transform[slot] = m;
   dirty_ |= kDirtyTransforms;
   if (slot == D3DTRANSFORMSTATE_VIEW) dirty_ |= kDirtyLights;  // lights live in view space
 }
 
 void Device::ApplyMaterial(const D3DMATERIAL7& m) {
+  if (std::memcmp(&state.material, &m, sizeof(m)) == 0) return;
   state.material = m;
   dirty_ |= kDirtyShading;
 }
 
 void Device::ApplyLight(DWORD index, const D3DLIGHT7& light) {
+  if (state.lightSet[index] && std::memcmp(&state.light[index], &light, sizeof(light)) == 0) return;
   state.light[index] = light;
   state.lightSet[index] = true;
   if (state.lightEnabled[index]) dirty_ |= kDirtyLights;

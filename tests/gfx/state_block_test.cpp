@@ -151,3 +151,40 @@ TEST_F(GfxPixels, AllStateBlockAppliesOnASmallerRenderTarget) {
   EXPECT_TRUE(ColorNear(f, 12, 8, 0x00FF00, 0));
   EXPECT_TRUE(ColorNear(f, 3, 8, 0x000000, 0));
 }
+
+TEST_F(GfxPixels, DrawsSendOnlyTheStateThatChanged) {
+  Vertex112 q[4];
+  FullQuad(q);
+  WORD indices[6] = {0, 1, 2, 2, 1, 3};
+  Material(EmissiveMaterial(1, 0, 0));
+  DWORD block = 0;
+  ASSERT_EQ(dev_->CreateStateBlock(D3DSBT_ALL, &block), D3D_OK);
+  Begin();
+  ASSERT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0), D3D_OK);
+  // The same draw again: vertices, indices and the draw itself, nothing more.
+  uint64_t before = GfxGetCounters().glCalls;
+  dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0);
+  EXPECT_EQ(GfxGetCounters().glCalls - before, 3u);
+  // Replaying a block of the current values changes nothing either.
+  dev_->ApplyStateBlock(block);
+  before = GfxGetCounters().glCalls;
+  dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0);
+  EXPECT_EQ(GfxGetCounters().glCalls - before, 3u);
+  // A new world matrix re-sends the transform block only (bind and data).
+  D3DMATRIX world = Identity();
+  world._41 = 0.1f;
+  dev_->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+  before = GfxGetCounters().glCalls;
+  dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0);
+  EXPECT_EQ(GfxGetCounters().glCalls - before, 5u);
+  // Programs are built once per pipeline shape.
+  const uint64_t programs = GfxGetCounters().programsBuilt;
+  State(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+  dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0);
+  State(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD);
+  dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0);
+  State(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
+  dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, indices, 6, 0);
+  EXPECT_EQ(GfxGetCounters().programsBuilt - programs, 1u);
+  End();
+}
