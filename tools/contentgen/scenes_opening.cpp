@@ -89,11 +89,11 @@ void TunnelScene(ContentWriter& out) {
   out.Scene("scenes\\tunnel.lws", s);
 }
 
-// Height of the camera's path: clear of the ground for some way around.
+// Highest ground within a kilometre and a half of (x, z).
 float Clearance(float x, float z) {
   float h = kWaterLevel;
-  for (float dx : {-600.0f, 0.0f, 600.0f})
-    for (float dz : {-600.0f, 0.0f, 600.0f}) h = std::max(h, TerrainHeight(x + dx, z + dz));
+  for (float dx = -1500; dx <= 1500; dx += 750)
+    for (float dz = -1500; dz <= 1500; dz += 750) h = std::max(h, TerrainHeight(x + dx, z + dz));
   return h;
 }
 
@@ -133,18 +133,26 @@ void LandscapeScene(ContentWriter& out) {
   // The flight: control points over the valleys, from the south-west to the north-east.
   std::vector<Vec3> route = {{-13000, 0, -14000}, {-9000, 0, -9000}, {-3000, 0, -7500}, {1000, 0, -3000},
                              {-1500, 0, 2500},    {3000, 0, 6000},   {9000, 0, 5000},   {12500, 0, 10000}};
+  // The flight keeps 1200 units over the highest ground near the route, a
+  // little ahead and behind, so it rises before a ridge instead of into it.
   auto ground_at = [&](float t) {
     Vec3 p = CurvePoint(route, t);
-    p.y = Clearance(p.x, p.z) + 700;
+    float h = 0;
+    for (float dt = -0.02f; dt <= 0.021f; dt += 0.01f) {
+      Vec3 q = CurvePoint(route, t + dt);
+      h = std::max(h, Clearance(q.x, q.z));
+    }
+    p.y = h + 1200;
     return p;
   };
+  // The camera covers 88 % of the route; the aim runs ahead over the rest.
   s.camera = Sampled(0, last, 40, [&](float f) {
-    float t = f / last;
+    float t = f / last * 0.88f;
     Vec3 a = ground_at(t - 0.01f), b = ground_at(t + 0.01f);
     Vec3 d = b - a;
     float turn = std::atan2(d.x, d.z);
     Vec3 c = ground_at(t + 0.03f) - b;
-    float bank = std::clamp((std::atan2(c.x, c.z) - turn) * 180 / kPi * 2.5f, -25.0f, 25.0f);
+    float bank = std::clamp((std::atan2(c.x, c.z) - turn) * 180 / kPi * 1.5f, -15.0f, 15.0f);
     return Pose{ground_at(t), {0, 0, -bank}};
   });
   // The sky travels with the camera, so it always lies inside the far plane
@@ -159,14 +167,15 @@ void LandscapeScene(ContentWriter& out) {
   std::string crystalPath = SaveObject(out, "crystal", crystal), haloPath = SaveObject(out, "crystal_halo", halo);
   for (int i = 0; i < 7; ++i) {
     Vec3 p = CurvePoint(route, (i + 0.6f) / 7.5f);
-    p.x += (i % 2 ? 1800.0f : -1800.0f);
+    p.x += (i % 2 ? 3200.0f : -3200.0f);
     p.y = TerrainHeight(p.x, p.z) + 900;
     int c = AddObject(s, Object(crystalPath, Spin(p, {0.4f, 0, 0})));
     AddObject(s, Object(haloPath, Still({0, 0, 0}), c));
   }
   int aim = AddObject(s, Null("Aim", Sampled(0, last, 40, [&](float f) {
-                                 Vec3 p = ground_at(f / last + 0.06f);
-                                 p.y -= 500;
+                                 // Ahead on the route, a little below the camera: the view stays level.
+                                 Vec3 p = CurvePoint(route, f / last * 0.88f + 0.08f);
+                                 p.y = ground_at(f / last * 0.88f).y - 600;
                                  return Pose{p};
                                })));
   s.cameraTarget = aim;

@@ -29,6 +29,9 @@ Image SkyDusk() {
     Rgb c = v < 0.5f ? Mix(Hex(0x0A1440), Mix(Hex(0x6A4A90), Hex(0xF0A070), Smoothstep(0.3f, 0.5f, v)),
                            Smoothstep(0.0f, 0.5f, v))
                      : Hex(0xC89078);
+    // Right at the horizon the sky takes the haze colour, so distant fogged
+    // ground meets it without an edge.
+    c = Mix(c, Hex(0xC89078), Smoothstep(0.4f, 0.5f, v));
     float clouds = Fbm(u * 8, v * 10, 301, 5, 8);
     float band = Smoothstep(0.2f, 0.48f, v) * (1 - Smoothstep(0.48f, 0.5f, v));
     c = Mix(c, Hex(0xFFD0B0), Smoothstep(0.55f, 0.75f, clouds) * band * 0.6f);
