@@ -46,7 +46,8 @@ OpenMptModule CreateOpenMptModule(const ModuleImage& image) {
   if (!ModuleImageComplete(Metadata(module.get(), "type").c_str(), image->data(),
                            image->size()))
     return nullptr;
-  // Play once; at the end reads answer 0 and the decoder stays where it was.
+  // Play once and stop: at the end a read answers fewer frames than asked
+  // (after that the decoder's order and row mean nothing).
   openmpt_module_set_repeat_count(module.get(), 0);
   openmpt_module_ctl_set_text(module.get(), "play.at_end", "stop");
   return module;
