@@ -9,7 +9,6 @@
 struct Fonts {
   Font bold{FontPath("DejaVuSans-Bold.ttf")};
   Font sans{FontPath("DejaVuSans.ttf")};
-  Font light{FontPath("DejaVuSans-ExtraLight.ttf")};
   Font mono{FontPath("DejaVuSansMono-Bold.ttf")};
   Font serif{FontPath("DejaVuSerif-Bold.ttf")};
 };
