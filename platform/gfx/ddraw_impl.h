@@ -4,7 +4,6 @@
 
 #include <GL/glcorearb.h>
 
-#include <memory>
 #include <vector>
 
 #include "platform/gfx/d3d.h"

@@ -1,7 +1,5 @@
 // Extras: reading a colour surface back, counters.
 
-#include <cstring>
-
 #include "platform/gfx/ddraw_impl.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gfx.h"

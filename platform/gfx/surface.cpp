@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/gfx/ddraw_impl.h"
-#include "platform/gfx/device.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
