@@ -231,6 +231,7 @@ TEST_F(GfxPixels, FogOnEyeDepth) {
     DWORD enable, mode;
     float start, end, density;
     float f;  // expected fog factor: colour = f x blue + (1 - f) x red
+    DWORD vertexMode = D3DFOG_NONE;
   };
   const Case cases[] = {
       {"linear", TRUE, D3DFOG_LINEAR, 2, 10, 1, (10 - d) / (10 - 2)},
@@ -239,12 +240,14 @@ TEST_F(GfxPixels, FogOnEyeDepth) {
       {"exp", TRUE, D3DFOG_EXP, 0, 1, 0.1f, std::exp(-d * 0.1f)},
       {"exp2", TRUE, D3DFOG_EXP2, 0, 1, 0.1f, std::exp(-(d * 0.1f) * (d * 0.1f))},
       {"table mode none", TRUE, D3DFOG_NONE, 2, 10, 1, 1},
+      {"vertex fog, linear", TRUE, D3DFOG_NONE, 2, 10, 1, (10 - d) / (10 - 2), D3DFOG_LINEAR},
       {"fog disabled", FALSE, D3DFOG_LINEAR, 2, 10, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     State(D3DRENDERSTATE_FOGENABLE, c.enable);
     State(D3DRENDERSTATE_FOGTABLEMODE, c.mode);
+    State(D3DRENDERSTATE_FOGVERTEXMODE, c.vertexMode);
     State(D3DRENDERSTATE_FOGSTART, FloatBits(c.start));
     State(D3DRENDERSTATE_FOGEND, FloatBits(c.end));
     State(D3DRENDERSTATE_FOGDENSITY, FloatBits(c.density));
@@ -622,5 +625,49 @@ TEST_F(GfxPixels, MagnificationFilters) {
     const Frame f = End();
     EXPECT_TRUE(ColorNear(f, 16, 32, c.atQuarter, c.quarterTolerance));
     EXPECT_TRUE(ColorNear(f, 32, 32, c.atCentre, 3));
+  }
+}
+
+TEST_F(GfxPixels, AlphaTestAgainstTheReference) {
+  Stage(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  State(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
+  State(D3DRENDERSTATE_ALPHAREF, 0x80);
+  struct Case {
+    DWORD func;
+    float alpha;
+    bool drawn;
+  };
+  const Case cases[] = {{D3DCMP_GREATER, 0.25f, false}, {D3DCMP_GREATER, 0.75f, true},
+                        {D3DCMP_LESS, 0.25f, true},     {D3DCMP_EQUAL, 128 / 255.0f, true},
+                        {D3DCMP_NEVER, 1.0f, false},    {D3DCMP_ALWAYS, 0.0f, true}};
+  Vertex112 q[4];
+  FullQuad(q);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "func " << c.func << " alpha " << c.alpha);
+    State(D3DRENDERSTATE_ALPHAFUNC, c.func);
+    Material(EmissiveMaterial(1, 1, 1, c.alpha));
+    Begin(0x00102030);
+    Draw(q);
+    EXPECT_TRUE(ColorNear(End(), kMid, kMid, c.drawn ? 0xFFFFFF : 0x102030, 0));
+  }
+}
+
+TEST_F(GfxPixels, TexCoordIndexPicksTheCoordinateSet) {
+  // FVF 0x212: set 0 points at the red texel, set 1 at the green one.
+  IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 1, X8R8G8B8(), {0xFFFF0000, 0xFF00FF00});
+  ASSERT_NE(tex, nullptr);
+  dev_->SetTexture(0, tex);
+  Material(EmissiveMaterial(1, 1, 1));
+  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  Vertex212 q[4] = {{-1, -1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f},
+                    {-1, 1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f},
+                    {1, -1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f},
+                    {1, 1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f}};
+  WORD strip[4] = {0, 1, 2, 3};
+  for (DWORD set : {0u, 1u}) {
+    Stage(0, D3DTSS_TEXCOORDINDEX, set);
+    Begin();
+    ASSERT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, kFvf212, q, 4, strip, 4, 0), D3D_OK);
+    EXPECT_TRUE(ColorNear(End(), kMid, kMid, set ? 0x00FF00 : 0xFF0000, 0)) << "set " << set;
   }
 }
