@@ -157,18 +157,24 @@ void HiddenWorldScene(ContentWriter& out) {
   SceneDesc s;
   s.lastFrame = int(last);
   for (int i = 0; i < 9; ++i) {
-    Vec3 at{(Hash01(i, 1, 911) - 0.5f) * 160, (Hash01(i, 2, 911) - 0.5f) * 50, -40 + i * 28.0f};
-    float size = 0.7f + 0.8f * Hash01(i, 3, 911);
+    // Islands on both sides of the corridor the camera glides along (x near 0).
+    float side = i % 2 ? 1.0f : -1.0f;
+    Vec3 at{side * (45 + 50 * Hash01(i, 1, 911)), (Hash01(i, 2, 911) - 0.5f) * 50, -60 + i * 30.0f};
+    float size = 1.0f + 0.8f * Hash01(i, 3, 911);
     int island = AddObject(s, Object(islandPaths[i % 2], Sampled(0, last, 8, [=](float f) {
                                        return Pose{at + Vec3{0, 3 * std::sin(f / 40 + i), 0}, {i * 40.0f + f * 0.05f, 0, 0}, {size, size, size}};
                                      })));
     AddObject(s, Object(wispPath, Still({14, 12, 0}), island));
   }
+  // The hidden world itself: a great island straight ahead, the last thing the fog gives up.
+  AddObject(s, Object(islandPaths[0], Sampled(0, last, 8, [](float f) {
+                        return Pose{{0, -35 + 2 * std::sin(f / 50), 190}, {20 + f * 0.03f, 0, 0}, {3.2f, 3.2f, 3.2f}};
+                      })));
   int wispRig = AddObject(s, Null("Wisps", Spin({0, 10, 60}, {1.0f, 0, 0})));
   for (int i = 0; i < 6; ++i)
     AddObject(s, Object(wispPath, Still({30 * std::sin(i * kPi / 3), 4.0f * float(i % 3), 30 * std::cos(i * kPi / 3)}), wispRig));
-  int aim = AddObject(s, Null("Aim", Sampled(0, last, 10, [](float f) { return Pose{{10 * std::sin(f / 80), 0, 40 + f * 0.5f}}; })));
-  s.camera = Sampled(0, last, 12, [](float f) { return Pose{{-10 + f * 0.05f, 8 + f * 0.08f, -170 + f * 0.55f}}; });
+  int aim = AddObject(s, Null("Aim", Sampled(0, last, 10, [](float f) { return Pose{{10 * std::sin(f / 80), 8 - f * 0.03f, 190}}; })));
+  s.camera = Sampled(0, last, 12, [](float f) { return Pose{{-10 + f * 0.05f, 8 + f * 0.08f, -125 + f * 0.5f}}; });
   s.cameraTarget = aim;
   s.zoom = 2.6f;
   s.lights.push_back(Distant("Sun", {40, 35, 0}, 0xFFE8C0, 1.0f));
