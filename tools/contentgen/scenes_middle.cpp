@@ -199,7 +199,11 @@ void FiveHundredScene(ContentWriter& out) {
   AddObject(s, Object(SaveObject(out, "space", sky), Still({0, 0, 0})));
   int centre = AddObject(s, Null("Centre", Still({0, 0, 0})));
   AddObject(s, Object(SaveObject(out, "digits500", digits),
-                      Sampled(0, last, 12, [](float f) { return Pose{{0, 0, 0}, {25 * std::sin(f / 40), 8 * std::sin(f / 55), 0}}; })));
+                      // Turned towards the orbiting camera (a positive heading turns the
+                      // front, -z, away to -x), with a sway of its own.
+                      Sampled(0, last, 16, [](float f) {
+                        return Pose{{0, 0, 0}, {30 - f * 0.22f + 15 * std::sin(f / 40), 8 * std::sin(f / 55), 0}};
+                      })));
   AddObject(s, Object(SaveObject(out, "shards500", shards), Spin({0, 0, 0}, {0.45f, 0, 0}, 800), centre));
   AddObject(s, Object(SaveObject(out, "halo500", ring), Spin({0, 0, 0}, {0, 0, 0.2f})));
   int lightRig = AddObject(s, Null("LightRig", Spin({0, 0, 0}, {1.2f, 0.4f, 0})));
