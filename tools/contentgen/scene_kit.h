@@ -56,14 +56,16 @@ SurfaceDesc Glow(const std::string& name, uint32_t rgb, bool additive = true);
 TextureLayer Layer(LayerKind kind, Projection projection, const std::string& image, int axis, Vec3 size,
                    Vec3 centre = {0, 0, 0});
 
-// An inside-out sphere about `centre` with a spherical y colour layer, lit
-// only by itself and unaffected by fog; the bottom cap takes `capRgb`.
+// An inside-out sphere about the origin with a spherical y colour layer, lit
+// only by itself (luminous, no diffuse); the bottom cap takes `capRgb`. In a
+// fogged scene its object should be "UnaffectedByFog".
 Mesh SkySphere(const std::string& surface, const std::string& image, float radius, uint32_t capRgb,
                float brightness = 1);
 
 // Writes `mesh` as "objects\<name>.lwo" and returns that member name.
 std::string SaveObject(ContentWriter& out, const std::string& name, const Mesh& mesh);
 
+// 0xRRGGBB into the three colour bytes of a scene description.
 inline uint8_t* RgbBytes(uint8_t* dst, uint32_t rgb) {
   dst[0] = (rgb >> 16) & 255, dst[1] = (rgb >> 8) & 255, dst[2] = rgb & 255;
   return dst;
