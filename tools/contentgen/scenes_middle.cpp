@@ -268,7 +268,7 @@ void BallsScene(ContentWriter& out) {
                         })));
   }
   s.camera = Sampled(0, last, 20, [](float f) {
-    float a = (200 + f * 0.5f) * kPi / 180;
+    float a = (200 - f * 0.35f) * kPi / 180;  // against the balls' own circling
     return Pose{{95 * std::sin(a), 22 + 14 * std::sin(f / 50), 95 * std::cos(a)}};
   });
   s.cameraTarget = centre;
