@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -216,6 +218,61 @@ TEST_F(ShowArchive, UsesEveryFeatureOfTheReaders) {
   EXPECT_TRUE(seen.scrolling);
   EXPECT_TRUE(seen.pointLight);
   EXPECT_TRUE(seen.distantLight);
+}
+
+// A cylindrical or spherical layer's coordinates jump from 1 back to 0 where
+// the image wraps round; a triangle across that line would show the whole
+// image squeezed into it. Only hair-thin or hair-small triangles (the seam
+// strips and the fans at the poles) may span more than half the image.
+TEST_F(ShowArchive, NoVisibleTriangleWrapsAroundItsTexture) {
+  for (const ShowScene& show : kScenes) {
+    LoadedScene loaded(show.member);
+    ASSERT_EQ(loaded.result, 0) << show.member;
+    const Scene& s = loaded.scene;
+    for (int o = 0; o < s.objectCount; ++o) {
+      const SceneObject& object = s.objects[o];
+      if (object.groupCount == 0) continue;
+      Vector3 lo = object.corners[0], hi = object.corners[7];
+      float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+      for (int g = 0; g < object.groupCount; ++g) {
+        const SurfaceGroup& group = object.groups[g];
+        const Surface& f = *group.surface;
+        struct Layer {
+          const TextureSlot* slot;
+          bool second;
+        } layers[2] = {{(f.flags & kSurfaceColorTexture) ? &f.colorTexture : nullptr, false},
+                       {(f.flags & kSurfaceLuminosityTexture) ? &f.luminosityTexture : nullptr, true}};
+        for (const Layer& layer : layers) {
+          if (!layer.slot || layer.slot->mapping.mappingType == kMappingPlanar) continue;
+          bool spherical = layer.slot->mapping.mappingType == kMappingSpherical;
+          for (int t = 0; t < group.triangleCount; ++t) {
+            const MeshVertex* v[3];
+            for (int k = 0; k < 3; ++k) v[k] = &group.baseVertices[group.indices[t * 3 + k]];
+            auto span = [&](auto coord) {
+              float a = coord(v[0]), b = coord(v[1]), c = coord(v[2]);
+              return std::max({a, b, c}) - std::min({a, b, c});
+            };
+            float du = layer.second ? span([](const MeshVertex* x) { return x->u2; })
+                                    : span([](const MeshVertex* x) { return x->u; });
+            float dv = layer.second ? span([](const MeshVertex* x) { return x->v2; })
+                                    : span([](const MeshVertex* x) { return x->v; });
+            bool wraps = du > 0.5f * layer.slot->mapping.widthWraps ||
+                         (spherical && dv > 0.5f * layer.slot->mapping.heightWraps);
+            if (!wraps) continue;
+            auto edge = [&](int a, int b) {
+              return std::hypot(v[a]->x - v[b]->x, v[a]->y - v[b]->y, v[a]->z - v[b]->z);
+            };
+            float e0 = edge(0, 1), e1 = edge(1, 2), e2 = edge(2, 0), longest = std::max({e0, e1, e2});
+            float p = (e0 + e1 + e2) / 2;
+            float area = std::sqrt(std::max(0.0f, p * (p - e0) * (p - e1) * (p - e2)));
+            float height = longest > 0 ? 2 * area / longest : 0;
+            EXPECT_TRUE(longest < 1e-3f * size || height < 1e-3f * longest)
+                << show.member << ": object " << o + 1 << ", surface " << f.name << ", triangle " << t;
+          }
+        }
+      }
+    }
+  }
 }
 
 // The parts drawn without colour clearing must cover every pixel, or the

@@ -140,7 +140,8 @@ Mesh Island(uint32_t seed) {
   ruin.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\stone.jpg", 1, {1, 12, 1}));
   int r = m.Surface(ruin);
   for (int i = 0; i < 4; ++i) {
-    float a = i * kPi / 2 + Hash01(seed, i) * 0.4f;
+    // Off the +z direction, where the cylindrical layer's image wraps round.
+    float a = i * kPi / 2 + kPi / 4 + Hash01(seed, i) * 0.4f;
     AddColumn(m, {9 * std::sin(a), 2, 9 * std::cos(a)}, 1.2f, 6 + 8 * Hash01(seed, i, 3), 8, r);
   }
   return m;

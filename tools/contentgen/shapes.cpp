@@ -58,28 +58,35 @@ void AddBox(Mesh& m, const Placement& at, Vec3 half, int surface, bool inward) {
 void AddSphere(Mesh& m, Vec3 centre, float radius, int segments, int rings, int surface, bool inward,
                int capSurface) {
   if (capSurface < 0) capSurface = surface;
-  // Rings 1 .. rings-1 between the poles; u laid out for a spherical y layer.
-  std::vector<std::vector<uint32_t>> ring(rings + 1);
-  for (int i = 1; i < rings; ++i) {
-    float lat = kPi * 0.5f - kPi * float(i) / float(rings);
+  // Rings 1 .. rings-1 between the poles, plus a hair-small ring next to each
+  // pole, all with u laid out for a spherical y layer. The pole point itself
+  // has no longitude, so only the hair-small fans around it span the image.
+  auto ringAt = [&](float lat) {
+    std::vector<uint32_t> ring;
     for (int j = 0; j <= segments; ++j) {
-      float u = SeamU(j, segments);
-      float a = 2 * kPi * u;
-      ring[i].push_back(m.Point(centre + Vec3{-radius * std::cos(lat) * std::sin(a), radius * std::sin(lat),
-                                               radius * std::cos(lat) * std::cos(a)}));
+      float a = 2 * kPi * SeamU(j, segments);
+      ring.push_back(m.Point(centre + Vec3{-radius * std::cos(lat) * std::sin(a), radius * std::sin(lat),
+                                           radius * std::cos(lat) * std::cos(a)}));
     }
-  }
+    return ring;
+  };
+  const float nearPole = 1e-4f;
+  std::vector<std::vector<uint32_t>> ring;
+  ring.push_back(ringAt(kPi * 0.5f - nearPole));
+  for (int i = 1; i < rings; ++i) ring.push_back(ringAt(kPi * 0.5f - kPi * float(i) / float(rings)));
+  ring.push_back(ringAt(-kPi * 0.5f + nearPole));
   uint32_t top = m.Point(centre + Vec3{0, radius, 0});
   uint32_t bottom = m.Point(centre + Vec3{0, -radius, 0});
+  const size_t last = ring.size() - 1;
   // Columns 0 .. segments-1, then the seam strip from the last copy back to the first.
   for (int k = 0; k <= segments; ++k) {
-    int j = k, jn = k + 1;
-    if (k == segments) j = segments, jn = 0;
-    ConvexTri(m, top, ring[1][j], ring[1][jn], centre, inward, surface);
-    ConvexTri(m, bottom, ring[rings - 1][j], ring[rings - 1][jn], centre, inward, capSurface);
-    for (int i = 1; i + 1 < rings; ++i) {
-      ConvexTri(m, ring[i][j], ring[i][jn], ring[i + 1][jn], centre, inward, surface);
-      ConvexTri(m, ring[i][j], ring[i + 1][jn], ring[i + 1][j], centre, inward, surface);
+    int j = k, jn = k == segments ? 0 : k + 1;
+    ConvexTri(m, top, ring[0][j], ring[0][jn], centre, inward, surface);
+    ConvexTri(m, bottom, ring[last][j], ring[last][jn], centre, inward, capSurface);
+    for (size_t i = 0; i < last; ++i) {
+      int s = i + 1 == last ? capSurface : surface;  // the lowest band belongs to the cap
+      ConvexTri(m, ring[i][j], ring[i][jn], ring[i + 1][jn], centre, inward, s);
+      ConvexTri(m, ring[i][j], ring[i + 1][jn], ring[i + 1][j], centre, inward, s);
     }
   }
 }
