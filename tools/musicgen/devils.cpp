@@ -13,6 +13,7 @@
 #include "tools/musicgen/arranger.h"
 #include "tools/musicgen/harmony.h"
 #include "tools/musicgen/sample_bank.h"
+#include "tools/musicgen/song_writer.h"
 #include "tools/musicgen/songs.h"
 #include "tools/musicgen/sync_points.h"
 
@@ -56,9 +57,9 @@ const char* kHalf = "K . H . h . K . S . H . h . H .";
 const char* kFill = "K . S . s . S S . S s . S S S S";
 const char* kSparse = "K . . . h . . . . . h . . . h .";
 
-class Devils {
+class Devils : SongWriter {
  public:
-  Devils() : a_(m_, kRows, true) {
+  Devils() : SongWriter(kRows, kBar, true, progressionOf) {
     m_.title = "devils'";
     m_.channels = kChannels;
     m_.speed = 6;
@@ -105,18 +106,13 @@ class Devils {
         {Instrument::Lead, "lead", 0, 42, &lead_},      {Instrument::Pluck, "pluck", 0, 34, &pluck_},
         {Instrument::Stab, "stab", 0, 50, &stab_},      {Instrument::Bell, "bell", 0, 38, &bell_},
     };
+    const uint8_t hitNote = static_cast<uint8_t>(modwriter::noteC5 + 12);  // drums play on C-6
     for (const Entry& e : entries) {
       modwriter::Sample s = modSample(e.instrument, e.name, e.shift);
       s.volume = e.volume;
-      m_.samples.push_back(s);
-      const uint8_t hitNote = static_cast<uint8_t>(modwriter::noteC5 + 12);  // drums play on C-6
-      *e.voice = Voice{static_cast<uint8_t>(m_.samples.size()), e.shift, hitNote};
+      *e.voice = addVoice(s, e.shift, hitNote);
     }
   }
-
-  int row(int order, int r) const { return a_.row(order, r); }
-  int bar(int order, int b) const { return a_.row(order, b * kBar); }
-  Chord chordAt(int order, int b) const { return progression(progressionOf(order))[b]; }
 
   void drumBar(int r, const char* line) {
     int step = 0;
@@ -171,7 +167,7 @@ class Devils {
 
   void lead(int order, const char* phrase) { a_.steps(row(order, 0), Lead, lead_, kEighth, phrase, -1); }
 
-  void stabOnChord(int r) { a_.play(r, Chords, stab_, chordAt(r / kRows, (r % kRows) / kBar).bass + 24); }
+  void stabOnChord(int r) { a_.play(r, Chords, stab_, chordAtRow(r).bass + 24); }
 
   // The credits blur here: make sure a kick and a stab hit.
   void accent(int r) {
@@ -299,8 +295,6 @@ class Devils {
     a_.effect(r + 44, Lead, 'D', 0);
   }
 
-  modwriter::Module m_;
-  Arranger a_;
   Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_;
 };
 

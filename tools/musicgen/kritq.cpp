@@ -12,6 +12,7 @@
 #include "tools/musicgen/arranger.h"
 #include "tools/musicgen/harmony.h"
 #include "tools/musicgen/sample_bank.h"
+#include "tools/musicgen/song_writer.h"
 #include "tools/musicgen/songs.h"
 #include "tools/musicgen/sync_points.h"
 
@@ -66,9 +67,9 @@ const char* kPhraseD2 =
 // two-step driven by a kick on 2-and: the hits the picture flashes follow.
 enum class Groove { Half, Step, Drive };
 
-class Kritq {
+class Kritq : SongWriter {
  public:
-  Kritq() : a_(m_, kRows, false) {
+  Kritq() : SongWriter(kRows, kBar, false, progressionOf) {
     m_.title = "kri#tq";
     m_.channels = kChannels;
     m_.speed = 3;
@@ -117,15 +118,8 @@ class Kritq {
         {Instrument::Stab, "stab", 44100, &stab_},      {Instrument::Bell, "bell", 44100, &bell_},
         {Instrument::Riser, "riser", 22050, &riser_},   {Instrument::Impact, "impact", 22050, &impact_},
     };
-    for (const Entry& e : entries) {
-      m_.samples.push_back(itSample(e.instrument, e.name, e.rate));
-      *e.voice = Voice{static_cast<uint8_t>(m_.samples.size()), 0, modwriter::noteC5};
-    }
+    for (const Entry& e : entries) *e.voice = addVoice(itSample(e.instrument, e.name, e.rate), 0, modwriter::noteC5);
   }
-
-  int row(int order, int r) const { return a_.row(order, r); }
-  int bar(int order, int b) const { return a_.row(order, b * kBar); }
-  Chord chordAt(int order, int b) const { return progression(progressionOf(order))[b]; }
 
   // --- building blocks -------------------------------------------------
 
@@ -186,8 +180,7 @@ class Kritq {
 
   // Stab on the chord of that moment (its bass note two octaves up).
   void stabOnChord(int r, int volume = 52) {
-    const Chord c = chordAt(r / kRows, (r % kRows) / kBar);
-    stabAt(r, c.bass + 24, volume);
+    stabAt(r, chordAtRow(r).bass + 24, volume);
   }
 
   void riserInto(int order) { a_.hit(row(order, 0) - 117, Fx, riser_, 40); }
@@ -422,8 +415,6 @@ class Kritq {
     a_.effect(r + 52, SyncA, 'C', 0);
   }
 
-  modwriter::Module m_;
-  Arranger a_;
   Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_, riser_, impact_;
 };
 
