@@ -9,6 +9,7 @@
 
 #include "engine/device/report.h"
 #include "engine/device/report_presenter.h"
+#include "tests/support/report_recorder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under AddressSanitizer a request beyond this limit fails instead of aborting.
@@ -73,11 +74,8 @@ class AllocationLimit {
   rlimit saved_{};
 };
 
-int ReportedCode = 0;
-
 TEST(MemoryTest, FailureIsReportedAsNotEnoughMemory) {
-  const ReportHandler saved = ReportHandlers[0];
-  ReportHandlers[0] = [](int32_t code) { return ReportedCode = code; };
+  ReportRecorder reports;
   snprintf(Report.debugText, kReportTextSize, "Loading object file 'a.lwo'");
   const uint32_t before = EngineBytesInUse;
   void* block;
@@ -85,9 +83,8 @@ TEST(MemoryTest, FailureIsReportedAsNotEnoughMemory) {
     AllocationLimit limit;
     block = EngineAlloc(UINT32_MAX);
   }
-  ReportHandlers[0] = saved;
   EXPECT_EQ(block, nullptr);
-  EXPECT_EQ(ReportedCode, NotEnoughMemory);
+  EXPECT_EQ(reports.code, NotEnoughMemory);
   EXPECT_STREQ(Report.debugText, "Loading object file 'a.lwo'");
   EXPECT_EQ(EngineBytesInUse, before);
 }

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "engine/render/math.h"
-#include "tests/common/report_recorder.h"
+#include "tests/support/report_recorder.h"
 
 namespace {
 

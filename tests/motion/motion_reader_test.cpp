@@ -10,7 +10,7 @@
 #include "engine/archive/memory.h"
 #include "engine/scene/motion.h"
 #include "engine/scene/scene_lines.h"
-#include "tests/common/report_recorder.h"
+#include "tests/support/report_recorder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/textures/texture_entry.h"
 #include "platform/os/message_box.h"
 #include "tests/render/display_fixture.h"
-#include "tests/texture_upload/process_end_catcher.h"
+#include "tests/support/process_end_catcher.h"
 
 namespace {
 

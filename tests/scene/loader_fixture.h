@@ -14,7 +14,7 @@
 #include "engine/scene/object_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
-#include "tests/common/report_recorder.h"
+#include "tests/support/report_recorder.h"
 #include "tests/support/loose_files.h"
 
 inline void InitEngineOnce() {

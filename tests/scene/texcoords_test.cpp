@@ -7,7 +7,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/scene/texcoords.h"
-#include "tests/common/report_recorder.h"
+#include "tests/support/report_recorder.h"
 
 namespace {
 

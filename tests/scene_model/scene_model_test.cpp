@@ -8,7 +8,7 @@
 
 #include "engine/archive/memory.h"
 #include "engine/scene/scene.h"
-#include "tests/common/report_recorder.h"
+#include "tests/support/report_recorder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/common/report_recorder.h"
-#include "tests/texture_upload/process_end_catcher.h"
+#include "tests/support/process_end_catcher.h"
+#include "tests/support/report_recorder.h"
 
 namespace {
 

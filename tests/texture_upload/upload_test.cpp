@@ -8,7 +8,7 @@
 #include "engine/device/enumeration.h"
 #include "tests/render/display_fixture.h"
 #include "tests/render/test_scene.h"
-#include "tests/texture_upload/process_end_catcher.h"
+#include "tests/support/process_end_catcher.h"
 
 namespace {
 
