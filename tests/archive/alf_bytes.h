@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/archive/archive.h"
+#include "tests/support/loose_files.h"
 
 class AlfBytes {
  public:
@@ -69,23 +69,3 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   }
   return bytes;
 }
-
-// A fresh directory under the system's temporary directory, made the current
-// directory for the test's life (loose names are relative to it).
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "alf-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_, previous_;
-};

@@ -34,10 +34,7 @@ const std::map<std::string, std::string> kTree = {
     {"Zebra.jpg", "upper case sorts first"},
 };
 
-fs::path OnDisk(const fs::path& root, std::string name) {
-  for (char& c : name) c = c == '\\' ? '/' : c;
-  return root / name;
-}
+fs::path OnDisk(const fs::path& root, const std::string& name) { return root / LooseFiles::HostPath(name); }
 
 class AlfTest : public ::testing::Test {
  protected:
@@ -55,8 +52,8 @@ class AlfTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  ScratchDir scratch_;
-  const fs::path tree_ = scratch_.path() / "tree";
+  LooseFiles scratch_;
+  const fs::path tree_ = scratch_.Root() / "tree";
 };
 
 TEST_F(AlfTest, PackedTreeReadsBackThroughTheEngine) {

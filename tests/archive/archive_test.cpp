@@ -22,11 +22,11 @@ class ArchiveTest : public ::testing::Test {
 
   // Writes `bytes` as "test.alf" in the scratch directory and mounts it.
   int Mount(const std::string& bytes) {
-    WriteFile(dir_.path() / "test.alf", bytes);
-    return ArchiveMount((dir_.path() / "test.alf").c_str());
+    WriteFile(dir_.Root() / "test.alf", bytes);
+    return ArchiveMount((dir_.Root() / "test.alf").c_str());
   }
 
-  ScratchDir dir_;
+  LooseFiles dir_;
 };
 
 // --- Lookup ----------------------------------------------------------------
@@ -229,9 +229,9 @@ TEST_F(ArchiveTest, FailedMountKeepsTheMountedArchive) {
   AlfBytes alf;
   alf.Add("kept", "1");
   ASSERT_EQ(Mount(alf.Bytes()), 1);
-  WriteFile(dir_.path() / "bad.alf", "ALF?");
-  EXPECT_EQ(ArchiveMount((dir_.path() / "bad.alf").c_str()), 0);
-  EXPECT_EQ(ArchiveMount((dir_.path() / "missing.alf").c_str()), 0);
+  WriteFile(dir_.Root() / "bad.alf", "ALF?");
+  EXPECT_EQ(ArchiveMount((dir_.Root() / "bad.alf").c_str()), 0);
+  EXPECT_EQ(ArchiveMount((dir_.Root() / "missing.alf").c_str()), 0);
   EXPECT_EQ(ArchiveExists("kept"), 1);
 }
 
@@ -292,10 +292,7 @@ class SearchPathTest : public ArchiveTest, public ::testing::WithParamInterface<
       for (const std::string& name : names) alf.Add(name, "x");
       ASSERT_EQ(Mount(alf.Bytes()), 1);
     } else {
-      for (std::string name : names) {
-        for (char& c : name) c = c == '\\' ? '/' : c;
-        WriteFile(name, "x");
-      }
+      for (const std::string& name : names) WriteFile(LooseFiles::HostPath(name), "x");
     }
   }
 };
@@ -318,7 +315,7 @@ TEST_P(SearchPathTest, TriesEachDirectoryInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    ScratchDir scratch;
+    LooseFiles scratch;
     Provide(c.files);
     char out[256];
     memset(out, 'z', sizeof out);
