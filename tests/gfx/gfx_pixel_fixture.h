@@ -34,6 +34,12 @@ class GfxPixels : public ::testing::Test {
     ASSERT_EQ(dev_->SetTextureStageState(stage, s, v), D3D_OK);
   }
   void State(D3DRENDERSTATETYPE s, DWORD v) { ASSERT_EQ(dev_->SetRenderState(s, v), D3D_OK); }
+  // Stage 0 shows `texture` as it is: white emissive material, SELECTARG1.
+  void ShowTexture(IDirectDrawSurface7* texture) {
+    dev_->SetTexture(0, texture);
+    Material(EmissiveMaterial(1, 1, 1));
+    Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  }
 
   TestDevice t_;
   IDirect3DDevice7* dev_ = nullptr;

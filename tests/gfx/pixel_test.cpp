@@ -429,9 +429,7 @@ TEST_F(GfxPixels, AddressModes) {
   IDirectDrawSurface7* tex =
       MakeTexture(t_.dd, 2, 2, X8R8G8B8(), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
   ASSERT_NE(tex, nullptr);
-  dev_->SetTexture(0, tex);
-  Material(EmissiveMaterial(1, 1, 1));
-  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  ShowTexture(tex);
   Stage(0, D3DTSS_BORDERCOLOR, 0xFFFFFF00);
   Vertex112 q[4];
   FullQuad(q, 0.5f, -1.0f, 0.0f, 2.0f, 1.0f);
@@ -459,9 +457,7 @@ TEST_F(GfxPixels, TextureTransformShiftsCoordinatesByTheThirdRow) {
   IDirectDrawSurface7* tex =
       MakeTexture(t_.dd, 2, 2, X8R8G8B8(), {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
   ASSERT_NE(tex, nullptr);
-  dev_->SetTexture(0, tex);
-  Material(EmissiveMaterial(1, 1, 1));
-  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  ShowTexture(tex);
   Vertex112 q[4];
   FullQuad(q);
   struct Case {
@@ -512,9 +508,7 @@ TEST_F(GfxPixels, MipLevelSelectionFilterAndBias) {
     for (DWORD i = 0; i < d.dwWidth * d.dwHeight; ++i) static_cast<DWORD*>(d.lpSurface)[i] = levelColour[l];
     level->Unlock(nullptr);
   }
-  dev_->SetTexture(0, tex);
-  Material(EmissiveMaterial(1, 1, 1));
-  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  ShowTexture(tex);
   Vertex112 small[4];
   RectQuad(small, -1.0f, 0.75f, -0.75f, 1.0f);  // the top-left 8 x 8 pixels
   struct Case {
@@ -599,9 +593,7 @@ TEST_F(GfxPixels, MagnificationFilters) {
   // A 2 x 1 texture, black then white, stretched over the target.
   IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 1, X8R8G8B8(), {0xFF000000, 0xFFFFFFFF});
   ASSERT_NE(tex, nullptr);
-  dev_->SetTexture(0, tex);
-  Material(EmissiveMaterial(1, 1, 1));
-  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  ShowTexture(tex);
   Stage(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
   Vertex112 q[4];
   FullQuad(q);
@@ -656,9 +648,7 @@ TEST_F(GfxPixels, TexCoordIndexPicksTheCoordinateSet) {
   // FVF 0x212: set 0 points at the red texel, set 1 at the green one.
   IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 1, X8R8G8B8(), {0xFFFF0000, 0xFF00FF00});
   ASSERT_NE(tex, nullptr);
-  dev_->SetTexture(0, tex);
-  Material(EmissiveMaterial(1, 1, 1));
-  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  ShowTexture(tex);
   Vertex212 q[4] = {{-1, -1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f},
                     {-1, 1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f},
                     {1, -1, 0.5f, 0, 0, -1, 0.25f, 0.5f, 0.75f, 0.5f},
