@@ -20,6 +20,7 @@
 #include "engine/textures/materials.h"
 #include "engine/textures/upload.h"
 #include "platform/gfx/gfx.h"
+#include "tests/support/display_mode.h"
 #include "tests/support/loose_files.h"
 
 namespace {
@@ -37,12 +38,7 @@ void BM_RenderGeneratedScene(benchmark::State& state) {
   static Scene scene;
   LoadScene("scenes\\bench.lws", &scene);
 
-  RenderSettings = kDefaultRenderSettings;
-  RenderSettings.ModeWidth = width;
-  RenderSettings.ModeHeight = height;
-  RenderSettings.ModeBpp = 32;
-  RenderSettings.ZFormat = 24;
-  RenderSettings.TxtrR = RenderSettings.TxtrG = RenderSettings.TxtrB = 8;
+  SetDisplayModeSettings(width, height, 32);
   RenderSettings.VSync = 0;
   RenderSettings.VDontClear = 0;
   RenderSettings.SelectedDriver = 0;

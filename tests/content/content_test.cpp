@@ -19,8 +19,8 @@
 #include "engine/textures/texture_entry.h"
 #include "engine/textures/texture_table.h"
 #include "engine/textures/upload.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/report_recorder.h"
-#include "tests/render/display_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/device/enumeration.h"
 #include "engine/textures/texture_entry.h"
 #include "platform/os/message_box.h"
-#include "tests/render/display_fixture.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/process_end_catcher.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/textures/upload.h"
-#include "tests/render/display_fixture.h"
 #include "tests/render/test_scene.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 

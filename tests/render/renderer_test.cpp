@@ -7,8 +7,8 @@
 #include "engine/render/scene_graph.h"
 #include "engine/textures/materials.h"
 #include "engine/textures/upload.h"
-#include "tests/render/display_fixture.h"
 #include "tests/render/test_scene.h"
+#include "tests/support/display_fixture.h"
 
 namespace {
 

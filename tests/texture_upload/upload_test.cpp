@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "engine/device/enumeration.h"
-#include "tests/render/display_fixture.h"
 #include "tests/render/test_scene.h"
+#include "tests/support/display_fixture.h"
 #include "tests/support/process_end_catcher.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/device/settings.h"
 #include "platform/gfx/gfx.h"
 #include "platform/os/window.h"
+#include "tests/support/display_mode.h"
 
 struct Rgba {
   int r, g, b, a;
@@ -23,14 +24,8 @@ class DisplayTest : public ::testing::Test {
   // Up at width x height x bpp with a 5-6-5 (16 bpp) or 8-8-8 texture format.
   void BringUp(uint32_t width = 320, uint32_t height = 240, uint32_t bpp = 32,
                uint32_t backBuffers = 2) {
-    RenderSettings = kDefaultRenderSettings;
+    SetDisplayModeSettings(width, height, bpp);
     RenderSettings.BackbuffersCnt = backBuffers;
-    RenderSettings.ModeWidth = width;
-    RenderSettings.ModeHeight = height;
-    RenderSettings.ModeBpp = bpp;
-    RenderSettings.ZFormat = bpp == 16 ? 16 : 24;
-    RenderSettings.TxtrR = RenderSettings.TxtrB = bpp == 16 ? 5 : 8;
-    RenderSettings.TxtrG = bpp == 16 ? 6 : 8;
     window_ = OsCreateTestWindow(static_cast<int>(width), static_cast<int>(height));
     ASSERT_NE(window_, nullptr) << OsLastError();
     MainWindow = window_;
