@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/gfx.h"
+#include "tests/support/gfx_device.h"
 
 namespace {
 
@@ -31,13 +32,8 @@ constexpr DWORD kWidth = 640, kHeight = 480;
 constexpr int kDraws = 200, kSurfaces = 16, kQuads = 10;
 
 struct Scene {
-  HWND window = nullptr;
-  IDirectDraw7* dd = nullptr;
-  IDirect3D7* d3d = nullptr;
-  IDirectDrawSurface7* primary = nullptr;
-  IDirectDrawSurface7* back = nullptr;
-  IDirectDrawSurface7* z = nullptr;
-  IDirect3DDevice7* dev = nullptr;
+  gfxtest::TestDevice display;
+  IDirect3DDevice7* dev = nullptr;  // display.device
   IDirectDrawSurface7* texture = nullptr;
   DWORD initial = 0;
   DWORD blocks[kSurfaces] = {};
@@ -45,33 +41,8 @@ struct Scene {
   std::vector<WORD> indices;
 
   bool Open() {
-    window = OsCreateTestWindow(kWidth, kHeight);
-    void* p = nullptr;
-    if (!window || FAILED(DirectDrawCreateEx(nullptr, &p, IID_IDirectDraw7, nullptr))) return false;
-    dd = static_cast<IDirectDraw7*>(p);
-    dd->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&d3d));
-    dd->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE);
-    if (FAILED(dd->SetDisplayMode(kWidth, kHeight, 32, 0, 0))) return false;
-    DDSURFACEDESC2 d{};
-    d.dwSize = sizeof(d);
-    d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-    d.dwBackBufferCount = 1;
-    if (FAILED(dd->CreateSurface(&d, &primary, nullptr))) return false;
-    DDSCAPS2 caps{};
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    primary->GetAttachedSurface(&caps, &back);
-    DDSURFACEDESC2 zd{};
-    zd.dwSize = sizeof(zd);
-    zd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    zd.dwWidth = kWidth;
-    zd.dwHeight = kHeight;
-    zd.ddsCaps.dwCaps = DDSCAPS_ZBUFFER;
-    zd.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-    zd.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
-    zd.ddpfPixelFormat.dwZBufferBitDepth = 24;
-    if (FAILED(dd->CreateSurface(&zd, &z, nullptr)) || FAILED(back->AddAttachedSurface(z))) return false;
-    if (FAILED(d3d->CreateDevice(IID_IDirect3DHALDevice, back, &dev))) return false;
+    if (!gfxtest::MakeDisplayDevice(&display, kWidth, kHeight, 32, 1)) return false;
+    dev = display.device;
     dev->CreateStateBlock(D3DSBT_ALL, &initial);
     MakeTexture();
     MakeMesh();
@@ -87,7 +58,7 @@ struct Scene {
     d.dwMipMapCount = 6;
     d.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_MIPMAP | DDSCAPS_COMPLEX;
     d.ddpfPixelFormat = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, {16}, {0xF800}, {0x7E0}, {0x1F}, {0}};
-    dd->CreateSurface(&d, &texture, nullptr);
+    display.dd->CreateSurface(&d, &texture, nullptr);
     for (IDirectDrawSurface7* level = texture; level;) {
       DDSURFACEDESC2 l{};
       l.dwSize = sizeof(l);
@@ -234,14 +205,7 @@ struct Scene {
       dev->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
     }
     dev->EndScene();
-    primary->Flip(nullptr, DDFLIP_NOVSYNC);
-  }
-
-  ~Scene() {
-    if (dev) dev->Release();
-    if (d3d) d3d->Release();
-    if (dd) dd->Release();
-    if (window) DestroyWindow(window);
+    display.primary->Flip(nullptr, DDFLIP_NOVSYNC);
   }
 };
 

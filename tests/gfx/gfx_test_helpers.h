@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for platform/gfx, in the manner of a conformance suite: a
-// headless device on a small render target (skipping cleanly when none can
-// be made), readback with per-channel tolerance, a few vertex builders.
+// headless device (tests/support/gfx_device.h) that skips cleanly when none
+// can be made, readback with per-channel tolerance, a few vertex builders.
 
 #include <gtest/gtest.h>
 
@@ -11,30 +11,9 @@
 #include <vector>
 
 #include "platform/gfx/gfx.h"
+#include "tests/support/gfx_device.h"
 
 namespace gfxtest {
-
-// Everything a test draws with; Release() frees it in reverse order.
-struct TestDevice {
-  HWND window = nullptr;
-  IDirectDraw7* dd = nullptr;
-  IDirect3D7* d3d = nullptr;
-  IDirectDrawSurface7* target = nullptr;  // offscreen render target or back buffer
-  IDirectDrawSurface7* primary = nullptr;  // only in display mode
-  IDirectDrawSurface7* zbuffer = nullptr;
-  IDirect3DDevice7* device = nullptr;
-  DWORD width = 0, height = 0;
-  void Release();
-  ~TestDevice() { Release(); }
-};
-
-// A device on an offscreen w x h target in the desktop format (32 bpp), with
-// a 24-bit z-buffer when withZ. False when no device can be made.
-bool MakeOffscreenDevice(TestDevice* t, DWORD width, DWORD height, bool withZ = true);
-// A device the way the engine makes one: exclusive mode, a display mode, a
-// primary with backBuffers back buffers, a z-buffer, the device on the first
-// back buffer.
-bool MakeDisplayDevice(TestDevice* t, DWORD width, DWORD height, DWORD bpp, DWORD backBuffers = 1);
 
 // Skips the test when no OpenGL 3.3 core context exists on this machine.
 #define GFX_DEVICE_OR_SKIP(call) \
