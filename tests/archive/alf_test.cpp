@@ -34,7 +34,9 @@ const std::map<std::string, std::string> kTree = {
     {"Zebra.jpg", "upper case sorts first"},
 };
 
-fs::path OnDisk(const fs::path& root, const std::string& name) { return root / LooseFiles::HostPath(name); }
+fs::path OnDisk(const fs::path& root, const std::string& name) {
+  return root / LooseFiles::HostPath(name);
+}
 
 class AlfTest : public ::testing::Test {
  protected:

@@ -92,10 +92,11 @@ inline bool MakeOffscreenDevice(TestDevice* t, DWORD width, DWORD height, bool w
 // A device the way the engine makes one: exclusive mode (the window goes
 // full screen), a display mode, a primary with backBuffers back buffers, a
 // z-buffer, the device on the first back buffer. False when any step fails.
-inline bool MakeDisplayDevice(TestDevice* t, DWORD width, DWORD height, DWORD bpp, DWORD backBuffers = 1) {
+inline bool MakeDisplayDevice(TestDevice* t, DWORD width, DWORD height, DWORD bpp,
+                              DWORD backBuffers = 1) {
   if (!OpenDirectDraw(t)) return false;
-  if (FAILED(t->dd->SetCooperativeLevel(t->window, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE)))
-    return false;
+  const DWORD exclusive = DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE;
+  if (FAILED(t->dd->SetCooperativeLevel(t->window, exclusive))) return false;
   if (FAILED(t->dd->SetDisplayMode(width, height, bpp, 0, 0))) return false;
   DDSURFACEDESC2 d{};
   d.dwSize = sizeof(d);

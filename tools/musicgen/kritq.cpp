@@ -118,7 +118,8 @@ class Kritq : SongWriter {
         {Instrument::Stab, "stab", 44100, &stab_},      {Instrument::Bell, "bell", 44100, &bell_},
         {Instrument::Riser, "riser", 22050, &riser_},   {Instrument::Impact, "impact", 22050, &impact_},
     };
-    for (const Entry& e : entries) *e.voice = addVoice(itSample(e.instrument, e.name, e.rate), 0, modwriter::noteC5);
+    for (const Entry& e : entries)
+      *e.voice = addVoice(itSample(e.instrument, e.name, e.rate), 0, modwriter::noteC5);
   }
 
   // --- building blocks -------------------------------------------------
