@@ -110,7 +110,7 @@ TEST(ModWriter, ItSampleKeepsItsLengthAndRate) {
   renderExact(probe);
   // The 16-bit sample plays C-5 at 44100 Hz: one rendered frame per sample frame.
   EXPECT_EQ(plateauFrames(probe.renderToEnd()), 4410u);
-  EXPECT_EQ(openmpt_module_get_sample_name(probe.get(), 0), std::string("dc16"));
+  EXPECT_EQ(probe.sampleName(0), "dc16");
 }
 
 TEST(ModWriter, ModRoundTripsThroughLibopenmpt) {
@@ -123,7 +123,7 @@ TEST(ModWriter, ModRoundTripsThroughLibopenmpt) {
   EXPECT_EQ(openmpt_module_get_num_patterns(probe.get()), 4);
   EXPECT_EQ(openmpt_module_get_num_channels(probe.get()), 4);
   EXPECT_EQ(openmpt_module_get_num_samples(probe.get()), 31);  // a MOD always has 31 slots
-  EXPECT_EQ(openmpt_module_get_sample_name(probe.get(), 0), std::string("dc"));
+  EXPECT_EQ(probe.sampleName(0), "dc");
   EXPECT_EQ(probe.rowsOfOrder(4), 64);
   // The initial speed and tempo went into free effect slots of order 0, row 0.
   EXPECT_EQ(probe.cellText(0, 0, 0, OPENMPT_MODULE_COMMAND_EFFECT), "F");

@@ -21,9 +21,7 @@ class OpenmptProbe {
       openmpt_free_string(message);
     }
     if (mod_) {
-      const char* w = openmpt_module_get_metadata(mod_, "warnings");
-      warnings_ = w ? w : "";
-      openmpt_free_string(w);
+      warnings_ = take(openmpt_module_get_metadata(mod_, "warnings"));
     }
   }
   ~OpenmptProbe() {
@@ -42,22 +40,17 @@ class OpenmptProbe {
     return all;
   }
 
-  std::string metadata(const char* key) const {
-    const char* v = openmpt_module_get_metadata(mod_, key);
-    std::string s = v ? v : "";
-    openmpt_free_string(v);
-    return s;
+  std::string metadata(const char* key) const { return take(openmpt_module_get_metadata(mod_, key)); }
+  std::string sampleName(int index) const {
+    return take(openmpt_module_get_sample_name(mod_, index));
   }
   int rowsOfOrder(int order) const {
     return openmpt_module_get_pattern_num_rows(mod_, openmpt_module_get_order_pattern(mod_, order));
   }
   // One column of a cell as the tracker shows it ("C-5", "S", "21", ...), by order.
   std::string cellText(int order, int row, int channel, int command) const {
-    const char* v = openmpt_module_format_pattern_row_channel_command(
-        mod_, openmpt_module_get_order_pattern(mod_, order), row, channel, command);
-    std::string s = v ? v : "";
-    openmpt_free_string(v);
-    return s;
+    return take(openmpt_module_format_pattern_row_channel_command(
+        mod_, openmpt_module_get_order_pattern(mod_, order), row, channel, command));
   }
   int cellValue(int order, int row, int channel, int command) const {
     return openmpt_module_get_pattern_row_channel_command(
@@ -76,6 +69,12 @@ class OpenmptProbe {
   }
 
  private:
+  // Copies a string libopenmpt handed over and gives it back to the library.
+  static std::string take(const char* text) {
+    std::string s = text ? text : "";
+    openmpt_free_string(text);
+    return s;
+  }
   static void logLine(const char* message, void* user) {
     if (message) static_cast<OpenmptProbe*>(user)->log_.emplace_back(message);
   }

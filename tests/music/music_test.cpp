@@ -81,9 +81,7 @@ bool hitAt(const OpenmptProbe& p, Pos at) {
     const int note = p.cellValue(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_NOTE);
     const int sample = p.cellValue(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_INSTRUMENT);
     if (note < 1 || note > 120 || sample < 1) continue;
-    const char* raw = openmpt_module_get_sample_name(p.get(), sample - 1);
-    const std::string name = raw ? raw : "";
-    openmpt_free_string(raw);
+    const std::string name = p.sampleName(sample - 1);
     if (!hits.count(name)) continue;
     const bool volumeColumn = p.cellText(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_VOLUMEEFFECT) == "v";
     const bool volumeEffect = p.cellText(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_EFFECT) == "C";
