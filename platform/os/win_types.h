@@ -19,6 +19,31 @@ typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef DWORD* LPDWORD;
 typedef WORD* LPWORD;
+typedef unsigned int UINT;
+typedef uintptr_t WPARAM;  // pointer-sized, as on 64-bit Windows
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef intptr_t INT_PTR;
+typedef WORD ATOM;
+
+// Handles of the kinds the demo passes around. Module instances, icons,
+// cursors, accelerator tables, menus and brushes are opaque here.
+typedef struct OsInstance* HINSTANCE;
+typedef struct OsIcon* HICON;
+typedef struct OsCursor* HCURSOR;
+typedef struct OsAccelTable* HACCEL;
+typedef struct OsMenu* HMENU;
+typedef struct OsBrush* HBRUSH;
+
+// Word halves of message parameters.
+constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
+constexpr DWORD MAKELONG(WORD low, WORD high) { return static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16); }
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return MAKELONG(low, high); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MAKELONG(low, high)); }
+// A resource number passed where a name is expected, as MAKEINTRESOURCE does.
+inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id)); }
+inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
 
 #ifndef TRUE
 #define TRUE 1

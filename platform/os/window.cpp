@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/os/messages.h"
 #include "platform/os/window_sdl.h"
 
 struct OsWindow {
@@ -12,12 +15,19 @@ struct OsWindow {
   bool fullscreen = false;
   int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;  // geometry before full screen
   bool savedBordered = true;
+  WNDPROC procedure = nullptr;
+  void* userData = nullptr;
+  OsDestroyHook destroyHook = nullptr;
+  OsWindow* parent = nullptr;  // controls only
+  int controlId = 0;
+  std::vector<OsWindow*> children;
 };
 
 namespace {
 
 int videoUsers = 0;
 std::string lastError;
+std::vector<OsWindow*> liveWindows;  // every record not yet destroyed
 
 void RememberSdlError(const char* what) {
   lastError = std::string(what) + ": " + SDL_GetError();
@@ -92,32 +102,79 @@ HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWOR
   }
   auto* window = new OsWindow;
   window->sdl = sdl;
+  liveWindows.push_back(window);
   return window;
 }
 
 BOOL DestroyWindow(HWND window) {
-  if (!window) return FALSE;
-  SDL_DestroyWindow(window->sdl);
+  if (!OsIsWindow(window)) return FALSE;
+  if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
+  if (window->destroyHook) window->destroyHook(window);
+  // A child may be destroyed by the hook above; destroy what is left.
+  while (!window->children.empty()) DestroyWindow(window->children.back());
+  if (window->parent) {
+    auto& siblings = window->parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
+  }
+  liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), window), liveWindows.end());
+  if (window->sdl) {
+    SDL_DestroyWindow(window->sdl);
+    OsVideoQuit();
+  }
   delete window;
-  OsVideoQuit();
   return TRUE;
 }
 
+bool OsIsWindow(HWND window) {
+  return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
+}
+
+void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
+  if (window) window->procedure = procedure;
+}
+WNDPROC OsGetWindowProcedure(HWND window) { return window ? window->procedure : nullptr; }
+void OsSetWindowUserData(HWND window, void* data) {
+  if (window) window->userData = data;
+}
+void* OsGetWindowUserData(HWND window) { return window ? window->userData : nullptr; }
+void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
+  if (window) window->destroyHook = hook;
+}
+
+HWND OsCreateChildHandle(HWND parent, int controlId) {
+  if (!OsIsWindow(parent)) return nullptr;
+  auto* child = new OsWindow;
+  child->sdl = nullptr;
+  child->parent = parent;
+  child->controlId = controlId;
+  parent->children.push_back(child);
+  liveWindows.push_back(child);
+  return child;
+}
+HWND OsGetParent(HWND window) { return window ? window->parent : nullptr; }
+int OsGetControlId(HWND window) { return window ? window->controlId : 0; }
+
+HWND OsWindowFromSdlId(uint32_t id) {
+  for (OsWindow* window : liveWindows)
+    if (window->sdl && SDL_GetWindowID(window->sdl) == id) return window;
+  return nullptr;
+}
+
 bool OsGetWindowSize(HWND window, int* width, int* height) {
-  if (!window) return false;
+  if (!window || !window->sdl) return false;
   SDL_GL_GetDrawableSize(window->sdl, width, height);
   if (*width <= 0 || *height <= 0) SDL_GetWindowSize(window->sdl, width, height);
   return true;
 }
 
 bool OsSetWindowSize(HWND window, int width, int height) {
-  if (!window || width <= 0 || height <= 0) return false;
+  if (!window || !window->sdl || width <= 0 || height <= 0) return false;
   SDL_SetWindowSize(window->sdl, width, height);
   return true;
 }
 
 void OsShowWindow(HWND window, bool visible) {
-  if (!window) return;
+  if (!window || !window->sdl) return;
   if (visible)
     SDL_ShowWindow(window->sdl);
   else
@@ -127,7 +184,7 @@ void OsShowWindow(HWND window, bool visible) {
 // Full screen is a borderless window covering the desktop: it needs no window
 // manager (Xvfb has none) and never changes the monitor's mode.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
-  if (!window) return false;
+  if (!window || !window->sdl) return false;
   if (fullscreen == window->fullscreen) return true;
   SDL_Window* sdl = window->sdl;
   if (fullscreen) {

@@ -51,8 +51,34 @@ inline HWND OsCreateTestWindow(int width, int height) {
 }
 
 // Destroys the window and frees its record; the HWND is invalid afterwards.
-// Returns FALSE for a null handle.
+// In order: the window's procedure (if any) receives WM_DESTROY, the destroy
+// hook (if any) runs, the children made with OsCreateChildHandle are
+// destroyed the same way, then the SDL window and the record go. Returns
+// FALSE for a null handle.
 BOOL DestroyWindow(HWND window);
+
+// Per-window slots shared by the message loop and the dialogs.
+//
+// The procedure receives the window's messages (DispatchMessageA,
+// DestroyWindow's WM_DESTROY). The user data belongs to whoever set it; the
+// destroy hook lets that owner release it while the handle is still valid.
+typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+using OsDestroyHook = void (*)(HWND window);
+void OsSetWindowProcedure(HWND window, WNDPROC procedure);
+WNDPROC OsGetWindowProcedure(HWND window);
+void OsSetWindowUserData(HWND window, void* data);
+void* OsGetWindowUserData(HWND window);
+void OsSetDestroyHook(HWND window, OsDestroyHook hook);
+
+// A handle for a control inside `parent` (a dialog's button, list, text):
+// it has no SDL window of its own, only an id and a parent, and is destroyed
+// with its parent. Null for a null parent.
+HWND OsCreateChildHandle(HWND parent, int controlId);
+HWND OsGetParent(HWND window);    // null for a top-level window
+int OsGetControlId(HWND window);  // 0 for a top-level window
+
+// True while `window` is a live handle made by this layer (not destroyed).
+bool OsIsWindow(HWND window);
 
 // Client size of the window in pixels (drawable size for OpenGL).
 bool OsGetWindowSize(HWND window, int* width, int* height);

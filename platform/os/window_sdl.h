@@ -2,9 +2,15 @@
 // Inside platform/: the SDL window behind an HWND. Never included by the
 // engine (which must not see SDL); the graphics layer uses it to present.
 
+#include <cstdint>
+
 #include "platform/os/window.h"
 
 struct SDL_Window;
 
 // The SDL window of a live HWND, or null for a null handle.
 SDL_Window* OsSdlWindow(HWND window);
+
+// The live top-level window whose SDL window has this id, or null: routes
+// SDL events to their HWND.
+HWND OsWindowFromSdlId(uint32_t id);
