@@ -1,5 +1,6 @@
 #include "engine/textures/jpeg_loader.h"
 
+#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/archive/archive.h"
 #include "engine/archive/memory.h"
 #include "engine/device/report.h"
+#include "engine/device/report_presenter.h"
 #include "engine/textures/texture_entry.h"
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 struct NamedErrorManager {
   jpeg_error_mgr base;  // first, so libjpeg's pointer is ours
   const char* path;
+  jmp_buf abandon;  // where a fatal error goes when EndProcess returns
 };
 
 void PrintJpegMessage(j_common_ptr info, const char* what) {
@@ -27,10 +30,13 @@ void PrintJpegMessage(j_common_ptr info, const char* what) {
 }
 
 // A fatal decoding error ends the process with status 1, as libjpeg's own
-// error exit does, but says which file it was.
-[[noreturn]] void ExitOnJpegError(j_common_ptr info) {
+// error exit does, but says which file it was. The end goes through
+// EndProcess; a replacement that returns (the fuzz targets) gets the decode
+// abandoned instead.
+[[noreturn]] void EndOnJpegError(j_common_ptr info) {
   PrintJpegMessage(info, "Can't decode JPEG image");
-  exit(1);
+  EndProcess(1);
+  longjmp(reinterpret_cast<NamedErrorManager*>(info->err)->abandon, 1);
 }
 
 void WarnOnJpegMessage(j_common_ptr info) { PrintJpegMessage(info, "JPEG image"); }
@@ -60,9 +66,15 @@ int LoadJpegImage(const char* path, TextureEntry* entry) {
   jpeg_decompress_struct info;
   NamedErrorManager errors;
   info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = ExitOnJpegError;
+  errors.base.error_exit = EndOnJpegError;
   errors.base.output_message = WarnOnJpegMessage;
   errors.path = path;
+  // Only `info` (in memory) and `data` (set before) are used after a jump.
+  if (setjmp(errors.abandon) != 0) {
+    jpeg_destroy_decompress(&info);
+    EngineFree(data);
+    return IncorrectFile;
+  }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);

@@ -10,6 +10,9 @@ struct TextureEntry;
 // Greyscale images come out grey in all three channels. An image the entry
 // already held is given back first. The file cannot be opened: FileNotFound
 // through EngineError (texts unchanged). Corrupt data: libjpeg's fatal error
-// ends the process with status 1 after a message on standard error that
-// names the file. Answers 0, or the error handler's result after a report.
+// ends the process with status 1 through EndProcess, after a message on
+// standard error that names the file; when a replaced EndProcess returns, the
+// decode is given up and the answer is IncorrectFile (whatever rows were
+// decoded stay in the entry's image). Answers 0, or the error handler's
+// result after a report.
 int LoadJpegImage(const char* path, TextureEntry* entry);

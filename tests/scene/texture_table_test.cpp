@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "engine/archive/memory.h"
 #include "engine/device/engine_init.h"
+#include "engine/device/report_presenter.h"
 #include "engine/textures/jpeg_loader.h"
 #include "engine/textures/texture_table.h"
 #include "tests/scene/loader_fixture.h"
@@ -158,6 +160,38 @@ TEST_F(TextureTableTest, CorruptJpegEndsTheProcessNamingTheFile) {
   files_.Write("broken.jpg", std::string("\xFF\xD8\xFF\xE0 this is not a JPEG stream at all"));
   TextureEntry entry = {};
   EXPECT_EXIT(LoadJpegImage("broken.jpg", &entry), ::testing::ExitedWithCode(1), "broken\\.jpg");
+}
+
+// With an EndProcess that returns (as the fuzz targets install), a fatal
+// decoding error gives the decode up: a failure is answered, and nothing but
+// the rows already decoded (owned by the entry) is held.
+TEST_F(TextureTableTest, DamagedJpegsAreGivenUpWhenTheProcessGoesOn) {
+  static int ends;
+  ends = 0;
+  const ProcessEnder saved = EndProcess;
+  EndProcess = [](int status) { ends += status == 1 ? 1 : 100; };
+  const std::vector<uint8_t> good = EncodeJpeg(16, 16, [](int x, int y) { return x * 0x100000u + y * 0x10u; });
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<Case> cases = {
+      {"not a JPEG stream", std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 'n', 'o', 't'}},
+      {"cut inside its header", std::vector<uint8_t>(good.begin(), good.begin() + 40)},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files_.Write("damaged.jpg", c.bytes);
+    const uint32_t before = EngineBytesInUse;
+    TextureEntry entry = {};
+    ends = 0;
+    EXPECT_NE(LoadJpegImage("damaged.jpg", &entry), 0);
+    EXPECT_EQ(ends, 1);
+    ReleaseTextureImage(&entry);
+    EXPECT_EQ(EngineBytesInUse, before);
+  }
+  EndProcess = saved;
 }
 
 }  // namespace
