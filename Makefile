@@ -3,10 +3,13 @@
 
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 JOBS         ?= 2
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize bench run capture clean format
+.PHONY: all deps configure build test test-sanitize fuzz bench run capture clean format
 
 all: build
 
@@ -31,6 +34,15 @@ test-sanitize: deps $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+$(FUZZ_DIR)/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz $(CMAKE_FLAGS)
+
+# libFuzzer targets (fuzz/), each run for FUZZ_SECONDS; FUZZ_TARGETS picks some.
+# The normal build comes first: its content archive gives seeds.
+fuzz: build $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+	@bash fuzz/run.sh $(BUILD_DIR) $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 bench: build
 	@bash scripts/run-benches.sh $(BUILD_DIR)
 
@@ -39,7 +51,7 @@ run: build
 	@bash scripts/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

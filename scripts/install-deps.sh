@@ -16,6 +16,8 @@ PACKAGES=(
   xmp
   # content: the font the pictures' text is rendered from
   fonts-dejavu-core
+  # fuzzing (make fuzz): libFuzzer and the sanitizers' runtimes
+  clang-14 libclang-rt-14-dev
   # whole-program runs: a virtual display, input driving, video capture
   xvfb xauth xdotool ffmpeg
 )
