@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/message_queue.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_sdl.h"
 
@@ -18,6 +19,7 @@ struct OsWindow {
   WNDPROC procedure = nullptr;
   void* userData = nullptr;
   OsDestroyHook destroyHook = nullptr;
+  const OsWindowClass* windowClass = nullptr;
   OsWindow* parent = nullptr;  // controls only
   int controlId = 0;
   std::vector<OsWindow*> children;
@@ -94,6 +96,7 @@ HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWOR
   Uint32 sdlFlags = SDL_WINDOW_OPENGL;
   sdlFlags |= (flags & OS_WINDOW_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (flags & OS_WINDOW_BORDERLESS) sdlFlags |= SDL_WINDOW_BORDERLESS;
+  if (flags & OS_WINDOW_RESIZABLE) sdlFlags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* sdl = SDL_CreateWindow(title ? title : "", x, y, width, height, sdlFlags);
   if (!sdl) {
     RememberSdlError("window");
@@ -117,6 +120,7 @@ BOOL DestroyWindow(HWND window) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
   }
   liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), window), liveWindows.end());
+  OsDropQueuedMessages(window);
   if (window->sdl) {
     SDL_DestroyWindow(window->sdl);
     OsVideoQuit();
@@ -137,6 +141,12 @@ void OsSetWindowUserData(HWND window, void* data) {
   if (window) window->userData = data;
 }
 void* OsGetWindowUserData(HWND window) { return window ? window->userData : nullptr; }
+void OsSetWindowClass(HWND window, const OsWindowClass* windowClass) {
+  if (window) window->windowClass = windowClass;
+}
+const OsWindowClass* OsGetWindowClass(HWND window) {
+  return window ? window->windowClass : nullptr;
+}
 void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
   if (window) window->destroyHook = hook;
 }
@@ -179,6 +189,21 @@ void OsShowWindow(HWND window, bool visible) {
     SDL_ShowWindow(window->sdl);
   else
     SDL_HideWindow(window->sdl);
+}
+
+void OsSetWindowTitle(HWND window, const char* title) {
+  if (window && window->sdl) SDL_SetWindowTitle(window->sdl, title ? title : "");
+}
+
+void OsSetWindowFrame(HWND window, bool bordered, bool resizable) {
+  if (!window || !window->sdl) return;
+  SDL_SetWindowBordered(window->sdl, bordered ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(window->sdl, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void OsCenterWindow(HWND window) {
+  if (window && window->sdl)
+    SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 // Full screen is a borderless window covering the desktop: it needs no window

@@ -22,6 +22,7 @@ typedef OsWindow* HWND;
 constexpr DWORD OS_WINDOW_HIDDEN = 0x0;      // created hidden; OsShowWindow shows it
 constexpr DWORD OS_WINDOW_VISIBLE = 0x1;     // shown at once
 constexpr DWORD OS_WINDOW_BORDERLESS = 0x2;  // a popup: no title bar or frame
+constexpr DWORD OS_WINDOW_RESIZABLE = 0x4;   // the user may resize it (with a frame)
 
 constexpr int kHeadlessDesktopWidth = 1600;
 constexpr int kHeadlessDesktopHeight = 1200;
@@ -53,8 +54,9 @@ inline HWND OsCreateTestWindow(int width, int height) {
 // Destroys the window and frees its record; the HWND is invalid afterwards.
 // In order: the window's procedure (if any) receives WM_DESTROY, the destroy
 // hook (if any) runs, the children made with OsCreateChildHandle are
-// destroyed the same way, then the SDL window and the record go. Returns
-// FALSE for a null handle.
+// destroyed the same way, messages still queued for the window are dropped
+// (message_loop.h), then the SDL window and the record go. Returns FALSE for
+// a null handle.
 BOOL DestroyWindow(HWND window);
 
 // Per-window slots shared by the message loop and the dialogs.
@@ -70,6 +72,13 @@ void OsSetWindowUserData(HWND window, void* data);
 void* OsGetWindowUserData(HWND window);
 void OsSetDestroyHook(HWND window, OsDestroyHook hook);
 
+// The window class a window was made with (window_class.h), opaque here;
+// null for windows made directly with OsCreateWindow. Classes live for the
+// whole process, so the pointer never dangles.
+struct OsWindowClass;
+void OsSetWindowClass(HWND window, const OsWindowClass* windowClass);
+const OsWindowClass* OsGetWindowClass(HWND window);
+
 // A handle for a control inside `parent` (a dialog's button, list, text):
 // it has no SDL window of its own, only an id and a parent, and is destroyed
 // with its parent. Null for a null parent.
@@ -84,6 +93,11 @@ bool OsIsWindow(HWND window);
 bool OsGetWindowSize(HWND window, int* width, int* height);
 bool OsSetWindowSize(HWND window, int width, int height);
 void OsShowWindow(HWND window, bool visible);
+void OsSetWindowTitle(HWND window, const char* title);
+// Title bar and frame on or off, and whether the user may resize the window.
+void OsSetWindowFrame(HWND window, bool bordered, bool resizable);
+// Centres the window on the desktop.
+void OsCenterWindow(HWND window);
 
 // Full screen as a desktop-sized borderless window at (0, 0) (the monitor's
 // mode is never changed, no window manager is needed); off restores the
