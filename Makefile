@@ -9,7 +9,7 @@ FUZZ_TARGETS ?=
 JOBS         ?= 2
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize fuzz bench run capture clean format
+.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format
 
 all: build
 
@@ -49,6 +49,10 @@ bench: build
 # Plays the show in a window; with no display it captures the show to a video instead.
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
+
+# The Debian package, build/zorvenia_<version>_<arch>.deb (CPack, cmake/ZorveniaPackage.cmake).
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

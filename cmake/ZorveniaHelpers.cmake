@@ -10,16 +10,18 @@ target_link_libraries(zorvenia_test_main PUBLIC GTest::gtest GTest::gmock)
 target_compile_definitions(zorvenia_test_main PRIVATE
   ZORVENIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVENIA_BUILD_DIR="${CMAKE_BINARY_DIR}")
 
-# zorvenia_add_test(NAME SOURCES... [LIBS libs...])
-# One GoogleTest program per area; each TEST becomes a CTest case.
+# zorvenia_add_test(NAME SOURCES... [LIBS libs...] [PROPERTIES prop value...])
+# One GoogleTest program per area; each TEST becomes a CTest case, with the
+# CTest PROPERTIES given (a fixture the whole program needs, for instance).
 function(zorvenia_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zorvenia_test_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # zorvenia_add_bench(NAME SOURCES... [LIBS libs...]): a Google Benchmark program,

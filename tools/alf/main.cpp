@@ -19,6 +19,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: alf pack OUT.alf DIR | alf list A.alf | alf extract A.alf DIR | alf cat A.alf MEMBER";
 
+// --help lists what the manual page alf(1) lists.
+constexpr const char* kHelp =
+    "usage: alf pack OUT.alf DIR       pack the files under DIR into a new archive\n"
+    "       alf list A.alf             print each member's size and name\n"
+    "       alf extract A.alf DIR      write every member as a file under DIR\n"
+    "       alf cat A.alf MEMBER       copy one member to standard output\n"
+    "       alf --help | --version\n";
+
 int Fail(const std::string& message) {
   fprintf(stderr, "alf: %s\n", message.c_str());
   return 1;
@@ -127,5 +135,8 @@ int main(int argc, char** argv) {
   if (command == "list" && argc == 3) return List(argv[2]);
   if (command == "extract" && argc == 4) return Extract(argv[2], argv[3]);
   if (command == "cat" && argc == 4) return Cat(argv[2], argv[3]);
+  if (command == "--help" && argc == 2) return fputs(kHelp, stdout) < 0;
+  if (command == "--version" && argc == 2)
+    return printf("alf (Zorvenia) %s\n", ZORVENIA_VERSION) < 0;
   return Fail(kUsage);
 }

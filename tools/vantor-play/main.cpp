@@ -37,13 +37,19 @@ struct Options {
   const char* wavPath = nullptr;
 };
 
+// The options as the manual page vantor-play(1) lists them.
+constexpr const char* kHelp =
+    "usage: vantor-play FILE [--no-audio] [--from ORDER] [--wav OUT.wav]\n"
+    "       vantor-play --help | --version\n"
+    "  FILE          a module file, or ARCHIVE.alf:MEMBER\n"
+    "  --no-audio    play without sound output, on the clock\n"
+    "  --from ORDER  start at that order, row 0\n"
+    "  --wav OUT.wav render offline to a WAV file\n"
+    "  --help        print this help and exit\n"
+    "  --version     print the version and exit\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vantor-play FILE [--no-audio] [--from ORDER] [--wav OUT.wav]\n"
-               "  FILE          a module file, or ARCHIVE.alf:MEMBER\n"
-               "  --no-audio    play without sound output, on the clock\n"
-               "  --from ORDER  start at that order, row 0\n"
-               "  --wav OUT.wav render offline to a WAV file\n");
+  std::fputs(kHelp, stderr);
   return 2;
 }
 
@@ -155,6 +161,9 @@ void WaitForEnd(HMUSIC music) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string first = argc == 2 ? argv[1] : "";
+  if (first == "--help") return std::fputs(kHelp, stdout) < 0;
+  if (first == "--version") return std::printf("vantor-play (Zorvenia) %s\n", ZORVENIA_VERSION) < 0;
   Options options;
   if (!ParseOptions(argc, argv, options)) return Usage();
   const std::vector<uint8_t> image = ReadModule(options.source);

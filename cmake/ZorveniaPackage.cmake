@@ -1,0 +1,38 @@
+# The Debian package: `make package` (the `package` target) writes
+# build/zorvenia_<version>_<arch>.deb from the install rules, with its
+# run-time dependencies found by dpkg-shlibdeps.
+
+set(ZORVENIA_PACKAGE_MAINTAINER "Zorvenia developers <zorvenia@example.org>" CACHE STRING
+    "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zorvenia)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual demo with tracker music")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Zorvenia plays one fixed show from start to end: animated 3D scenes and 2D\n"
+    "effects (flashes, fades, zoom blur, scrolling credits) in step with two\n"
+    "tracker modules, on its own small engine, Vantor II, drawn with OpenGL.\n"
+    "\n"
+    "The package also holds zorvenia-capture, which records the show as a\n"
+    "frame-exact video, and the content tools alf (archives), vantor-scene\n"
+    "(scene inspector) and vantor-play (module player showing its syncs).")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZORVENIA_PACKAGE_MAINTAINER})
+# Not "games": Debian keeps games in /usr/games, and the programs go to /usr/bin.
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL loads OpenGL (GLX) and EGL at run time, so dpkg-shlibdeps cannot see
+# them; Mesa's drivers render where no other driver does.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

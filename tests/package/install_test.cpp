@@ -1,0 +1,186 @@
+// The install rules and the Debian package built from them: the layout under
+// a prefix (programs with their archive in lib/zorvenia, relative links in
+// bin), the package installed into and removed from a scratch root with dpkg
+// (every file it put there is listed and goes again), and the capture tool
+// run from an unpacked package, far from the build tree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/loose_files.h"
+#include "tests/support/program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr bool kHaveDemo = HAVE_DEMO;
+constexpr bool kHaveCapture = HAVE_CAPTURE;
+
+fs::path BuildDir() {
+  return std::getenv("ZORVENIA_BUILD_DIR");
+}
+
+// What an install holds, relative to its prefix; `links` are the relative
+// symbolic links into lib/zorvenia.
+struct Layout {
+  std::vector<std::string> files;
+  std::vector<std::string> links;
+};
+
+Layout ExpectedLayout() {
+  Layout layout;
+  layout.files = {"bin/alf",
+                  "bin/vantor-scene",
+                  "bin/vantor-play",
+                  "share/man/man1/alf.1.gz",
+                  "share/man/man1/vantor-scene.1.gz",
+                  "share/man/man1/vantor-play.1.gz",
+                  "share/doc/zorvenia/copyright",
+                  "share/doc/zorvenia/changelog.gz"};
+  if (kHaveDemo) {
+    layout.links.push_back("zorvenia");
+    layout.files.insert(layout.files.end(),
+                        {"share/man/man6/zorvenia.6.gz", "share/applications/zorvenia.desktop"});
+  }
+  if (kHaveCapture) {
+    layout.links.push_back("zorvenia-capture");
+    layout.files.push_back("share/man/man1/zorvenia-capture.1.gz");
+  }
+  for (const std::string& program : layout.links) layout.files.push_back("lib/zorvenia/" + program);
+  if (!layout.links.empty()) layout.files.push_back("lib/zorvenia/Zorvenia.alf");
+  return layout;
+}
+
+void ExpectLayout(const fs::path& prefix) {
+  const Layout layout = ExpectedLayout();
+  for (const std::string& file : layout.files)
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix / file))) << file;
+  for (const std::string& program : layout.links) {
+    const fs::path link = prefix / "bin" / program;
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link))) << link;
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../lib/zorvenia") / program);
+  }
+  if (!layout.links.empty()) {
+    EXPECT_EQ(fs::file_size(prefix / "lib/zorvenia/Zorvenia.alf"),
+              fs::file_size(BuildDir() / "Zorvenia.alf"));
+  }
+}
+
+// Every non-directory entry under `root`, as "/relative/path", leaving out
+// dpkg's own database.
+std::set<std::string> FilesUnder(const fs::path& root) {
+  std::set<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string path = "/" + fs::relative(it->path(), root).string();
+    if (path == "/var") {
+      it.disable_recursion_pending();
+    } else if (!fs::is_directory(it->symlink_status())) {
+      files.insert(path);
+    }
+  }
+  return files;
+}
+
+fs::path DebianPackage() {
+  std::vector<fs::path> debs;
+  std::error_code missing;
+  for (const auto& entry : fs::directory_iterator(PACKAGE_DIR, missing)) {
+    if (entry.path().extension() == ".deb") debs.push_back(entry.path());
+  }
+  return debs.size() == 1 ? debs[0] : fs::path();
+}
+
+TEST(InstallTest, PrefixHoldsProgramsArchiveAndLinksUnderDestdir) {
+  LooseFiles scratch;
+  // An absolute prefix that does not exist here: with DESTDIR everything must
+  // land below the staging directory and nothing at the prefix itself.
+  const std::string prefix = "/zorvenia-install-test-prefix";
+  ASSERT_FALSE(fs::exists(prefix));
+  const ProgramRun install = RunProgram("DESTDIR=" + ShellQuoted(scratch.Root() / "stage") +
+                                        " " CMAKE_PROGRAM " --install " + ShellQuoted(BuildDir()) +
+                                        " --prefix " + prefix + " 2>&1");
+  ASSERT_EQ(install.status, 0) << install.output;
+  EXPECT_FALSE(fs::exists(prefix));
+  ExpectLayout(scratch.Root() / "stage" / prefix.substr(1));
+}
+
+class DebianPackageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    deb_ = DebianPackage();
+    ASSERT_FALSE(deb_.empty()) << "no single .deb in " PACKAGE_DIR
+                                  " (the package_build test makes it)";
+  }
+  // A dpkg command on the scratch root's own database; the host's is never touched.
+  std::string Dpkg(const std::string& arguments) const {
+    return "dpkg --root=" + ShellQuoted(root_) + " --log=/dev/null " + arguments + " 2>&1";
+  }
+
+  LooseFiles scratch_;
+  const fs::path root_ = scratch_.Root() / "root";
+  fs::path deb_;
+};
+
+TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
+  const ProgramRun depends = RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Depends");
+  ASSERT_EQ(depends.status, 0);
+  // Found by dpkg-shlibdeps from the programs themselves.
+  for (const char* library : {"libsdl2-2.0-0", "libopenmpt0", "libjpeg62-turbo", "libstdc++6"})
+    EXPECT_NE(depends.output.find(library), std::string::npos)
+        << library << " in " << depends.output;
+}
+
+TEST_F(DebianPackageTest, InstallsIntoARootAndRemovesEveryFileItListed) {
+  if (geteuid() != 0) GTEST_SKIP() << "dpkg installs into a root only as root";
+  fs::create_directories(root_ / "var/lib/dpkg/info");
+  fs::create_directories(root_ / "var/lib/dpkg/updates");
+  std::ofstream(root_ / "var/lib/dpkg/status");
+
+  // Its dependencies are the host's, not the scratch root's.
+  const ProgramRun install = RunProgram(Dpkg("--force-depends --install " + ShellQuoted(deb_)));
+  ASSERT_EQ(install.status, 0) << install.output;
+  ExpectLayout(root_ / "usr");
+
+  const ProgramRun listing = RunProgram(Dpkg("--listfiles zorvenia"));
+  ASSERT_EQ(listing.status, 0) << listing.output;
+  std::set<std::string> listed;
+  std::istringstream lines(listing.output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(root_ / line.substr(1)))) << line;
+    if (!fs::is_directory(fs::symlink_status(root_ / line.substr(1)))) listed.insert(line);
+  }
+  EXPECT_EQ(FilesUnder(root_), listed) << "dpkg must know every file the package put in place";
+
+  const ProgramRun remove = RunProgram(Dpkg("--remove zorvenia"));
+  ASSERT_EQ(remove.status, 0) << remove.output;
+  for (const std::string& file : listed)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / file.substr(1)))) << file;
+  EXPECT_TRUE(FilesUnder(root_).empty());
+  EXPECT_FALSE(fs::exists(root_ / "usr")) << "emptied directories go too";
+}
+
+TEST_F(DebianPackageTest, CaptureRunsFromTheUnpackedPackageAnywhere) {
+  if (!kHaveCapture) GTEST_SKIP() << "zorvenia-capture is not part of this build yet";
+  const ProgramRun unpack =
+      RunProgram("dpkg-deb --extract " + ShellQuoted(deb_) + " " + ShellQuoted(root_) + " 2>&1");
+  ASSERT_EQ(unpack.status, 0) << unpack.output;
+  // Started through its link in bin from the scratch directory, with its own
+  // settings folder: the archive is found beside the real executable.
+  const ProgramRun capture =
+      RunProgram("XDG_CONFIG_HOME=" + ShellQuoted(scratch_.Root() / "config") + " " +
+                 ShellQuoted(root_ / "usr/bin/zorvenia-capture") +
+                 " --to 2 --fps 5 --size 320x240 --wav capture.wav 2>&1");
+  EXPECT_EQ(capture.status, 0) << capture.output;
+  EXPECT_TRUE(fs::exists(scratch_.Root() / "capture.wav"));
+}
+
+}  // namespace
