@@ -23,6 +23,7 @@ namespace {
 
 constexpr bool kHaveDemo = HAVE_DEMO;
 constexpr bool kHaveCapture = HAVE_CAPTURE;
+constexpr bool kHaveIcons = HAVE_ICONS;
 
 fs::path BuildDir() {
   return std::getenv("ZORVENIA_BUILD_DIR");
@@ -49,6 +50,11 @@ Layout ExpectedLayout() {
     layout.links.push_back("zorvenia");
     layout.files.insert(layout.files.end(),
                         {"share/man/man6/zorvenia.6.gz", "share/applications/zorvenia.desktop"});
+    for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
+      if (kHaveIcons)
+        layout.files.push_back(std::string("share/icons/hicolor/") + size + "x" + size +
+                               "/apps/zorvenia.png");
+    }
   }
   if (kHaveCapture) {
     layout.links.push_back("zorvenia-capture");
@@ -80,7 +86,7 @@ std::set<std::string> FilesUnder(const fs::path& root) {
   std::set<std::string> files;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
-    const std::string path = "/" + fs::relative(it->path(), root).string();
+    const std::string path = "/" + it->path().lexically_relative(root).string();
     if (path == "/var") {
       it.disable_recursion_pending();
     } else if (!fs::is_directory(it->symlink_status())) {

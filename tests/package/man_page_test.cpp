@@ -20,7 +20,9 @@ struct Tool {
   bool built;
 };
 
-void PrintTo(const Tool& tool, std::ostream* out) { *out << tool.name; }
+void PrintTo(const Tool& tool, std::ostream* out) {
+  *out << tool.name;
+}
 
 const Tool kTools[] = {
     {"alf", "alf.1", true},
