@@ -1,5 +1,7 @@
 #include "engine/device/center_dialog.h"
 
+#include "platform/ui/dialogs.h"
+
 DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog) {
   // 64-bit, so that extreme rectangles cannot overflow the differences.
   const int64_t clientWidth = int64_t{client.right} - client.left;
@@ -8,4 +10,12 @@ DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog) {
   const int64_t dialogHeight = int64_t{dialog.bottom} - dialog.top;
   return {static_cast<int32_t>((clientWidth - dialogWidth) / 2),
           static_cast<int32_t>((clientHeight - dialogHeight) / 2)};
+}
+
+void CenterDialog(HWND dialog, bool overDesktop) {
+  RECT client{}, window{};
+  GetClientRect(overDesktop ? GetDesktopWindow() : GetParent(dialog), &client);
+  GetWindowRect(dialog, &window);
+  const DialogPosition at = CenterDialogPosition(client, window);
+  SetWindowPos(dialog, HWND_NOTOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE);
 }

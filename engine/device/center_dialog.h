@@ -1,11 +1,12 @@
 #pragma once
-// Where a dialog goes when it is centred over the desktop or over its parent
-// window. The window calls (client and window rectangles, SetWindowPos with
-// SWP_NOSIZE) belong to the dialog code; this is the arithmetic they use.
+// Centring dialogs over the desktop or over their parent window: the
+// arithmetic, and CenterDialog, which reads the rectangles and moves the
+// dialog with the window calls of platform/ui.
 
 #include <cstdint>
 
 #include "platform/os/win_types.h"
+#include "platform/os/window.h"
 
 struct DialogPosition {
   int32_t x, y;
@@ -16,3 +17,7 @@ struct DialogPosition {
 // heights, truncated toward zero (negative when the dialog is the larger).
 // The dialog's size is not changed.
 DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog);
+
+// Places `dialog` in the middle of the desktop (overDesktop) or of its
+// parent window's client area, without changing its size.
+void CenterDialog(HWND dialog, bool overDesktop);

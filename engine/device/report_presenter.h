@@ -3,13 +3,16 @@
 // process ends afterwards.
 //
 // The handlers of report.h fill a ReportFields from ReportState when a dialog
-// opens and hand it to PresentReport. Until the platform's dialogs replace it,
-// the presenter is ConsoleReportPresenter, which writes the report to standard
-// error in the dialog's field order. Tests replace PresentReport and EndProcess.
+// opens and hand it to PresentReport. The presenter is DialogReportPresenter:
+// dialogs 105 and 118 where a display exists, and ConsoleReportPresenter,
+// which writes the report to standard error in the dialog's field order,
+// where none does. Tests replace PresentReport and EndProcess.
 //
 // Threads: the engine's one thread only.
 
 #include <cstdio>
+
+#include "platform/ui/dialogs.h"
 
 // The report dialogs and their controls.
 enum ReportDialogId : int { ErrorReportDialog = 105, WarningReportDialog = 118 };
@@ -46,7 +49,20 @@ int ReportDialogCommand(int control);
 // Shows `dialog` modally and answers its end result (0 Exit program, 1 Ignore
 // or Ignore all), having passed the button chosen to ReportDialogCommand.
 using ReportPresenter = int (*)(ReportDialogId dialog, const ReportFields& fields);
-extern ReportPresenter PresentReport;  // starts as ConsoleReportPresenter
+extern ReportPresenter PresentReport;  // starts as DialogReportPresenter
+
+// Where a display exists, shows `dialog` with DialogBoxParamA and
+// ReportDialogProc (the error owned by MainWindow, the warning by no window)
+// and answers its result; elsewhere, and when the dialog cannot be made,
+// answers as ConsoleReportPresenter does.
+int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields);
+
+// The procedure of both report dialogs. WM_INITDIALOG centres the dialog on
+// the desktop and fills fields 1011 to 1014 from the ReportFields its lParam
+// points at (from ReportState now when null). A command from a control is
+// passed to ReportDialogCommand, whose answer ends the dialog; anything else
+// is left unhandled (FALSE), the close box included.
+INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Writes the caption and the fields to standard error, one line each. The
 // error dialog answers Exit program. A warning asks on the terminal when
