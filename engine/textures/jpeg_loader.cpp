@@ -50,6 +50,32 @@ uint8_t* ReadWholeMember(ArchiveFile* file, uint32_t* size) {
   return data;
 }
 
+// Decodes the image whose header `info` has read into the entry.
+int DecodeImage(jpeg_decompress_struct* info, TextureEntry* entry) {
+  // Greyscale files are expanded by the library, so every row holds R, G, B.
+  info->out_color_space = JCS_RGB;
+  jpeg_start_decompress(info);
+  const uint32_t width = info->output_width;
+  const uint32_t height = info->output_height;
+  auto* image = static_cast<uint32_t*>(EngineAlloc(width * height * 4));
+  if (image == nullptr) return NotEnoughMemory;
+  ReleaseTextureImage(entry);
+  entry->image = image;
+  entry->width = static_cast<uint16_t>(width);
+  entry->height = static_cast<uint16_t>(height);
+  entry->bitsPerTexel = 32;
+  JSAMPARRAY row = info->mem->alloc_sarray(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
+                                           width * info->output_components, 1);
+  while (info->output_scanline < height) {
+    jpeg_read_scanlines(info, row, 1);
+    uint32_t* texel = image + size_t{width} * (info->output_scanline - 1);
+    const JSAMPLE* rgb = row[0];
+    for (uint32_t x = 0; x < width; ++x, rgb += 3) texel[x] = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+  }
+  jpeg_finish_decompress(info);
+  return 0;
+}
+
 }  // namespace
 
 int LoadJpegImage(const char* path, TextureEntry* entry) {
@@ -78,35 +104,16 @@ int LoadJpegImage(const char* path, TextureEntry* entry) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
-  // Greyscale files are expanded by the library, so every row holds R, G, B.
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-
-  const uint32_t width = info.output_width;
-  const uint32_t height = info.output_height;
   int result = 0;
-  uint64_t bytes = uint64_t{width} * height * 4;
-  if (bytes > UINT32_MAX) {
-    SetReportDetailsText("Image '%s' is too large (%u x %u)", path, width, height);
+  // Checked before libjpeg decodes anything: a file of a few bytes can
+  // declare an image of gigabytes, and a progressive one is decoded whole
+  // by jpeg_start_decompress.
+  if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
+    SetReportDetailsText("Image '%s' is too large (%u x %u)", path, info.image_width, info.image_height);
     result = EngineError(nullptr, nullptr, NotEnoughMemory);
     if (result == 0) result = NotEnoughMemory;
-  } else if (auto* image = static_cast<uint32_t*>(EngineAlloc(static_cast<uint32_t>(bytes)))) {
-    ReleaseTextureImage(entry);
-    entry->image = image;
-    entry->width = static_cast<uint16_t>(width);
-    entry->height = static_cast<uint16_t>(height);
-    entry->bitsPerTexel = 32;
-    JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                            width * info.output_components, 1);
-    while (info.output_scanline < height) {
-      jpeg_read_scanlines(&info, row, 1);
-      uint32_t* texel = image + size_t{width} * (info.output_scanline - 1);
-      const JSAMPLE* rgb = row[0];
-      for (uint32_t x = 0; x < width; ++x, rgb += 3) texel[x] = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
-    }
-    jpeg_finish_decompress(&info);
   } else {
-    result = NotEnoughMemory;
+    result = DecodeImage(&info, entry);
   }
   jpeg_destroy_decompress(&info);
   EngineFree(data);

@@ -162,6 +162,55 @@ TEST_F(TextureTableTest, CorruptJpegEndsTheProcessNamingTheFile) {
   EXPECT_EXIT(LoadJpegImage("broken.jpg", &entry), ::testing::ExitedWithCode(1), "broken\\.jpg");
 }
 
+// A baseline JPEG whose frame header declares width x height, whatever its data holds.
+std::vector<uint8_t> DeclaringSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = height >> 8, jpeg[i + 6] = height & 0xFF;
+      jpeg[i + 7] = width >> 8, jpeg[i + 8] = width & 0xFF;
+      break;
+    }
+  }
+  return jpeg;
+}
+
+// An image may be up to kMaxImageSide on a side; a larger one is refused
+// from its header, before it is decoded or anything is allocated for it.
+TEST_F(TextureTableTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
+  const auto grey = [](int, int) { return 0x404040u; };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  };
+  const std::vector<Case> cases = {
+      {"as wide as the limit", EncodeJpeg(kMaxImageSide, 8, grey, 1, 10), true},
+      {"one texel wider", EncodeJpeg(kMaxImageSide + 1, 8, grey, 1, 10), false},
+      {"one texel higher", EncodeJpeg(8, kMaxImageSide + 1, grey, 1, 10), false},
+      {"a few bytes declaring 30000 x 30000", DeclaringSize(EncodeSolidJpeg(8, 8, 0x102030), 30000, 30000), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files_.Write("large.jpg", c.bytes);
+    const uint32_t before = EngineBytesInUse;
+    reports_.count = 0;
+    TextureEntry entry = {};
+    const int result = LoadJpegImage("large.jpg", &entry);
+    if (c.loads) {
+      EXPECT_EQ(result, 0);
+      EXPECT_NE(entry.image, nullptr);
+      EXPECT_EQ(reports_.count, 0);
+    } else {
+      EXPECT_NE(result, 0);
+      EXPECT_EQ(entry.image, nullptr);
+      EXPECT_EQ(reports_.code, NotEnoughMemory);
+      EXPECT_NE(std::string(reports_.details).find("'large.jpg' is too large"), std::string::npos) << reports_.details;
+    }
+    ReleaseTextureImage(&entry);
+    EXPECT_EQ(EngineBytesInUse, before);
+  }
+}
+
 // With an EndProcess that returns (as the fuzz targets install), a fatal
 // decoding error gives the decode up: a failure is answered, and nothing but
 // the rows already decoded (owned by the entry) is held.
