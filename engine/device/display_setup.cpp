@@ -7,6 +7,7 @@
 #include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/textures/texture_entry.h"
+#include "engine/version.h"
 #include "platform/os/message_box.h"
 
 uint32_t DisplayWidth = 0;
@@ -53,6 +54,19 @@ int TargetAndViewport(IDirectDrawSurface7* target, DWORD width, DWORD height) {
   return 0;
 }
 
+// The Windowed setting: instead of the desktop-sized full screen that the
+// cooperative level made, a framed, resizable window of the mode's size,
+// centred, titled with the engine's version text. The graphics layer
+// scales each frame into whatever size the window has (letterboxed).
+void ShowDisplayInWindow() {
+  OsSetWindowFullscreen(MainWindow, false);
+  OsSetWindowFrame(MainWindow, true, true);
+  OsSetWindowSize(MainWindow, static_cast<int>(DisplayWidth), static_cast<int>(DisplayHeight));
+  OsSetWindowTitle(MainWindow, VantorVersionText);
+  OsCenterWindow(MainWindow);
+  OsShowWindow(MainWindow, true);
+}
+
 }  // namespace
 
 int InitDisplay() {
@@ -74,6 +88,7 @@ int InitDisplay() {
                        DisplayBpp);
     return EngineError(nullptr, nullptr, FeatureNotSupported);
   }
+  if (RenderSettings.Windowed) ShowDisplayInWindow();
 
   DDSURFACEDESC2 primary =
       SurfaceDesc(DDSD_CAPS | DDSD_BACKBUFFERCOUNT,

@@ -38,7 +38,10 @@ extern TextureOpsRecord TextureOps;
 // exclusive full screen, a flip chain of BackbuffersCnt back buffers, a
 // z-buffer on the back buffer, the device with its viewport and
 // InitialStates, and the texture operations checked. Returns 0 with
-// DisplayActive set; the device scene is not begun.
+// DisplayActive set; the device scene is not begun. With
+// RenderSettings.Windowed set, MainWindow becomes a framed, resizable window
+// of the mode's size titled with the engine's version text instead of
+// covering the desktop; everything else is the same.
 int InitDisplay();
 
 // Steps of InitDisplay: the device on BackBuffer, DeviceCaps from it, render

@@ -28,6 +28,7 @@ struct RenderSettingsRecord {
   uint32_t TxtrR;    // preferred texture format: red, green, blue bit counts
   uint32_t TxtrG;
   uint32_t TxtrB;
+  uint32_t Windowed;  // 1: the display is a resizable window of the mode's size, not full screen
 
   // Selections, not stored: indexes into the tables of enumeration.h.
   int8_t SelectedDriver;  // 8 is no valid position: the dialog's first choice always counts
@@ -38,7 +39,7 @@ struct RenderSettingsRecord {
 };
 
 // The built-in defaults: 640 x 480 x 16, 16-bit z, 5-6-5 textures, vertical
-// sync and mip-mapping on, linear filtering, triple buffering.
+// sync and mip-mapping on, linear filtering, triple buffering, full screen.
 constexpr RenderSettingsRecord kDefaultRenderSettings = {
     .VSync = 1,
     .VDontClear = 1,
@@ -56,6 +57,7 @@ constexpr RenderSettingsRecord kDefaultRenderSettings = {
     .TxtrR = 5,
     .TxtrG = 6,
     .TxtrB = 5,
+    .Windowed = 0,
     .SelectedDriver = 8,
     .SelectedDevice = 0,
     .SelectedMode = 0,
@@ -64,3 +66,21 @@ constexpr RenderSettingsRecord kDefaultRenderSettings = {
 };
 
 extern RenderSettingsRecord RenderSettings;
+
+// The registry key the stored options live in, under HKEY_LOCAL_MACHINE.
+constexpr const char* kRenderSettingsKey = "Software\\VantorII";
+
+// Overwrites the stored options with the values of the registry key that
+// carry their names (exactly, case-sensitively), whatever the value's type:
+// the first 4 bytes as a little-endian number, missing bytes of a shorter
+// value as zero. Reading stops at the first value the key cannot hand over
+// (a name over 63 characters, data over 256 bytes); options not read keep
+// their values. A missing or unreadable key changes nothing. Called by the
+// setup dialog when it opens.
+void LoadRenderSettings();
+
+// Writes every stored option (REG_DWORD) and VersionStr (REG_SZ, the engine's
+// version text with its terminator) to the registry key, making it when
+// needed. Failures are silent: a key that cannot be made or written simply
+// isn't. Called by the setup dialog on OK with its save box ticked.
+void SaveRenderSettings();

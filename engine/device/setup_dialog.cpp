@@ -10,13 +10,6 @@
 #include "engine/device/settings.h"
 #include "engine/version.h"
 
-// The settings store (settings.h) is on its way; until it is linked in, the
-// dialog works on the built-in defaults and saves nothing.
-void LoadRenderSettings();
-void SaveRenderSettings();
-__attribute__((weak)) void LoadRenderSettings() {}
-__attribute__((weak)) void SaveRenderSettings() {}
-
 namespace {
 
 uint32_t Bits(DWORD mask) { return static_cast<uint32_t>(std::popcount(mask)); }
