@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/os/message_loop.h"
+#include "platform/ui/icon_images.h"
 #include "platform/os/window_sdl.h"
 
 struct OsWindowClass {
@@ -27,6 +28,7 @@ struct OsIcon {
 namespace {
 
 constexpr ATOM kFirstClassAtom = 0xC000;  // Win32 class atoms start here
+constexpr int kWindowIconSize = 64;       // pixels, drawn from the program's icon shapes
 
 std::vector<std::unique_ptr<OsWindowClass>> Classes;
 std::map<WORD, std::unique_ptr<OsIcon>> Icons;
@@ -130,6 +132,10 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
   if (!icon) {
     icon = std::make_unique<OsIcon>();
     icon->id = id;
+    if (IconExists(id)) {
+      icon->rgba = IconPixels(id, kWindowIconSize);
+      icon->width = icon->height = kWindowIconSize;
+    }
   }
   return icon.get();
 }

@@ -7,10 +7,10 @@
 // installed; it receives WM_CREATE before CreateWindowExA returns and
 // WM_DESTROY from DestroyWindow.
 //
-// Icons: LoadIconA hands out one handle per resource number; the picture
-// behind it is registered separately (OsSetIconImage, by whoever makes the
-// pictures), and a window whose class has the icon shows it as its window
-// icon as soon as both exist.
+// Icons: LoadIconA hands out one handle per resource number. The picture
+// behind it is the program's own icon of that number (platform/ui's
+// icon_images, drawn at 64 x 64) or one registered with OsSetIconImage; a
+// window whose class has the icon shows it as its window icon.
 //
 // Threads: the application's one thread. Classes and icons live until the
 // process ends (there is no UnregisterClassA).
@@ -89,8 +89,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The handle of icon `name` (a resource number through MAKEINTRESOURCEA);
-// the same number always gives the same handle, whether or not a picture is
-// registered yet. Null for a name that is not a number.
+// the same number always gives the same handle, whether or not a picture
+// exists for it. Null for a name that is not a number.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 
 // The resource number behind an icon handle; 0 for null.

@@ -18,7 +18,7 @@ struct Received {
 };
 
 class OsWindowTest : public testing::Test {
- protected:
+ public:
   static std::vector<Received> received;
   static bool quitOnDestroy;
 
@@ -30,6 +30,7 @@ class OsWindowTest : public testing::Test {
     return DefWindowProcA(window, message, wParam, lParam);
   }
 
+ protected:
   void SetUp() override {
     static ATOM atom = [] {
       WNDCLASSA wc{};
