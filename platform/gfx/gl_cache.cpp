@@ -65,6 +65,11 @@ void GlBindTexture(int unit, GLuint texture) {
   gGl.texture[unit] = texture;
 }
 
+void GlBindScratchTexture(GLuint texture) {
+  GlBindTexture(kGlScratchUnit, texture);
+  GlActiveUnit(kGlScratchUnit);
+}
+
 void GlBindSampler(int unit, GLuint sampler) {
   if (gGl.sampler[unit] == sampler) return;
   gl.BindSampler(unit, sampler);

@@ -15,7 +15,7 @@ HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* he
   if (!out) return DD_OK;
   const size_t bytes = static_cast<size_t>(s->width) * s->height * 4;
   if (outSize < bytes || !s->texture) return DDERR_INVALIDPARAMS;
-  GlBindTexture(kGlScratchUnit, s->texture);
+  GlBindScratchTexture(s->texture);
   gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
   // glGetTexImage ignores the swizzle that gives alpha-less formats alpha 1.
   if (!FormatInfo(s->format).hasAlpha)

@@ -37,7 +37,7 @@ bool Surface::CreateStorage() {
     GLenum internal = renderable ? f.targetInternal : f.textureInternal;
     if (renderable && internal == GL_RGB565 && !ctx->rgb565Renderable) internal = GL_RGBA8;
     gl.GenTextures(1, &texture);
-    GlBindTexture(kGlScratchUnit, texture);
+    GlBindScratchTexture(texture);
     for (GLint l = 0; l < levelCount; ++l) {
       GLsizei w = std::max<GLsizei>(1, width >> l), h = std::max<GLsizei>(1, height >> l);
       gl.TexImage2D(GL_TEXTURE_2D, l, internal, w, h, 0, f.transferFormat, f.transferType, nullptr);
@@ -191,7 +191,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE) {
   if (fresh) memory.assign(bytes, 0);
   // Render targets change on the GPU; textures change only through Lock.
   if (renderable && !(flags & DDLOCK_DISCARDCONTENTS)) {
-    GlBindTexture(kGlScratchUnit, tex);
+    GlBindScratchTexture(tex);
     gl.GetTexImage(GL_TEXTURE_2D, level, f.transferFormat, f.transferType, memory.data());
   }
   locked = true;
@@ -210,7 +210,7 @@ HRESULT Surface::Unlock(LPRECT) {
   locked = false;
   if (lockedReadOnly) return DD_OK;
   const PixelFormatInfo& f = FormatInfo(format);
-  GlBindTexture(kGlScratchUnit, GlTexture());
+  GlBindScratchTexture(GlTexture());
   gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, f.transferFormat, f.transferType,
                    memory.data());
   return DD_OK;

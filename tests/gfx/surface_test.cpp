@@ -232,3 +232,27 @@ TEST(GfxPresent, LetterboxKeepsTheFramesAspect) {
     EXPECT_EQ(r.height, c.expected.height) << c.ww << "x" << c.wh;
   }
 }
+
+// Reading a texture back (and Lock/Unlock) binds it on the scratch unit; when
+// that unit already held it, the read must still go to it and not to the
+// texture a draw left on the active unit.
+TEST_F(GfxPixels, ReadBackReachesItsTextureAfterADrawUsedAnotherUnit) {
+  const DDPIXELFORMAT pf = Rgb(32, 0xFF0000, 0xFF00, 0xFF);
+  IDirectDrawSurface7* red = MakeTexture(t_.dd, 8, 8, pf, std::vector<D3DCOLOR>(64, 0xFFFF0000));
+  IDirectDrawSurface7* green = MakeTexture(t_.dd, 8, 8, pf, std::vector<D3DCOLOR>(64, 0xFF00FF00));
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(green, nullptr);
+  EXPECT_EQ(ReadBack(red).At(4, 4) & 0xFFFFFF, 0xFF0000u);
+  Material(EmissiveMaterial(1, 1, 1));
+  Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  Vertex112 q[4];
+  FullQuad(q);
+  dev_->SetTexture(0, green);
+  Begin();
+  Draw(q);
+  dev_->EndScene();
+  EXPECT_EQ(ReadBack(red).At(4, 4) & 0xFFFFFF, 0xFF0000u) << "read the texture of the draw instead";
+  dev_->SetTexture(0, nullptr);
+  green->Release();
+  red->Release();
+}
