@@ -105,8 +105,12 @@ class DemoApp : public DemoBase {
   DemoApp(const DemoOptions& options, WindowOnly);
 
  private:
-  void CreateMainWindow();
-  void StartUp();
+  void CreateMainWindow();  // window class, main window, accelerators
+  void StartUp();           // the start-up sequence, after the window
+  // With an order >= 0, the first module jumps to row 0 of it.
+  void StartAtOrder(int32_t order);
+  // The colour texture of surface "Loading" of commonScene; reported when missing.
+  TextureEntry* LoadingPicture();
 };
 
 // The window procedure of the main window: WM_DESTROY quits the message
@@ -115,10 +119,6 @@ class DemoApp : public DemoBase {
 // cursor hidden while the display is up. Every message then goes to
 // DefWindowProcA.
 LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The procedure of the wait window (116): centres it over the desktop on
-// WM_INITDIALOG and answers TRUE; FALSE for every other message.
-INT_PTR WaitDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The one application object while the demo runs (null before and after).
 extern DemoApp* TheDemo;

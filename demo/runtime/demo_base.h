@@ -113,7 +113,7 @@ class DemoBase {
   float row;                        // row of the current position, with tenths
 
  protected:
-  // The module `name` from the archive, with its sync-effect syncs and
-  // scaler, as LoadMusic describes; answers the handle.
-  HMUSIC LoadModule(const char* name);
+  // The module `name` from the archive into *slot, with its sync-effect syncs
+  // and scaler, as LoadMusic describes; answers the handle.
+  HMUSIC LoadModule(const char* name, HMUSIC* slot);
 };

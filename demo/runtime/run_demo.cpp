@@ -1,8 +1,72 @@
+#include "demo/runtime/run_hooks.h"
 #include "demo/runtime/runtime.h"
+#include "engine/device/display.h"
+#include "platform/os/accelerators.h"
+#include "platform/os/message_loop.h"
 
-// Temporary: bodies follow in the next commit.
-int RunDemo(const DemoOptions&) { return 0; }
-DemoFrameHook SetDemoFrameHook(DemoFrameHook) { return nullptr; }
-DemoExitObserver SetDemoExitObserver(DemoExitObserver) { return nullptr; }
-int CurrentEventIndex(const DemoBase*) { return -1; }
-uint32_t CurrentTimelinePosition(const DemoBase*) { return 0; }
+namespace {
+
+// This program is one module; any non-null value names it to the window calls.
+char moduleToken;
+
+DemoFrameHook frameHook = nullptr;
+DemoExitObserver exitObserver = nullptr;
+
+}  // namespace
+
+int RunDemo(const DemoOptions& options) {
+  ModuleInstance = &moduleToken;
+  TheDemo = new DemoApp(options);
+  TheDemo->Start();
+
+  MSG message{};
+  for (;;) {
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) break;
+      if (!TranslateAcceleratorA(TheDemo->window, TheDemo->accelerators, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    } else if (DisplayActive) {
+      // No sleep and no frame limiter: frames come as fast as the device presents them.
+      TheDemo->AdvanceFrame();
+    }
+  }
+
+  TheDemo->StopPlayback();
+  delete TheDemo;
+  TheDemo = nullptr;
+  return 0;
+}
+
+DemoFrameHook SetDemoFrameHook(DemoFrameHook hook) {
+  DemoFrameHook previous = frameHook;
+  frameHook = hook;
+  return previous;
+}
+
+DemoExitObserver SetDemoExitObserver(DemoExitObserver observer) {
+  DemoExitObserver previous = exitObserver;
+  exitObserver = observer;
+  return previous;
+}
+
+void NotifyFramePresented(DemoApp* app) {
+  if (frameHook) frameHook(app);
+}
+
+void NotifyExit(DemoApp* app, const char* message) {
+  if (exitObserver) exitObserver(app, message);
+}
+
+int CurrentEventIndex(const DemoBase* app) {
+  int index = 0;
+  for (const TimelineEvent* event = app->firstEvent; event; event = event->next, ++index)
+    if (event == app->currentEvent) return index;
+  return -1;
+}
+
+uint32_t CurrentTimelinePosition(const DemoBase* app) {
+  if (!app->music) return 0;
+  return SwapPositionHalves(BASS_ChannelGetPosition(app->music));
+}

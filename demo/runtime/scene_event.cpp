@@ -2,20 +2,63 @@
 
 #include <cstring>
 
-// Temporary: bodies follow in the next commit.
-SceneEvent::SceneEvent() : scene{} { start = 0; }
-SceneEvent::SceneEvent(uint32_t order, uint32_t row, DemoApp* eventOwner, const char*) : scene{} {
+#include "demo/runtime/demo_app.h"
+#include "engine/device/display.h"
+#include "engine/device/display_setup.h"
+#include "engine/device/report.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_reader.h"
+#include "engine/textures/materials.h"
+#include "engine/textures/upload.h"
+
+SceneEvent::SceneEvent() : scene{} {
+  // Scene-less: every field zero, start included.
+  start = 0;
+}
+
+SceneEvent::SceneEvent(uint32_t order, uint32_t row, DemoApp* eventOwner, const char* scenePath)
+    : scene{} {
   owner = eventOwner;
   SetStart(order, row);
+  LoadSceneFile(scenePath);
 }
-SceneEvent::~SceneEvent() {}
+
+SceneEvent::~SceneEvent() {
+  if (scene.flags & kSceneLoaded) FreeScene(&scene);
+}
+
 void SceneEvent::Activate() { flags |= Active; }
+
 void SceneEvent::Deactivate() { flags = Active; }
+
 void SceneEvent::Update(uint32_t) {}
-void SceneEvent::Render(uint32_t) {}
-void SceneEvent::Present(uint32_t) {}
-void SceneEvent::Prepare() {}
-void SceneEvent::LoadSceneFile(const char*) {}
+
+void SceneEvent::Render(uint32_t elapsed) {
+  RenderScene(&scene, SceneFrame(elapsed));
+  // Overlays drawn next start from identity view and projection.
+  EngineDevice->ApplyStateBlock(InitialStates);
+}
+
+void SceneEvent::Present(uint32_t) {
+  owner->DrawGlobalOverlay();
+  PresentFrame();
+}
+
+void SceneEvent::Prepare() {
+  UploadTextures(&scene);
+  ReleaseImages(&scene);
+  SetupMaterials(&scene);
+}
+
+void SceneEvent::LoadSceneFile(const char* path) {
+  if (!path) {
+    EngineError("Scene event without a scene file", nullptr, InternalFailure);
+    return;
+  }
+  LoadScene(path, &scene);
+}
+
 float SceneEvent::SceneFrame(uint32_t elapsed) const {
-  return static_cast<float>(elapsed) * scene.framesPerSecond * 0.001f;
+  // Frames of the scene's rate, the product taken in float and the thousandth in double.
+  return static_cast<float>(static_cast<float>(elapsed) * scene.framesPerSecond * 0.001);
 }

@@ -1,0 +1,153 @@
+// The start-up sequence: everything the show needs, brought up in one fixed
+// order by the DemoApp constructor once the main window exists.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "demo/runtime/demo_app.h"
+#include "demo/show/show_script.h"
+#include "engine/archive/archive.h"
+#include "engine/device/display.h"
+#include "engine/device/display_setup.h"
+#include "engine/device/engine_init.h"
+#include "engine/device/setup_dialog.h"
+#include "engine/device/wait_dialog.h"
+#include "engine/device/enumeration.h"
+#include "engine/device/settings.h"
+#include "engine/scene/scene_reader.h"
+#include "engine/textures/materials.h"
+#include "engine/textures/upload.h"
+#include "platform/os/memory_status.h"
+#include "platform/os/timer.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+constexpr uint32_t kMixRate = 44100;
+constexpr uint32_t kLoadingFadeMs = 1000;
+
+// "Zorvenia.alf" beside the executable, so the demo runs from any directory;
+// the bare name (the current directory) when the executable cannot be found.
+void ArchivePathBesideExecutable(char* out, size_t outSize) {
+  char executable[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+  const char* slash = nullptr;
+  if (length > 0) {
+    executable[length] = '\0';
+    slash = std::strrchr(executable, '/');
+  }
+  if (!slash) {
+    std::snprintf(out, outSize, "%s", kArchiveName);
+    return;
+  }
+  std::snprintf(out, outSize, "%.*s/%s", static_cast<int>(slash - executable), executable, kArchiveName);
+}
+
+// The tables of the selected driver (or the first), freshly probed.
+void ProbeSelectedDriver() {
+  RenderSettings.SelectedDriver = static_cast<int8_t>(SelectedIndex(RenderSettings.SelectedDriver, DriverCount));
+  EnumerateDevices(DriverTable[RenderSettings.SelectedDriver].guidRef, false);
+}
+
+// Without the setup dialog: the stored settings (or the defaults) choose the
+// driver, and the preferred mode and formats are selected where offered.
+void SelectStoredSettings() {
+  LoadRenderSettings();
+  ProbeSelectedDriver();
+  SelectPreferredEntries();
+}
+
+// The options' display mode, where they give one, replaces the chosen mode
+// (selected where the driver offers it).
+void ApplyModeOverrides(const DemoOptions& options) {
+  if (!options.modeWidth && !options.modeBpp) return;
+  if (options.modeWidth) {
+    RenderSettings.ModeWidth = options.modeWidth;
+    RenderSettings.ModeHeight = options.modeHeight;
+  }
+  if (options.modeBpp) RenderSettings.ModeBpp = options.modeBpp;
+  ProbeSelectedDriver();
+  SelectPreferredEntries();
+}
+
+}  // namespace
+
+void DemoApp::StartUp() {
+  waitDialog = CreateDialogParamA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(kWaitDialog),
+                                  MainWindow, &WaitDialogProc, 0);
+
+  char archivePath[PATH_MAX + 16];
+  if (options.archivePath)
+    std::snprintf(archivePath, sizeof archivePath, "%s", options.archivePath);
+  else
+    ArchivePathBesideExecutable(archivePath, sizeof archivePath);
+  if (!ArchiveMount(archivePath)) ExitDemo("Can't open resource file (Zorvenia.alf)!");
+
+  InitEngine();
+
+  if (options.offlineSound) SoundUseOffline(1);
+  // Device -2 plays to no output; the music position advances all the same.
+  if (!BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow) &&
+      !BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow))
+    ExitDemo("Can't initialize BASS!");
+
+  SetWindowTextA(GetDlgItem(waitDialog, kWaitDialogText), "Initializing 3D engine...");
+
+  if (options.runSetupDialog) {
+    if (RunSetupDialog(kSetupDialog) != 0) ExitDemo(nullptr);
+  } else {
+    SelectStoredSettings();
+  }
+  ApplyModeOverrides(options);
+
+  LoadScene(kCommonScenePath, &commonScene);
+  DestroyWindow(waitDialog);
+  waitDialog = nullptr;
+
+  InitDisplay();
+  UploadTextures(&commonScene);
+  ReleaseImages(&commonScene);
+  SetupMaterials(&commonScene);
+  DrawLoadingScreen(1.0f);  // stays on screen for the rest of the loading
+
+  renderTexture.width = kRenderTextureSize;
+  renderTexture.height = kRenderTextureSize;
+  CreateRenderTexture(&renderTexture);
+
+  // Touch 32 MiB page by page before the big loads, where the machine has more.
+  MEMORYSTATUS memory{};
+  memory.dwLength = sizeof memory;
+  GlobalMemoryStatus(&memory);
+  if (memory.dwTotalPhys > kWarmUpBytes) {
+    ReserveMemory(kWarmUpBytes, 1);
+    TouchMemory();
+  }
+
+  LoadMusic(kFirstMusic);
+  LoadSecondMusic(kSecondMusic);
+
+  BuildShowTimeline(this);
+  PrepareEvents();
+
+  const uint32_t fadeStart = timeGetTime();
+  for (uint32_t elapsed; (elapsed = timeGetTime() - fadeStart) < kLoadingFadeMs;)
+    DrawLoadingScreen(1.0f - static_cast<float>(elapsed) * 0.001f);
+
+  fadeOutActive.store(0, std::memory_order_relaxed);
+  whiteOutActive.store(0, std::memory_order_relaxed);
+}
+
+void DemoApp::LoadSecondMusic(const char* name) {
+  LoadModule(name, &secondMusic);
+  BASS_MusicSetPanSep(secondMusic, 25);
+}
+
+void DemoApp::StartAtOrder(int32_t order) {
+  if (order < 0) return;
+  // Row 0 of that order; the timeline's own search then picks the event.
+  if (!BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
+    std::fprintf(stderr, "ZORVENIA_START_ORDER: the first module has no order %d; playing from its start\n",
+                 order);
+}
