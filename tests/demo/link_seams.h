@@ -1,0 +1,58 @@
+#pragma once
+// Test seams of the demo's tests: this program is linked with --wrap for the
+// calls listed in CMakeLists.txt (kept in step with link_seams.cpp), so the
+// runtime's calls into the engine, the sound library and the window layer go
+// through recorders first. By default each recorder only forwards; a test
+// turns on recording (the call names with their telling arguments, in call
+// order), scripts the music position, or makes a call fail.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DemoApp;
+
+namespace seams {
+
+// "BASS_Init(0)", "LoadScene(scenes\common.lws)", ... while `recording`.
+extern bool recording;
+extern std::vector<std::string> calls;
+
+// Recorded calls whose text starts with `prefix`, in order.
+std::vector<std::string> CallsStartingWith(const char* prefix);
+
+// Fault injection: BASS_Init fails for device 0 / device -2; RegisterClassA,
+// CreateWindowExA and BASS_MusicLoad fail.
+extern bool failBassDefault;
+extern bool failBassNoSound;
+extern bool failRegisterClass;
+extern bool failCreateWindow;
+extern bool failMusicLoad;
+
+// RunSetupDialog never shows the dialog here (no one would answer it): it
+// answers `setupDialogAnswer` (0 for OK, UserQuit for Exit) and leaves the
+// settings as they stand.
+extern int setupDialogAnswer;
+
+// RegisterClassA answers success for a class this program registered before
+// (the window layer refuses a second registration, which only a process
+// that makes several DemoApps, as tests do, runs into).
+extern bool allowClassReuse;
+
+// While `scriptPosition`, BASS_ChannelGetPosition answers `scriptedPosition`
+// (the sound library's format: order low, row x 10 high) for every handle.
+extern bool scriptPosition;
+extern uint32_t scriptedPosition;
+
+// The position in the sound library's format for order and row x 10 + tenths.
+constexpr uint32_t LibraryPosition(uint32_t order, uint32_t scaledRow) { return order | (scaledRow << 16); }
+
+// While set, BuildShowTimeline is recorded but builds nothing: the test's
+// own `replacementTimeline` (may be null) runs instead.
+extern bool replaceShow;
+extern void (*replacementTimeline)(DemoApp* app);
+
+// Forgets every recording and script and restores the defaults.
+void Reset();
+
+}  // namespace seams
