@@ -9,6 +9,7 @@
 #include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/version.h"
+#include "platform/os/message_loop.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ void Select(HWND dialog, int list, int position) {
 
 // A list's selection change, as the dialog sends it to itself.
 void SendSelectionChange(HWND dialog, int list) {
-  SetupDialogProc(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(list), CBN_SELCHANGE),
-                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(list), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
 }
 
 bool Ticked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED; }

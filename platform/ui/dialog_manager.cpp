@@ -4,14 +4,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/window_class.h"
 #include "platform/ui/dialog_input.h"
 #include "platform/ui/dialog_record.h"
 #include "platform/ui/dialog_view.h"
+#include "platform/ui/icon_images.h"
 
 namespace {
 
 std::vector<DialogRecord*> liveDialogs;
 DialogResponder responder = nullptr;
+
+// The dialog window's own procedure hands every message to the dialog
+// procedure, so SendMessageA and DispatchMessageA reach it too.
+LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogRecord* dialog = FindDialog(window);
+  return dialog ? dialog->procedure(window, message, wParam, lParam) : 0;
+}
 
 void FreeDialog(HWND window) {
   DialogRecord* dialog = FindDialog(window);
@@ -59,6 +68,8 @@ DialogRecord* MakeDialog(LPCSTR templateName, HWND owner, DLGPROC procedure, boo
   liveDialogs.push_back(dialog);
   OsSetWindowUserData(window, dialog);
   OsSetDestroyHook(window, FreeDialog);
+  OsSetWindowProcedure(window, DialogWindowProc);
+  RegisterDialogIcons();  // the first dialog (the wait window) comes right after the main window
   return dialog;
 }
 
@@ -546,4 +557,15 @@ DialogResponder SetDialogResponder(DialogResponder replacement) {
 bool DialogCapture(HWND window, std::vector<uint8_t>* rgba, int* width, int* height) {
   DialogRecord* dialog = FindDialog(window);
   return dialog && CaptureDialog(dialog, rgba, width, height);
+}
+
+void RegisterDialogIcons() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  constexpr int kSize = 64;
+  for (WORD id : {102, 103, 104, 114}) {
+    const std::vector<uint8_t> pixels = IconPixels(id, kSize);
+    OsSetIconImage(id, kSize, kSize, pixels.data());
+  }
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/os/message_loop_sdl.h"
 #include "platform/os/window_sdl.h"
 #include "platform/ui/dialog_input.h"
 #include "platform/ui/icon_images.h"
@@ -726,6 +727,26 @@ DialogRecord* HandleEvent(const SDL_Event& e, DialogRecord* active) {
   return dialog;
 }
 
+// While the application's loop runs, the events of modeless dialogs' windows
+// come here before they become messages: the dialog takes them and is drawn.
+OsSdlEventHook applicationHook = nullptr;
+
+bool ModelessDialogEvent(const SDL_Event& e) {
+  DialogRecord* dialog = DialogOfEvent(e);
+  if (!dialog) return applicationHook ? applicationHook(e) : false;
+  HWND window = dialog->window;
+  DialogRecord* redraw = HandleEvent(e, dialog->modal ? nullptr : dialog);
+  if (redraw && FindDialog(window) && redraw->visible) DrawFrame(redraw, nullptr, nullptr, nullptr);
+  return true;
+}
+
+void WatchModelessDialogs() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  applicationHook = OsSetSdlEventHook(ModelessDialogEvent);
+}
+
 }  // namespace
 
 bool DialogsAreDrawn() {
@@ -751,6 +772,7 @@ void ShowDialogWindow(DialogRecord* dialog, bool show) {
     SDL_HideWindow(window);
     return;
   }
+  if (!dialog->modal) WatchModelessDialogs();
   SDL_SetWindowPosition(window, dialog->rect.left, dialog->rect.top);
   SDL_ShowWindow(window);
   SDL_RaiseWindow(window);

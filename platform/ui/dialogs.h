@@ -32,7 +32,9 @@
 // default answer when no one can see it.
 //
 // Handles: a dialog is an HWND of platform/os (its window is hidden until
-// shown); its controls are child handles with the control's id.
+// shown) whose window procedure hands every message to the dialog procedure,
+// so SendMessageA reaches it too; its controls are child handles with the
+// control's id.
 // DestroyWindow of a dialog frees it and its controls.
 //
 // Threads: call from the application's one thread.
@@ -123,3 +125,8 @@ HWND GetParent(HWND window);  // a control's dialog, a dialog's owner
 
 // True where a person can see dialogs: video works and is not headless.
 bool UiHasDisplay();
+
+// Gives platform/os the pictures of icons 102, 103, 104 and 114 (LoadIconA,
+// the main window's icon). Making the first dialog does it; programs that
+// show no dialog call it themselves. Once per process; later calls do nothing.
+void RegisterDialogIcons();

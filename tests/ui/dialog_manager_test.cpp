@@ -251,7 +251,10 @@ TEST_F(DialogTest, ModalDialogsAskTheResponderThenTakeTheDefaultButton) {
   std::vector<int> commands;
   for (const Message& m : CommandsOnly()) commands.push_back(m.control);
   EXPECT_EQ(commands, (std::vector<int>{1029, 8}));
-  EXPECT_EQ(Received.back().message, WM_CLOSE);
+  // Then the close box; the procedure sees WM_DESTROY as the dialog goes.
+  ASSERT_GE(Received.size(), 2u);
+  EXPECT_EQ(Received[Received.size() - 2].message, WM_CLOSE);
+  EXPECT_EQ(Received.back().message, WM_DESTROY);
   EXPECT_EQ(asked, (std::vector<int>{119, 118}));
 }
 
