@@ -223,6 +223,7 @@ void InitAdvancedDialog(HWND dialog) {
   tick(AdvancedNoLightsBox, s.NoLights != 0);
   tick(AdvancedNoSpecularBox, s.NoSpecular != 0);
   tick(AdvancedDoubleBufferBox, s.BackbuffersCnt < 2);
+  tick(AdvancedWindowedBox, s.Windowed != 0);
 }
 
 bool AdvancedClick(HWND dialog, int control) {
@@ -242,6 +243,9 @@ bool AdvancedClick(HWND dialog, int control) {
       return true;
     case AdvancedDoubleBufferBox:
       s.BackbuffersCnt = Ticked(dialog, control) ? 1 : 2;
+      return true;
+    case AdvancedWindowedBox:
+      s.Windowed = Ticked(dialog, control) ? 1 : 0;
       return true;
     case AdvancedOkButton:
       EndDialog(dialog, 1);

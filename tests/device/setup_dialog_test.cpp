@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/device/settings.h"
 #include "platform/gfx/gfx.h"
 #include "platform/ui/dialog_input.h"
+#include "tests/os/temp_config_home.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ class SetupDialogTest : public ::testing::Test {
     RenderSettings = kDefaultRenderSettings;
     GfxSetReducedCaps(false);
   }
+  TempConfigHome store_;  // the dialog loads (and may save) the settings here
 };
 
 TEST_F(SetupDialogTest, OpensOnTheDefaultsWithListsInTheirFormats) {
@@ -252,6 +255,74 @@ TEST_F(SetupDialogTest, AdvancedOpensFromSetupAndItsChangesStay) {
   };
   EXPECT_EQ(RunSetupDialog(SetupDialog), 0);
   EXPECT_EQ(RenderSettings.FilterMethod, 1u);
+}
+
+TEST_F(SetupDialogTest, OpensOnTheStoredSettings) {
+  store_.WriteFile(
+      "\"ModeWidth\" = dword 800\n\"ModeHeight\" = dword 600\n\"ModeBpp\" = dword 32\n"
+      "\"ZFormat\" = dword 24\n\"VSync\" = dword 0\n\"UseMipMaps\" = dword 0\n");
+  static ListView modes, depths;
+  static UINT vsync, mipmaps;
+  OnSetup = [](HWND dialog) {
+    modes = ReadList(dialog, SetupModeList);
+    depths = ReadList(dialog, SetupZFormatList);
+    vsync = IsDlgButtonChecked(dialog, SetupVSyncBox);
+    mipmaps = IsDlgButtonChecked(dialog, SetupMipMapBox);
+  };
+  ASSERT_EQ(RunSetupDialog(SetupDialog), 0);
+  EXPECT_EQ(modes.SelectedText(), "800 x 600 x 32 bpp");
+  EXPECT_EQ(depths.SelectedText(), "24-bit");
+  EXPECT_EQ(vsync, BST_UNCHECKED);
+  EXPECT_EQ(mipmaps, BST_UNCHECKED);
+}
+
+TEST_F(SetupDialogTest, OkSavesOnlyWithTheSaveBoxTicked) {
+  // A mode of its own, so that a save would show in the file.
+  OnSetup = [](HWND dialog) {
+    DialogChooseListItem(dialog, SetupModeList, ModeCount - 1);
+    DialogClickControl(dialog, SetupOkButton);
+  };
+  ASSERT_EQ(RunSetupDialog(SetupDialog), 0);
+  EXPECT_FALSE(std::filesystem::exists(store_.File())) << "no save box: no store made";
+
+  const std::string before = "\"ModeWidth\" = dword 320\n";
+  store_.WriteFile(before);
+  ASSERT_EQ(RunSetupDialog(SetupDialog), 0);
+  EXPECT_EQ(store_.ReadFile(), before) << "no save box: the store is left as it was";
+
+  OnSetup = [](HWND dialog) {
+    DialogChooseListItem(dialog, SetupModeList, ModeCount - 1);
+    DialogClickControl(dialog, SetupVSyncBox);
+    DialogClickControl(dialog, SetupSaveBox);
+    DialogClickControl(dialog, SetupOkButton);
+  };
+  ASSERT_EQ(RunSetupDialog(SetupDialog), 0);
+  const RenderSettingsRecord chosen = RenderSettings;
+  RenderSettings = kDefaultRenderSettings;
+  LoadRenderSettings();
+  EXPECT_EQ(RenderSettings.ModeWidth, chosen.ModeWidth);
+  EXPECT_EQ(RenderSettings.ModeHeight, chosen.ModeHeight);
+  EXPECT_EQ(RenderSettings.ModeBpp, chosen.ModeBpp);
+  EXPECT_EQ(RenderSettings.VSync, 0u);
+}
+
+TEST_F(SetupDialogTest, WindowedBoxShowsAndSetsTheStoredOption) {
+  store_.WriteFile("\"Windowed\" = dword 1\n");
+  static UINT shown;
+  OnSetup = [](HWND dialog) {
+    DialogClickControl(dialog, SetupAdvancedButton);
+    DialogClickControl(dialog, SetupSaveBox);
+  };
+  OnAdvanced = [](HWND dialog) {
+    shown = IsDlgButtonChecked(dialog, AdvancedWindowedBox);
+    DialogClickControl(dialog, AdvancedWindowedBox);
+  };
+  ASSERT_EQ(RunSetupDialog(SetupDialog), 0);
+  EXPECT_EQ(shown, BST_CHECKED);
+  EXPECT_EQ(RenderSettings.Windowed, 0u);
+  RenderSettings.Windowed = 1;
+  LoadRenderSettings();
+  EXPECT_EQ(RenderSettings.Windowed, 0u) << "saved unticked";
 }
 
 class AdvancedDialogTest : public SetupDialogTest {
