@@ -1,5 +1,4 @@
-// The report dialogs' procedure, and the wait window with a procedure that
-// centres it as the show's does, driven headless.
+// The report dialogs' procedure and the wait window's, driven headless.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +6,7 @@
 #include "engine/device/display.h"
 #include "engine/device/report.h"
 #include "engine/device/report_presenter.h"
-#include "engine/device/center_dialog.h"
+#include "engine/device/wait_dialog.h"
 #include "platform/ui/dialog_input.h"
 
 namespace {
@@ -125,14 +124,8 @@ TEST_F(ReportDialogTest, HeadlessThePresenterAnswersAsTheConsoleDoes) {
   EXPECT_FALSE(OsIsWindow(MainWindow));
 }
 
-INT_PTR CentredOnTheDesktop(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message != WM_INITDIALOG) return FALSE;
-  CenterDialog(dialog, true);
-  return TRUE;
-}
-
 TEST(WaitDialog, ShowsPleaseWaitCentredAndTakesNewTexts) {
-  HWND wait = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(116), nullptr, CentredOnTheDesktop, 0);
+  HWND wait = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(116), nullptr, WaitDialogProc, 0);
   ASSERT_NE(wait, nullptr);
   EXPECT_EQ(Text(wait, 1027), "Please wait...");
   ASSERT_NE(GetDlgItem(wait, 1039), nullptr);  // the icon
@@ -143,6 +136,7 @@ TEST(WaitDialog, ShowsPleaseWaitCentredAndTakesNewTexts) {
   EXPECT_EQ(rect.top, (desktop.bottom - (rect.bottom - rect.top)) / 2);
   EXPECT_TRUE(SetWindowTextA(GetDlgItem(wait, 1027), "Initializing 3D engine..."));
   EXPECT_EQ(Text(wait, 1027), "Initializing 3D engine...");
+  EXPECT_FALSE(WaitDialogProc(wait, WM_CLOSE, 0, 0));
   EXPECT_TRUE(DestroyWindow(wait));
 }
 

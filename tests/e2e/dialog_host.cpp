@@ -17,22 +17,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
 #include "engine/device/engine_init.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/device/setup_dialog.h"
+#include "engine/device/wait_dialog.h"
 
 namespace {
-
-// The wait window's procedure as the show writes it.
-INT_PTR WaitProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message != WM_INITDIALOG) return FALSE;
-  CenterDialog(dialog, true);
-  return TRUE;
-}
 
 int Usage() {
   fputs("usage: dialog-host setup|advanced|error|warning|wait SECONDS\n", stderr);
@@ -82,7 +75,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(what, "wait") == 0 && argc > 2) {
     const int ms = static_cast<int>(std::atof(argv[2]) * 1000);
-    HWND wait = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(116), MainWindow, WaitProc, 0);
+    HWND wait = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(116), MainWindow, WaitDialogProc, 0);
     if (!wait) return 2;
     SDL_Delay(ms / 2);
     SetWindowTextA(GetDlgItem(wait, 1027), "Initializing 3D engine...");
