@@ -7,6 +7,11 @@
 # what a run finds stays in FUZZ_DIR/corpus/TARGET for the next run. Crash,
 # hang and leak inputs land in FUZZ_DIR/artifacts/, each run's output in
 # FUZZ_DIR/logs/TARGET.log. Exits 1 when any target found something.
+#
+# A hang is an input that takes over 5 s. Niced on a shared machine, a run
+# can be starved of the CPU for that long, so libFuzzer only keeps such
+# inputs (slow-unit-*) and stops at 25 s; each kept one is then timed again
+# on its own and counts as a finding only when it still takes over 5 s.
 set -uo pipefail
 
 BUILD_DIR=$1
@@ -40,12 +45,21 @@ for target in "${TARGETS[@]}"; do
   log="$FUZZ_DIR/logs/$target.log"
   mkdir -p "$corpus" "$FUZZ_DIR/seeds/$target"
   echo "fuzz: $target for ${SECONDS_EACH}s"
-  # Engine memory is at most a few MB per input; -timeout is a hang of 5 s.
   nice -n 19 "$FUZZ_DIR/fuzz/fuzz_$target" -max_total_time="$SECONDS_EACH" -max_len=65536 \
-    -timeout=5 -rss_limit_mb=2048 -dict="$SOURCE_DIR/fuzz/dict/$target.dict" \
+    -timeout=25 -report_slow_units=5 -rss_limit_mb=2048 -dict="$SOURCE_DIR/fuzz/dict/$target.dict" \
     -artifact_prefix="$FUZZ_DIR/artifacts/$target-" -print_final_stats=1 \
     "$corpus" "$FUZZ_DIR/seeds/$target" >"$log" 2>&1
   status=$?
+  for slow in "$FUZZ_DIR/artifacts/$target-slow-unit-"*; do
+    [ -e "$slow" ] || continue
+    ms=$("$FUZZ_DIR/fuzz/fuzz_$target" "$slow" 2>&1 | sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p')
+    if [ "${ms:-0}" -gt 5000 ]; then
+      echo "  $target: $slow takes ${ms} ms on its own"
+      status=1
+    else
+      rm -f "$slow"
+    fi
+  done
   grep -E '^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "$log" |
     sed "s/^/  $target: /"
   echo "  $target: corpus $(find "$corpus" -type f | wc -l) files"
