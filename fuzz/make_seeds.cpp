@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/registry_text.h"
 #include "tests/archive/alf_bytes.h"
 #include "tests/sound/test_modules.h"
 #include "tests/support/jpeg_builder.h"
@@ -189,6 +190,20 @@ void BuilderSeeds(SeedWriter& seeds) {
   seeds.Write("jpeg", "grey-16x8", Text(EncodeJpeg(16, 8, [](int x, int) { return x * 0x101010u; }, 1)));
   seeds.Write("jpeg", "solid-8x8", TinyJpeg());
   seeds.Write("jpeg", "low-quality-64x32", Text(EncodeJpeg(64, 32, [](int x, int y) { return (x ^ y) * 0x030507u; }, 3, 20)));
+
+  // The settings file as the store writes it, and one a person edited.
+  std::vector<RegistryValue> values;
+  for (const char* name : {"VSync", "VDontClear", "UseMipMaps", "BlendMipMaps", "FilterMethod", "Anisotropy",
+                           "NoLights", "NoSpecular", "BackbuffersCnt"})
+    values.push_back({name, 4, {1, 0, 0, 0}});
+  values.push_back({"VersionStr", 1, {'V', 'a', 'n', 't', 'o', 'r', 'I', 'I', ' ', '0', '.', '5', '6', 0}});
+  for (const char* name : {"ModeWidth", "ModeHeight", "ModeBpp", "ZFormat", "TxtrR", "TxtrG", "TxtrB", "Windowed"})
+    values.push_back({name, 4, {0x80, 0x02, 0, 0}});
+  values.push_back({"Foreign \"quoted\"\tname", 3, {0, 0xFF, 0x3C, '\n', '"'}});
+  seeds.Write("settings", "as-saved", FormatRegistryText(values, "HKEY_LOCAL_MACHINE\\Software\\VantorII"));
+  seeds.Write("settings", "hand-edited",
+              "# settings\r\n; by hand\r\n\"vsync\" = dword 0\r\n\n\"ModeWidth\" = 4 0x400\n"
+              "\"ModeHeight\" = binary hex 00 03\n\"TxtrR\" = sz \"\\x08\\\\\"\n\"FilterMethod\" = 3 hex 02 00 00 00 ff\n");
 
   using soundtest::BuildModule;
   using soundtest::Format;

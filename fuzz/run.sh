@@ -20,8 +20,7 @@ SECONDS_EACH=$3
 shift 3
 TARGETS=("$@")
 if [ ${#TARGETS[@]} -eq 0 ]; then
-  TARGETS=(archive scene object motion jpeg module)
-  [ -x "$FUZZ_DIR/fuzz/fuzz_settings" ] && TARGETS+=(settings)
+  TARGETS=(archive scene object motion jpeg module settings)
 fi
 SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 
