@@ -1,7 +1,6 @@
 // vantor-play as the musician runs it: from an archive member on the clock,
 // and offline into a WAV file; errors end with a message and a failure status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "tests/sound/test_modules.h"
+#include "tests/support/program_run.h"
 #include "tools/alf/alf_writer.h"
 
 namespace soundtest {
@@ -18,24 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PlayerRun {
-  int status;
-  std::string output;  // standard output and error
-};
-
-PlayerRun RunPlayer(const std::string& arguments) {
+// The status and what the player printed, standard output and error.
+ProgramRun RunPlayer(const std::string& arguments) {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
-  const std::string command =
-      std::string(build ? build : ".") + "/vantor-play " + arguments + " 2>&1";
-  PlayerRun run{-1, ""};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return RunProgram(std::string(build ? build : ".") + "/vantor-play " + arguments + " 2>&1");
 }
 
 class VantorPlayTest : public ::testing::Test {
@@ -74,13 +60,13 @@ TEST_F(VantorPlayTest, PlaysAnArchiveMemberOnTheClockAndPrintsEverySync) {
   std::string error;
   ASSERT_TRUE(WriteAlfArchive(dir_ / "music.alf", {{"tunes\\song.it", dir_ / "song.it"}}, &error))
       << error;
-  const PlayerRun run = RunPlayer("'" + Path("music.alf") + ":tunes\\song.it' --no-audio");
+  const ProgramRun run = RunPlayer("'" + Path("music.alf") + ":tunes\\song.it' --no-audio");
   EXPECT_EQ(run.status, 0) << run.output;
   ExpectSyncLines(run.output);
 }
 
 TEST_F(VantorPlayTest, RendersAWavFileOfTheWholeModule) {
-  const PlayerRun run = RunPlayer(Path("song.it") + " --wav " + Path("song.wav"));
+  const ProgramRun run = RunPlayer(Path("song.it") + " --wav " + Path("song.wav"));
   ASSERT_EQ(run.status, 0) << run.output;
   ExpectSyncLines(run.output);
 
@@ -125,7 +111,7 @@ TEST_F(VantorPlayTest, FailuresEndWithAMessage) {
       {Path("song.it") + " --from x", 2, "usage"},
   };
   for (const Case& c : cases) {
-    const PlayerRun run = RunPlayer(c.arguments);
+    const ProgramRun run = RunPlayer(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
   }
