@@ -13,7 +13,7 @@
 #include "platform/os/window.h"
 
 // LoadCursorA's standard cursor names.
-inline LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
 
 // The standard cursor `name` (instance null): only IDC_ARROW. Null otherwise.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);

@@ -10,8 +10,9 @@
 // Sources (Linux): physical memory total and available from sysinfo and
 // /proc/meminfo (MemAvailable, else free + buffers); the page file is
 // physical memory plus swap; virtual memory is the process's address space
-// limit (RLIMIT_AS, else the 47-bit user address space of x86-64 / 32-bit
-// equivalent) with what the process has not yet mapped as available.
+// limit (RLIMIT_AS; without one, the user address space: 128 TiB in a 64-bit
+// build, 3 GiB in a 32-bit one), of which what the process has not mapped
+// is available.
 //
 // Threads: any.
 

@@ -47,9 +47,9 @@
 // *msg and, with PM_REMOVE, takes it off the queue. Returns TRUE when a
 // message was found, FALSE when none waits.
 //
-// WM_QUIT comes only once no other message waits, only with a null `window`,
-// whatever the number filter; its wParam is PostQuitMessage's exit code.
-// Taking it with PM_REMOVE clears the quit request.
+// WM_QUIT comes once no other message that the filters let through waits,
+// only with a null `window`, whatever the number filter; its wParam is
+// PostQuitMessage's exit code. Taking it with PM_REMOVE clears the request.
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 
 // For WM_KEYDOWN of a key that types a character (letters, digits, space,

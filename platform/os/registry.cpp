@@ -133,11 +133,14 @@ bool WriteAll(int fd, const std::string& text) {
 LSTATUS WriteKeyFile(const OsRegistryKey& key, const std::vector<RegistryValue>& values) {
   const std::string text = FormatRegistryText(values, key.keyPath.c_str());
   if (text.size() > kMaxFileBytes) return ERROR_CANTWRITE;
+  // The new file keeps the old one's permissions.
+  struct stat old {};
+  const mode_t mode = stat(key.file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
   std::string temporary = key.folder + "/.registry.XXXXXX";
   const int fd = mkostemp(&temporary[0], O_CLOEXEC);
   if (fd < 0) return WriteError(errno);
   int error = 0;
-  if (fchmod(fd, 0644) != 0 || !WriteAll(fd, text) || fsync(fd) != 0) error = errno;
+  if (fchmod(fd, mode) != 0 || !WriteAll(fd, text) || fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), key.file.c_str()) != 0) error = errno;
   if (error != 0) {

@@ -34,8 +34,7 @@
 // - Values larger than the store's file limit (1 MiB of text for the whole
 //   key) are refused; a larger file on disk is read up to that size.
 //
-// Threads: any thread, one call at a time per key handle; the process-wide
-// list of handles is not locked, so in practice the engine's one thread.
+// Threads: the engine's one thread (the list of open keys is not locked).
 
 #include "platform/os/win_types.h"
 

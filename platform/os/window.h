@@ -3,8 +3,9 @@
 //
 // An HWND is an opaque pointer to our own window record, which wraps one
 // SDL_Window created with OpenGL support (so the graphics layer can present
-// into any HWND). This header is the small start of platform/os; the message
-// loop, timer, message boxes and the settings store join it later.
+// into any HWND). The rest of platform/os: window classes (window_class.h),
+// the message loop (message_loop.h, accelerators.h, cursor.h), the timer,
+// message boxes, memory status and the settings store (registry.h).
 //
 // Headless: with SDL_VIDEODRIVER=offscreen (tests, capture) windows are real
 // SDL windows of the offscreen driver; nothing is shown and the desktop has a

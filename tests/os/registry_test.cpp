@@ -249,9 +249,10 @@ TEST_F(RegistryTest, WritesThroughAnotherHandleAreKept) {
   EXPECT_EQ(Names(ReadAll()), (std::vector<std::string>{"One", "Two", "Three"}));
 }
 
-TEST_F(RegistryTest, AWriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+TEST_F(RegistryTest, AWriteReplacesTheWholeFileKeepingItsPermissions) {
   HKEY key = Create();
   Set(key, "A", REG_DWORD, Bytes({1, 0, 0, 0}));
+  ASSERT_EQ(chmod(home.File().c_str(), 0600), 0);
   const std::string before = home.ReadFile();
   struct stat oldInfo {};
   ASSERT_EQ(stat(home.File().c_str(), &oldInfo), 0);
@@ -270,6 +271,7 @@ TEST_F(RegistryTest, AWriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   struct stat newInfo {};
   ASSERT_EQ(stat(home.File().c_str(), &newInfo), 0);
   EXPECT_NE(newInfo.st_ino, oldInfo.st_ino);
+  EXPECT_EQ(newInfo.st_mode & 0777, 0600u) << "the old file's permissions";
   EXPECT_EQ(FilesIn(home.Folder()), 1);
   EXPECT_EQ(Names(ReadAll()), (std::vector<std::string>{"A", "B"}));
 }
