@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/os/window_class.h"
 #include "platform/ui/dialog_input.h"
 #include "platform/ui/dialog_record.h"
 #include "platform/ui/dialog_view.h"
-#include "platform/ui/icon_images.h"
 
 namespace {
 
@@ -69,7 +67,6 @@ DialogRecord* MakeDialog(LPCSTR templateName, HWND owner, DLGPROC procedure, boo
   OsSetWindowUserData(window, dialog);
   OsSetDestroyHook(window, FreeDialog);
   OsSetWindowProcedure(window, DialogWindowProc);
-  RegisterDialogIcons();  // the first dialog (the wait window) comes right after the main window
   return dialog;
 }
 
@@ -557,15 +554,4 @@ DialogResponder SetDialogResponder(DialogResponder replacement) {
 bool DialogCapture(HWND window, std::vector<uint8_t>* rgba, int* width, int* height) {
   DialogRecord* dialog = FindDialog(window);
   return dialog && CaptureDialog(dialog, rgba, width, height);
-}
-
-void RegisterDialogIcons() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  constexpr int kSize = 64;
-  for (WORD id : {102, 103, 104, 114}) {
-    const std::vector<uint8_t> pixels = IconPixels(id, kSize);
-    OsSetIconImage(id, kSize, kSize, pixels.data());
-  }
 }

@@ -81,9 +81,9 @@ constexpr ControlTemplate kWarningControls[] = {
     REPORT_FIELDS,
     {S, K::Label, "Bytes used:", 16, 90, 38, 8, 0, 0},
     {1014, K::Label, "", 58, 90, 51, 10, 0, 0},
+    {8, K::PushButton, "E&xit program", 218, 88, 50, 14, kControlDefault, 0},
     {1030, K::PushButton, "Ignore &all", 110, 88, 50, 14, 0, 0},
     {1029, K::PushButton, "&Ignore", 164, 88, 50, 14, 0, 0},
-    {8, K::PushButton, "E&xit program", 218, 88, 50, 14, kControlDefault, 0},
 };
 #undef REPORT_FIELDS
 

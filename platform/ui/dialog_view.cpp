@@ -369,14 +369,15 @@ void DrawCheck(ImDrawList* d, const Layout& l, const ControlState& c, int index,
   if (HitArea("check", index, p0, p1, usable)) actions->push_back({ActionKind::Click, c.layout->id, 0});
 }
 
+// A push button; `framed` when Enter would press it (the focused push
+// button, else the default one), which shows a black frame.
 void DrawButton(ImDrawList* d, const Layout& l, const ControlState& c, int index, bool focused,
-                bool usable, std::vector<Action>* actions) {
+                bool framed, bool usable, std::vector<Action>* actions) {
   ImVec2 p0 = l.TopLeft(*c.layout), p1 = l.BottomRight(*c.layout);
-  const bool isDefault = (c.layout->style & kControlDefault) != 0;
   const bool pressed = usable && ImGui::IsMouseDown(0) && ImGui::IsMouseHoveringRect(p0, p1);
   const bool clicked = HitArea("button", index, p0, p1, usable);
   d->AddRectFilled(p0, p1, kFace);
-  if (isDefault || focused) {
+  if (framed) {
     d->AddRect(p0, p1, kText);
     p0 = {p0.x + 1, p0.y + 1};
     p1 = {p1.x - 1, p1.y - 1};
@@ -471,6 +472,8 @@ void DrawDialog(DialogRecord* dialog) {
   ImDrawList* d = ImGui::GetWindowDrawList();
   if (dialog->layout->style & kDialogNoTitle) Raised(d, {0, 0}, io.DisplaySize);
   const Layout l{dialog};
+  const bool focusOnButton =
+      dialog->focus >= 0 && dialog->controls[dialog->focus].layout->kind == ControlKind::PushButton;
   for (int i = 0; i < static_cast<int>(dialog->controls.size()); ++i) {
     const ControlState& c = dialog->controls[i];
     const bool focused = i == dialog->focus && dialog->enabled;
@@ -490,7 +493,9 @@ void DrawDialog(DialogRecord* dialog) {
         DrawCheck(d, l, c, i, focused, usable, &view->actions);
         break;
       case ControlKind::PushButton:
-        DrawButton(d, l, c, i, focused, usable, &view->actions);
+        DrawButton(d, l, c, i, focused,
+                   focusOnButton ? focused : (c.layout->style & kControlDefault) != 0, usable,
+                   &view->actions);
         break;
       case ControlKind::DropDownList:
         break;  // last, so that an open list covers the controls below it

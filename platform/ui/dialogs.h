@@ -125,8 +125,3 @@ HWND GetParent(HWND window);  // a control's dialog, a dialog's owner
 
 // True where a person can see dialogs: video works and is not headless.
 bool UiHasDisplay();
-
-// Gives platform/os the pictures of icons 102, 103, 104 and 114 (LoadIconA,
-// the main window's icon). Making the first dialog does it; programs that
-// show no dialog call it themselves. Once per process; later calls do nothing.
-void RegisterDialogIcons();
