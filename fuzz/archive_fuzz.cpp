@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (MountArchiveBytes(input) == 0) return 0;
   const int count = ArchiveMemberCount();
   for (int i = 0; i < count && i < kMembersTried; ++i) TryMember(i, input);
-  ArchiveFind("scenes\\common.lws");
-  ArchiveOpen("no such member", "rb");
+  // A name the fuzzer did not put in: usually absent, but it may be there.
+  if (ArchiveFile* file = ArchiveOpen("scenes\\common.lws", "rb")) ArchiveClose(file);
   ArchiveUnmount();
   return 0;
 }
