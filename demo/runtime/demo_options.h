@@ -9,10 +9,13 @@
 
 #include <cstdint>
 
-// ZORVENIA_START_ORDER=N as a start order: N when it is a whole number from
-// 0 to 65535, else -1 (not set, empty or not a number: the show starts at
-// its beginning).
+// ZORVENIA_START_ORDER=N as a start order: N when it is written as a whole
+// number from 0 to 65535 (digits only), else -1 (not set, empty or not such
+// a number: the show starts at its beginning).
 int32_t StartOrderFromEnvironment();
+
+// The order where the show's credits start (in both modules).
+constexpr int32_t kCreditsOrder = 44;
 
 struct DemoOptions {
   // true: the rendering setup dialog (119) chooses the settings, and leaving
@@ -34,10 +37,11 @@ struct DemoOptions {
   bool offlineSound = false;
 
   // The first module starts at this order (BASS_MusicPlayEx at the order,
-  // row 0) instead of its beginning; an order of 44 or more starts the
-  // credits in the second module. -1: from the beginning. The timeline's own
-  // search picks the event that plays. Never used by the show itself; the
-  // default comes from ZORVENIA_START_ORDER.
+  // row 0) instead of its beginning; an order of kCreditsOrder (44) or more
+  // starts the credits, which play the second module from their start.
+  // -1: from the beginning. The timeline's own search picks the event that
+  // plays. Never used by the show itself; the default comes from
+  // ZORVENIA_START_ORDER.
   int32_t startOrder = StartOrderFromEnvironment();
 
   // The archive to mount; null: "Zorvenia.alf" beside the executable.

@@ -2,6 +2,7 @@
 // order by the DemoApp constructor once the main window exists.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -146,7 +147,11 @@ void DemoApp::LoadSecondMusic(const char* name) {
 
 void DemoApp::StartAtOrder(int32_t order) {
   if (order < 0) return;
-  // Row 0 of that order; the timeline's own search then picks the event.
+  // Row 0 of that order; the timeline's own search then picks the event. From
+  // the credits' order on, the credits themselves (their event hands over to
+  // the second module): a later order of the first module would reach past
+  // them.
+  order = std::min(order, kCreditsOrder);
   if (!BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
     std::fprintf(stderr, "ZORVENIA_START_ORDER: the first module has no order %d; playing from its start\n",
                  order);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo/runtime/demo_app.h"
+#include "engine/archive/archive.h"
 #include "engine/device/display.h"
 #include "engine/device/wait_dialog.h"
 #include "engine/scene/scene.h"
@@ -29,6 +30,10 @@ bool failCreateWindow = false;
 bool failMusicLoad = false;
 bool allowClassReuse = true;
 int setupDialogAnswer = 0;
+std::string missingMember;
+uint64_t totalPhysicalMemory = 0;
+bool countAllocations = false;
+uint64_t allocations = 0;
 bool scriptPosition = false;
 uint32_t scriptedPosition = 0;
 bool replaceShow = false;
@@ -47,6 +52,10 @@ void Reset() {
   failBassDefault = failBassNoSound = failRegisterClass = failCreateWindow = failMusicLoad = false;
   allowClassReuse = true;
   setupDialogAnswer = 0;
+  missingMember.clear();
+  totalPhysicalMemory = 0;
+  countAllocations = false;
+  allocations = 0;
   scriptPosition = false;
   scriptedPosition = 0;
   replaceShow = false;
@@ -100,7 +109,11 @@ HWND __wrap__Z15CreateWindowExAjPKcS0_jiiiiP8OsWindowP6OsMenuP10OsInstancePv(
 
 BOOL __real__Z13DestroyWindowP8OsWindow(HWND window);
 BOOL __wrap__Z13DestroyWindowP8OsWindow(HWND window) {
-  Record("DestroyWindow(%s)", window == MainWindow ? "main" : window ? "other" : "null");
+  const char* which = TheDemo && window == TheDemo->window ? "demo"
+                      : window == MainWindow                ? "main"
+                      : window                              ? "other"
+                                                            : "null";
+  Record("DestroyWindow(%s)", which);
   return __real__Z13DestroyWindowP8OsWindow(window);
 }
 
@@ -108,6 +121,7 @@ void __real__Z18GlobalMemoryStatusP12MEMORYSTATUS(MEMORYSTATUS* status);
 void __wrap__Z18GlobalMemoryStatusP12MEMORYSTATUS(MEMORYSTATUS* status) {
   Record("GlobalMemoryStatus");
   __real__Z18GlobalMemoryStatusP12MEMORYSTATUS(status);
+  if (seams::totalPhysicalMemory) status->dwTotalPhys = seams::totalPhysicalMemory;
 }
 
 MMRESULT __real__Z15timeBeginPeriodj(UINT period);
@@ -152,6 +166,12 @@ int __wrap__Z12ArchiveMountPKc(const char* path) {
   const char* slash = std::strrchr(path, '/');
   Record("ArchiveMount(%s)", slash ? slash + 1 : path);
   return __real__Z12ArchiveMountPKc(path);
+}
+
+ArchiveFile* __real__Z11ArchiveOpenPKcS0_(const char* name, const char* mode);
+ArchiveFile* __wrap__Z11ArchiveOpenPKcS0_(const char* name, const char* mode) {
+  if (!seams::missingMember.empty() && seams::missingMember == name) return nullptr;
+  return __real__Z11ArchiveOpenPKcS0_(name, mode);
 }
 
 int __real__Z10InitEnginev();
@@ -345,6 +365,38 @@ void __wrap__Z17BuildShowTimelineP7DemoApp(DemoApp* app) {
   Record("BuildShowTimeline");
   if (!seams::replaceShow) return __real__Z17BuildShowTimelineP7DemoApp(app);
   if (seams::replacementTimeline) seams::replacementTimeline(app);
+}
+
+// ---- the heap, as this program's own code reaches it
+
+void* __real_malloc(size_t size);
+void* __wrap_malloc(size_t size) {
+  if (seams::countAllocations) ++seams::allocations;
+  return __real_malloc(size);
+}
+
+void* __real_calloc(size_t count, size_t size);
+void* __wrap_calloc(size_t count, size_t size) {
+  if (seams::countAllocations) ++seams::allocations;
+  return __real_calloc(count, size);
+}
+
+void* __real_realloc(void* block, size_t size);
+void* __wrap_realloc(void* block, size_t size) {
+  if (seams::countAllocations) ++seams::allocations;
+  return __real_realloc(block, size);
+}
+
+void* __real__Znwm(size_t size);
+void* __wrap__Znwm(size_t size) {
+  if (seams::countAllocations) ++seams::allocations;
+  return __real__Znwm(size);
+}
+
+void* __real__Znam(size_t size);
+void* __wrap__Znam(size_t size) {
+  if (seams::countAllocations) ++seams::allocations;
+  return __real__Znam(size);
 }
 
 }  // extern "C"

@@ -29,6 +29,18 @@ extern bool failRegisterClass;
 extern bool failCreateWindow;
 extern bool failMusicLoad;
 
+// ArchiveOpen answers none for the member named `missingMember` (when set).
+extern std::string missingMember;
+
+// GlobalMemoryStatus reports this much physical memory (0: the machine's).
+extern uint64_t totalPhysicalMemory;
+
+// While `countAllocations`, every heap allocation made by this program's own
+// code (malloc, calloc, realloc, operator new; not those made inside shared
+// libraries such as the GL driver) adds one to `allocations`.
+extern bool countAllocations;
+extern uint64_t allocations;
+
 // RunSetupDialog never shows the dialog here (no one would answer it): it
 // answers `setupDialogAnswer` (0 for OK, UserQuit for Exit) and leaves the
 // settings as they stand.

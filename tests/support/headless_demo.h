@@ -15,6 +15,9 @@
 
 #include "demo/runtime/runtime.h"
 #include "engine/device/display.h"
+#include "engine/device/engine_init.h"
+#include "engine/textures/texture_table.h"
+#include "platform/os/message_loop.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"
 
@@ -43,11 +46,21 @@ class HeadlessDemo {
     now_ = kStartClock;
     savedClock_ = OsSetClock(&Read);
     savedHook_ = SetDemoFrameHook(&Presented);
+    // The start-up runs once per process in the show; here it runs again and
+    // again, and InitEngine adds its loader and search paths each time.
+    ImageLoaders.count = 0;
+    TextureSearchPath[0] = ObjectSearchPath[0] = '\0';
+    // A quit message left by an earlier run in this process would end RunDemo at once.
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
   }
   ~HeadlessDemo() {
-    delete app_;
+    delete (app_ ? app_ : TheDemo);  // Run leaves the application behind when the demo ended through ExitDemo
     TheDemo = nullptr;
-    RestoreDisplay();
+    // A main window destroyed from outside (the close box) leaves the display
+    // objects naming it; the program ends right there, and so they are left.
+    if (OsIsWindow(MainWindow)) RestoreDisplay();
     if (OsIsWindow(MainWindow)) DestroyWindow(MainWindow);
     MainWindow = nullptr;
     BASS_Free();
@@ -61,33 +74,59 @@ class HeadlessDemo {
 
   // The start-up sequence (loading fade included), then Start.
   void Start(const DemoOptions& options) {
+    Construct(options);
+    app_->Start();
+  }
+
+  // The start-up sequence alone.
+  void Construct(const DemoOptions& options) {
     app_ = new DemoApp(options);
     TheDemo = app_;
-    app_->Start();
   }
 
   // One main-loop frame: a frame period of music, then AdvanceFrame. A frame
   // that draws nothing (past the end of the timeline) still moves the clock.
   // Answers whether a frame was presented.
   bool Frame() {
-    uint32_t samples = (frameMs_ * kMixRate + remainder_) / 1000;
+    RenderMusic();
+    return Advance();
+  }
+
+  // The two halves of Frame: a frame period of music, then the main loop's
+  // AdvanceFrame (moving the clock itself when it presented nothing).
+  void RenderMusic() {
+    const uint32_t samples = (frameMs_ * kMixRate + remainder_) / 1000;
     remainder_ = (frameMs_ * kMixRate + remainder_) % 1000;
     SoundRender(nullptr, samples);
+  }
+  bool Advance() {
     const uint64_t before = presented_;
     app_->AdvanceFrame();
     if (presented_ == before) now_ += frameMs_;
     return presented_ != before;
   }
 
-  DemoApp* app() const { return app_; }
+  // RunDemo itself, the whole entry and main loop: each presented frame
+  // moves the clock and renders a frame period of music, then `perFrame`
+  // (may be null) runs. Answers RunDemo's result.
+  int Run(const DemoOptions& options, void (*perFrame)(DemoApp* app)) {
+    perFrame_ = perFrame;
+    runMusic_ = true;
+    return RunDemo(options);
+  }
+
+  DemoApp* app() const { return app_ ? app_ : TheDemo; }
   uint64_t presentedFrames() const { return presented_; }
   uint32_t now() const { return now_; }
 
  private:
   static DWORD Read() { return active_->now_; }
-  static void Presented(DemoApp*) {
+  static void Presented(DemoApp* app) {
     ++active_->presented_;
     active_->now_ += active_->frameMs_;
+    if (!active_->runMusic_) return;
+    active_->RenderMusic();
+    if (active_->perFrame_) active_->perFrame_(app);
   }
 
   static inline HeadlessDemo* active_ = nullptr;
@@ -96,6 +135,8 @@ class HeadlessDemo {
   uint32_t remainder_ = 0;
   uint64_t presented_ = 0;
   DemoApp* app_ = nullptr;
+  bool runMusic_ = false;
+  void (*perFrame_)(DemoApp* app) = nullptr;
   OsClock savedClock_;
   DemoFrameHook savedHook_;
 };
