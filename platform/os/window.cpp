@@ -134,21 +134,21 @@ bool OsIsWindow(HWND window) {
 }
 
 void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
-  if (window) window->procedure = procedure;
+  if (OsIsWindow(window)) window->procedure = procedure;
 }
-WNDPROC OsGetWindowProcedure(HWND window) { return window ? window->procedure : nullptr; }
+WNDPROC OsGetWindowProcedure(HWND window) { return OsIsWindow(window) ? window->procedure : nullptr; }
 void OsSetWindowUserData(HWND window, void* data) {
-  if (window) window->userData = data;
+  if (OsIsWindow(window)) window->userData = data;
 }
-void* OsGetWindowUserData(HWND window) { return window ? window->userData : nullptr; }
+void* OsGetWindowUserData(HWND window) { return OsIsWindow(window) ? window->userData : nullptr; }
 void OsSetWindowClass(HWND window, const OsWindowClass* windowClass) {
-  if (window) window->windowClass = windowClass;
+  if (OsIsWindow(window)) window->windowClass = windowClass;
 }
 const OsWindowClass* OsGetWindowClass(HWND window) {
-  return window ? window->windowClass : nullptr;
+  return OsIsWindow(window) ? window->windowClass : nullptr;
 }
 void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
-  if (window) window->destroyHook = hook;
+  if (OsIsWindow(window)) window->destroyHook = hook;
 }
 
 HWND OsCreateChildHandle(HWND parent, int controlId) {
@@ -161,8 +161,8 @@ HWND OsCreateChildHandle(HWND parent, int controlId) {
   liveWindows.push_back(child);
   return child;
 }
-HWND OsGetParent(HWND window) { return window ? window->parent : nullptr; }
-int OsGetControlId(HWND window) { return window ? window->controlId : 0; }
+HWND OsGetParent(HWND window) { return OsIsWindow(window) ? window->parent : nullptr; }
+int OsGetControlId(HWND window) { return OsIsWindow(window) ? window->controlId : 0; }
 
 HWND OsWindowFromSdlId(uint32_t id) {
   for (OsWindow* window : liveWindows)
@@ -171,20 +171,20 @@ HWND OsWindowFromSdlId(uint32_t id) {
 }
 
 bool OsGetWindowSize(HWND window, int* width, int* height) {
-  if (!window || !window->sdl) return false;
+  if (!OsIsWindow(window) || !window->sdl) return false;
   SDL_GL_GetDrawableSize(window->sdl, width, height);
   if (*width <= 0 || *height <= 0) SDL_GetWindowSize(window->sdl, width, height);
   return true;
 }
 
 bool OsSetWindowSize(HWND window, int width, int height) {
-  if (!window || !window->sdl || width <= 0 || height <= 0) return false;
+  if (!OsIsWindow(window) || !window->sdl || width <= 0 || height <= 0) return false;
   SDL_SetWindowSize(window->sdl, width, height);
   return true;
 }
 
 void OsShowWindow(HWND window, bool visible) {
-  if (!window || !window->sdl) return;
+  if (!OsIsWindow(window) || !window->sdl) return;
   if (visible)
     SDL_ShowWindow(window->sdl);
   else
@@ -192,24 +192,24 @@ void OsShowWindow(HWND window, bool visible) {
 }
 
 void OsSetWindowTitle(HWND window, const char* title) {
-  if (window && window->sdl) SDL_SetWindowTitle(window->sdl, title ? title : "");
+  if (OsIsWindow(window) && window->sdl) SDL_SetWindowTitle(window->sdl, title ? title : "");
 }
 
 void OsSetWindowFrame(HWND window, bool bordered, bool resizable) {
-  if (!window || !window->sdl) return;
+  if (!OsIsWindow(window) || !window->sdl) return;
   SDL_SetWindowBordered(window->sdl, bordered ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowResizable(window->sdl, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
 void OsCenterWindow(HWND window) {
-  if (window && window->sdl)
+  if (OsIsWindow(window) && window->sdl)
     SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 // Full screen is a borderless window covering the desktop: it needs no window
 // manager (Xvfb has none) and never changes the monitor's mode.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
-  if (!window || !window->sdl) return false;
+  if (!OsIsWindow(window) || !window->sdl) return false;
   if (fullscreen == window->fullscreen) return true;
   SDL_Window* sdl = window->sdl;
   if (fullscreen) {
@@ -233,4 +233,4 @@ bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
 
 const char* OsLastError() { return lastError.c_str(); }
 
-SDL_Window* OsSdlWindow(HWND window) { return window ? window->sdl : nullptr; }
+SDL_Window* OsSdlWindow(HWND window) { return OsIsWindow(window) ? window->sdl : nullptr; }

@@ -12,7 +12,10 @@
 // fixed size (kHeadlessDesktopWidth x kHeadlessDesktopHeight).
 //
 // Threads: call from the application's one thread.
-// Ownership: a window lives until DestroyWindow; the caller owns it.
+// Ownership: a window lives until DestroyWindow; the caller owns it. As on
+// Win32, a handle that is no longer live (destroyed, say by its close box,
+// while something still holds it) is refused by every call here: nothing
+// happens and the call answers false, null or 0.
 
 #include "platform/os/win_types.h"
 

@@ -251,7 +251,7 @@ TEST_F(MessageLoopTest, ResizeBecomesWmSize) {
   EXPECT_EQ(HIWORD(all[0].lParam), 600);
 }
 
-TEST_F(MessageLoopTest, DestroyedWindowsLoseTheirMessagesAndGetNoMore) {
+TEST_F(MessageLoopTest, DestroyedWindowsLoseTheirMessagesAndRefuseEveryCall) {
   PostMessageA(window, WM_USER, 0, 0);
   PostMessageA(nullptr, WM_USER + 1, 0, 0);
   quitOnDestroy = false;
@@ -265,6 +265,13 @@ TEST_F(MessageLoopTest, DestroyedWindowsLoseTheirMessagesAndGetNoMore) {
   MSG stale = {window, WM_USER, 0, 0, 0, {0, 0}};
   EXPECT_EQ(DispatchMessageA(&stale), 0);
   EXPECT_TRUE(received.empty());
+  // Whoever still holds the handle (the display, say) gets refusals, not a
+  // freed record.
+  EXPECT_FALSE(OsSetWindowFullscreen(window, false));
+  EXPECT_EQ(OsSdlWindow(window), nullptr);
+  EXPECT_EQ(OsGetWindowProcedure(window), nullptr);
+  int width = 0, height = 0;
+  EXPECT_FALSE(OsGetWindowSize(window, &width, &height));
 }
 
 TEST_F(MessageLoopTest, SendAndDispatchReachTheProcedure) {
