@@ -58,10 +58,14 @@ int WriteReport(ReportDialogId dialog, const ReportFields& fields, FILE* out, FI
     fputs("[i]gnore, ignore [a]ll or e[x]it program? ", out);
     fflush(out);
     char line[32];
-    if (fgets(line, sizeof line, answers) == nullptr) answers = nullptr;
-    else if (line[0] == 'i' || line[0] == 'I') return ReportDialogCommand(ReportIgnoreButton);
-    else if (line[0] == 'a' || line[0] == 'A') return ReportDialogCommand(ReportIgnoreAllButton);
-    else if (line[0] == 'x' || line[0] == 'X') return ReportDialogCommand(ReportExitButton);
+    if (fgets(line, sizeof line, answers) == nullptr)
+      answers = nullptr;
+    else if (line[0] == 'i' || line[0] == 'I')
+      return ReportDialogCommand(ReportIgnoreButton);
+    else if (line[0] == 'a' || line[0] == 'A')
+      return ReportDialogCommand(ReportIgnoreAllButton);
+    else if (line[0] == 'x' || line[0] == 'X')
+      return ReportDialogCommand(ReportExitButton);
   }
 }
 

@@ -13,7 +13,9 @@
 
 namespace {
 
-uint32_t Bits(DWORD mask) { return static_cast<uint32_t>(std::popcount(mask)); }
+uint32_t Bits(DWORD mask) {
+  return static_cast<uint32_t>(std::popcount(mask));
+}
 
 int Selected(HWND dialog, int list) {
   return static_cast<int>(SendDlgItemMessageA(dialog, list, CB_GETCURSEL, 0, 0));
@@ -33,9 +35,13 @@ void SendSelectionChange(HWND dialog, int list) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, list)));
 }
 
-bool Ticked(HWND dialog, int box) { return IsDlgButtonChecked(dialog, box) == BST_CHECKED; }
+bool Ticked(HWND dialog, int box) {
+  return IsDlgButtonChecked(dialog, box) == BST_CHECKED;
+}
 
-int8_t Position(int selected) { return static_cast<int8_t>(selected); }
+int8_t Position(int selected) {
+  return static_cast<int8_t>(selected);
+}
 
 void FillDriverList(HWND dialog) {
   for (int i = 0; i < DriverCount; ++i) {
@@ -291,9 +297,9 @@ INT_PTR AdvancedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 int RunSetupDialog(int resource) {
-  const INT_PTR result =
-      DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance),
-                      MAKEINTRESOURCEA(static_cast<WORD>(resource)), MainWindow, SetupDialogProc, 0);
+  const INT_PTR result = DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance),
+                                         MAKEINTRESOURCEA(static_cast<WORD>(resource)), MainWindow,
+                                         SetupDialogProc, 0);
   if (result == -1) return 0;  // no dialog: start-up goes on with the settings as they stand
   return result == 1 ? 0 : UserQuit;
 }

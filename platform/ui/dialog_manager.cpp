@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ui/dialog_input.h"
 #include "platform/ui/dialog_record.h"
 #include "platform/ui/dialog_view.h"
 
 namespace {
 
 std::vector<DialogRecord*> liveDialogs;
-DialogResponder responder = nullptr;
 
 // The dialog window's own procedure hands every message to the dialog
 // procedure, so SendMessageA and DispatchMessageA reach it too.
@@ -76,6 +74,16 @@ void InitDialog(DialogRecord* dialog, LPARAM initParam) {
   dialog->procedure(dialog->window, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam);
 }
 
+int CopyText(const std::string& text, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  const int n = std::min(static_cast<int>(text.size()), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
+
+}  // namespace
+
 ControlState* ControlById(DialogRecord* dialog, int id) {
   if (!dialog) return nullptr;
   for (ControlState& c : dialog->controls)
@@ -91,113 +99,6 @@ void SendCommand(DialogRecord* dialog, const ControlState& control, WORD notific
   dialog->procedure(dialog->window, WM_COMMAND,
                     MAKEWPARAM(static_cast<WORD>(control.layout->id), notification),
                     reinterpret_cast<LPARAM>(control.handle));
-}
-
-// The control's '&' letter, lower case; 0 when it has none.
-char AcceleratorOf(const ControlState& control) {
-  const std::string& text = control.text;
-  for (size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    const char c = text[i + 1];
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return 0;
-}
-
-bool Clickable(const ControlState& c) {
-  return c.layout->kind == ControlKind::PushButton || c.layout->kind == ControlKind::CheckBox ||
-         c.layout->kind == ControlKind::RadioButton;
-}
-
-// The run of radio buttons around `index` in template order.
-std::pair<int, int> RadioGroup(const DialogRecord* dialog, int index) {
-  int first = index, last = index;
-  const auto isRadio = [dialog](int i) {
-    return i >= 0 && i < static_cast<int>(dialog->controls.size()) &&
-           dialog->controls[i].layout->kind == ControlKind::RadioButton;
-  };
-  while (isRadio(first - 1)) --first;
-  while (isRadio(last + 1)) ++last;
-  return {first, last};
-}
-
-BOOL Click(DialogRecord* dialog, ControlState* control) {
-  if (!dialog->enabled || !control->enabled || !Clickable(*control)) return FALSE;
-  dialog->focus = IndexOf(dialog, control);
-  if (control->layout->kind == ControlKind::CheckBox) {
-    control->check = control->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-  } else if (control->layout->kind == ControlKind::RadioButton) {
-    const auto [first, last] = RadioGroup(dialog, dialog->focus);
-    for (int i = first; i <= last; ++i) dialog->controls[i].check = BST_UNCHECKED;
-    control->check = BST_CHECKED;
-  }
-  PaintDialog(dialog);
-  SendCommand(dialog, *control, BN_CLICKED);
-  return TRUE;
-}
-
-BOOL Choose(DialogRecord* dialog, ControlState* list, int index) {
-  if (!dialog->enabled || !list->enabled || list->layout->kind != ControlKind::DropDownList)
-    return FALSE;
-  if (index < 0 || index >= static_cast<int>(list->items.size())) return FALSE;
-  list->selection = index;
-  PaintDialog(dialog);
-  SendCommand(dialog, *list, CBN_SELCHANGE);
-  return TRUE;
-}
-
-ControlState* DefaultButton(DialogRecord* dialog) {
-  for (ControlState& c : dialog->controls)
-    if (c.layout->kind == ControlKind::PushButton && (c.layout->style & kControlDefault)) return &c;
-  return nullptr;
-}
-
-void MoveFocus(DialogRecord* dialog, int step) {
-  const int count = static_cast<int>(dialog->controls.size());
-  const int start = dialog->focus >= 0 ? dialog->focus : (step > 0 ? count - 1 : 0);
-  for (int n = 1; n <= count; ++n) {
-    const int i = ((start + step * n) % count + count) % count;
-    if (ControlTakesFocus(dialog->controls[i])) {
-      dialog->focus = i;
-      PaintDialog(dialog);
-      return;
-    }
-  }
-}
-
-// An arrow key on the focused control.
-BOOL Step(DialogRecord* dialog, int step) {
-  if (dialog->focus < 0) return FALSE;
-  ControlState& focused = dialog->controls[dialog->focus];
-  if (focused.layout->kind == ControlKind::DropDownList) {
-    const int next = std::clamp(focused.selection + step, 0, static_cast<int>(focused.items.size()) - 1);
-    if (focused.items.empty() || next == focused.selection) return FALSE;
-    return Choose(dialog, &focused, next);
-  }
-  if (focused.layout->kind == ControlKind::RadioButton) {
-    const auto [first, last] = RadioGroup(dialog, dialog->focus);
-    for (int i = dialog->focus + step; i >= first && i <= last; i += step)
-      if (dialog->controls[i].enabled) return Click(dialog, &dialog->controls[i]);
-  }
-  return FALSE;
-}
-
-int CopyText(const std::string& text, LPSTR buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  const int n = std::min(static_cast<int>(text.size()), size - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return n;
-}
-
-}  // namespace
-
-bool ControlTakesFocus(const ControlState& c) {
-  return c.enabled && (Clickable(c) || c.layout->kind == ControlKind::DropDownList);
 }
 
 DialogRecord* FindDialog(HWND dialog) {
@@ -233,12 +134,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
     if (DialogsAreDrawn()) {
       RunModalLoop(dialog);
     } else {
-      if (responder) responder(window, dialog->layout->id);
-      // No one can answer: the default button, then the close box, then give up with 0.
-      if (FindDialog(window) && !dialog->ended) {
-        if (ControlState* button = DefaultButton(dialog)) Click(dialog, button);
-      }
-      if (FindDialog(window) && !dialog->ended) DialogCloseBox(window);
+      AnswerUnseenDialog(dialog);
     }
   }
   INT_PTR result = 0;
@@ -275,7 +171,9 @@ HWND GetDlgItem(HWND dialog, int id) {
   return control ? control->handle : nullptr;
 }
 
-int GetDlgCtrlID(HWND control) { return FindControl(control, nullptr) ? OsGetControlId(control) : 0; }
+int GetDlgCtrlID(HWND control) {
+  return FindControl(control, nullptr) ? OsGetControlId(control) : 0;
+}
 
 LRESULT SendDlgItemMessageA(HWND window, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   DialogRecord* dialog = FindDialog(window);
@@ -289,7 +187,8 @@ LRESULT SendDlgItemMessageA(HWND window, int id, UINT message, WPARAM wParam, LP
     case WM_SETTEXT:
       return SetWindowTextA(control->handle, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT:
-      return GetWindowTextA(control->handle, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+      return GetWindowTextA(control->handle, reinterpret_cast<LPSTR>(lParam),
+                            static_cast<int>(wParam));
     case BM_GETCHECK:
       return control->check;
     case BM_SETCHECK:
@@ -354,7 +253,8 @@ BOOL EnableWindow(HWND window, BOOL enable) {
   const BOOL wasDisabled = !*flag;
   *flag = enable != FALSE;
   // A control that loses its input loses the focus too.
-  if (!dialog->controls.empty() && dialog->focus >= 0 && !ControlTakesFocus(dialog->controls[dialog->focus]))
+  if (!dialog->controls.empty() && dialog->focus >= 0 &&
+      !ControlTakesFocus(dialog->controls[dialog->focus]))
     MoveFocus(dialog, 1);
   PaintDialog(dialog);
   return wasDisabled;
@@ -383,7 +283,8 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
   DialogRecord* dialog = nullptr;
-  if (ControlState* control = FindControl(window, &dialog)) return CopyText(control->text, buffer, size);
+  if (ControlState* control = FindControl(window, &dialog))
+    return CopyText(control->text, buffer, size);
   if ((dialog = FindDialog(window))) return CopyText(dialog->caption, buffer, size);
   return CopyText("", buffer, size);
 }
@@ -394,164 +295,4 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
 
 UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
   return static_cast<UINT>(GetWindowTextA(GetDlgItem(dialog, id), buffer, size));
-}
-
-namespace {
-// The desktop window: a handle no window record stands behind.
-char desktopMarker;
-}  // namespace
-
-HWND GetDesktopWindow() { return reinterpret_cast<HWND>(&desktopMarker); }
-
-BOOL GetClientRect(HWND window, LPRECT rect) {
-  if (!rect) return FALSE;
-  int width = 0, height = 0;
-  if (window == GetDesktopWindow()) {
-    if (!OsGetDesktopSize(&width, &height)) return FALSE;
-  } else if (DialogRecord* dialog = FindDialog(window)) {
-    width = dialog->rect.right - dialog->rect.left;
-    height = dialog->rect.bottom - dialog->rect.top;
-  } else if (!OsIsWindow(window) || !OsGetWindowSize(window, &width, &height)) {
-    return FALSE;
-  }
-  *rect = {0, 0, width, height};
-  return TRUE;
-}
-
-BOOL GetWindowRect(HWND window, LPRECT rect) {
-  if (!rect) return FALSE;
-  if (DialogRecord* dialog = FindDialog(window)) {
-    *rect = dialog->rect;
-    return TRUE;
-  }
-  return GetClientRect(window, rect);
-}
-
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
-  DialogRecord* dialog = FindDialog(window);
-  if (!dialog) return FALSE;
-  RECT& r = dialog->rect;
-  const int width = (flags & SWP_NOSIZE) ? r.right - r.left : cx;
-  const int height = (flags & SWP_NOSIZE) ? r.bottom - r.top : cy;
-  if (!(flags & SWP_NOMOVE)) {
-    r.left = x;
-    r.top = y;
-  }
-  r.right = r.left + width;
-  r.bottom = r.top + height;
-  PlaceDialogWindow(dialog);
-  return TRUE;
-}
-
-HWND GetParent(HWND window) {
-  if (DialogRecord* dialog = FindDialog(window)) return dialog->owner;
-  return OsGetParent(window);
-}
-
-BOOL DialogClickControl(HWND window, int id) {
-  DialogRecord* dialog = FindDialog(window);
-  ControlState* control = ControlById(dialog, id);
-  return control ? Click(dialog, control) : FALSE;
-}
-
-BOOL DialogChooseListItem(HWND window, int id, int index) {
-  DialogRecord* dialog = FindDialog(window);
-  ControlState* control = ControlById(dialog, id);
-  if (!control) return FALSE;
-  dialog->focus = IndexOf(dialog, control);
-  return Choose(dialog, control, index);
-}
-
-BOOL DialogPressKey(HWND window, DialogKey key, bool shift) {
-  DialogRecord* dialog = FindDialog(window);
-  if (!dialog || !dialog->enabled) return FALSE;
-  ControlState* focused = dialog->focus >= 0 ? &dialog->controls[dialog->focus] : nullptr;
-  switch (key) {
-    case DialogKey::Tab:
-      MoveFocus(dialog, shift ? -1 : 1);
-      return TRUE;
-    case DialogKey::Enter: {
-      const bool onButton = focused && focused->layout->kind == ControlKind::PushButton;
-      ControlState* button = onButton ? focused : DefaultButton(dialog);
-      return button ? Click(dialog, button) : FALSE;
-    }
-    case DialogKey::Escape:
-      DialogCloseBox(window);
-      return TRUE;
-    case DialogKey::Space:
-      return focused ? Click(dialog, focused) : FALSE;
-    case DialogKey::Up:
-    case DialogKey::Left:
-      return Step(dialog, -1);
-    case DialogKey::Down:
-    case DialogKey::Right:
-      return Step(dialog, 1);
-  }
-  return FALSE;
-}
-
-BOOL DialogPressAccelerator(HWND window, char letter) {
-  DialogRecord* dialog = FindDialog(window);
-  if (!dialog || !dialog->enabled) return FALSE;
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-  for (size_t i = 0; i < dialog->controls.size(); ++i) {
-    ControlState& c = dialog->controls[i];
-    if (AcceleratorOf(c) != letter) continue;
-    if (Clickable(c)) {
-      if (Click(dialog, &c)) return TRUE;
-      continue;
-    }
-    // A label names the control after it.
-    for (size_t j = i + 1; j < dialog->controls.size(); ++j) {
-      if (ControlTakesFocus(dialog->controls[j])) {
-        dialog->focus = static_cast<int>(j);
-        PaintDialog(dialog);
-        return TRUE;
-      }
-    }
-  }
-  return FALSE;
-}
-
-void DialogCloseBox(HWND window) {
-  if (DialogRecord* dialog = FindDialog(window)) dialog->procedure(window, WM_CLOSE, 0, 0);
-}
-
-int DialogFocusedControl(HWND window) {
-  DialogRecord* dialog = FindDialog(window);
-  return dialog && dialog->focus >= 0 ? dialog->controls[dialog->focus].layout->id : 0;
-}
-
-BOOL DialogSetFocus(HWND window, int id) {
-  DialogRecord* dialog = FindDialog(window);
-  ControlState* control = ControlById(dialog, id);
-  if (!control || !ControlTakesFocus(*control)) return FALSE;
-  dialog->focus = IndexOf(dialog, control);
-  PaintDialog(dialog);
-  return TRUE;
-}
-
-bool IsDialog(HWND window) { return FindDialog(window) != nullptr; }
-
-int DialogTemplateNumber(HWND window) {
-  DialogRecord* dialog = FindDialog(window);
-  return dialog ? dialog->layout->id : 0;
-}
-
-bool DialogHasEnded(HWND window, INT_PTR* result) {
-  DialogRecord* dialog = FindDialog(window);
-  if (!dialog || !dialog->ended) return false;
-  if (result) *result = dialog->result;
-  return true;
-}
-
-DialogResponder SetDialogResponder(DialogResponder replacement) {
-  DialogResponder previous = responder;
-  responder = replacement;
-  return previous;
-}
-
-bool DialogCapture(HWND window, std::vector<uint8_t>* rgba, int* width, int* height) {
-  DialogRecord* dialog = FindDialog(window);
-  return dialog && CaptureDialog(dialog, rgba, width, height);
 }

@@ -42,5 +42,19 @@ DialogRecord* FindDialog(HWND dialog);
 // The dialog and state of a live control handle, or null.
 ControlState* FindControl(HWND control, DialogRecord** dialog);
 
-// The same as DialogPressKey etc. with the record at hand.
+// The first control with `id` (null for a null dialog or no such control),
+// and a control's position in dialog->controls.
+ControlState* ControlById(DialogRecord* dialog, int id);
+int IndexOf(const DialogRecord* dialog, const ControlState* control);
+
+// WM_COMMAND from `control` with `notification` to the dialog procedure.
+void SendCommand(DialogRecord* dialog, const ControlState& control, WORD notification);
+
+// True for an enabled control that takes input (buttons, boxes, lists).
 bool ControlTakesFocus(const ControlState& control);
+// Moves the focus `step` (1 or -1) controls on to one that takes it.
+void MoveFocus(DialogRecord* dialog, int step);
+
+// A modal dialog no one can see: the responder of dialog_input.h, then the
+// default button, then the close box, until it ends.
+void AnswerUnseenDialog(DialogRecord* dialog);

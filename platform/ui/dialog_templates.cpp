@@ -48,8 +48,8 @@ constexpr ControlTemplate kAdvancedControls[] = {
     {1019, K::RadioButton, "Linear interpolation (default)", 15, 31, 103, 10, 0, 0},
     {1020, K::RadioButton, "Anisotropic filtering (level 2)", 15, 44, 101, 10, 0, 0},
     {S, K::GroupBox, "Additional options:", 7, 64, 141, 50, 0, 0},
-    {1032, K::CheckBox, "Turn off lights (except ambient light)", 15, 75, 128, 10,
-     kControlDisabled, 0},
+    {1032, K::CheckBox, "Turn off lights (except ambient light)", 15, 75, 128, 10, kControlDisabled,
+     0},
     {1033, K::CheckBox, "Don't calculate speculars", 15, 87, 91, 10, kControlDisabled, 0},
     {1034, K::CheckBox, "Double- instead of triple-buffering", 15, 99, 125, 10, 0, 0},
     {S, K::GroupBox, "Mip-mapping options:", 7, 118, 141, 44, 0, 0},
@@ -61,14 +61,16 @@ constexpr ControlTemplate kAdvancedControls[] = {
 };
 
 // 105 and 118: the report dialogs share their fields.
-#define REPORT_FIELDS                                                  \
-  {S, K::GroupBox, "", 7, 2, 261, 80, 0, 0},                           \
-      {S, K::Label, "Description:", 16, 13, 38, 8, kControlRight, 0},  \
-      {1011, K::Label, "", 58, 13, 210, 10, 0, 0},                     \
-      {S, K::Label, "Debug string:", 7, 24, 47, 8, 0, 0},              \
-      {1012, K::Label, "", 58, 24, 210, 24, 0, 0},                     \
-      {S, K::Label, "Details:", 30, 52, 24, 8, 0, 0},                  \
-      {1013, K::Label, "", 58, 52, 210, 24, 0, 0}
+// clang-format off
+#define REPORT_FIELDS                                                 \
+  {S, K::GroupBox, "", 7, 2, 261, 80, 0, 0},                          \
+  {S, K::Label, "Description:", 16, 13, 38, 8, kControlRight, 0},     \
+  {1011, K::Label, "", 58, 13, 210, 10, 0, 0},                        \
+  {S, K::Label, "Debug string:", 7, 24, 47, 8, 0, 0},                 \
+  {1012, K::Label, "", 58, 24, 210, 24, 0, 0},                        \
+  {S, K::Label, "Details:", 30, 52, 24, 8, 0, 0},                     \
+  {1013, K::Label, "", 58, 52, 210, 24, 0, 0}
+// clang-format on
 
 constexpr ControlTemplate kErrorControls[] = {
     REPORT_FIELDS,

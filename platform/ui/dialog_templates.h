@@ -44,7 +44,8 @@ struct ControlTemplate {
 constexpr uint32_t kDialogCloseBox = 0x1;     // system menu: the close box sends WM_CLOSE
 constexpr uint32_t kDialogVisible = 0x2;      // shown as soon as it is made
 constexpr uint32_t kDialogSystemModal = 0x4;  // stays above every other window
-constexpr uint32_t kDialogNoTitle = 0x8;      // no title bar: a frame only (the caption names the window)
+constexpr uint32_t kDialogNoTitle =
+    0x8;  // no title bar: a frame only (the caption names the window)
 
 struct DialogTemplate {
   int id;

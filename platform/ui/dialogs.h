@@ -44,13 +44,16 @@
 #include "platform/os/window.h"
 
 // Drop-down list messages (SendDlgItemMessageA), with their Win32 numbers.
-constexpr UINT CB_GETCOUNT = 0x0146;      // answers the number of entries
-constexpr UINT CB_GETCURSEL = 0x0147;     // answers the selected position, CB_ERR for none
-constexpr UINT CB_ADDSTRING = 0x0143;     // lParam: text; appended (lists here never sort), answers its position
-constexpr UINT CB_GETLBTEXT = 0x0148;     // wParam: position, lParam: buffer (long enough); answers the length
+constexpr UINT CB_GETCOUNT = 0x0146;   // answers the number of entries
+constexpr UINT CB_GETCURSEL = 0x0147;  // answers the selected position, CB_ERR for none
+constexpr UINT CB_ADDSTRING =
+    0x0143;  // lParam: text; appended (lists here never sort), answers its position
+constexpr UINT CB_GETLBTEXT =
+    0x0148;  // wParam: position, lParam: buffer (long enough); answers the length
 constexpr UINT CB_GETLBTEXTLEN = 0x0149;  // wParam: position; answers the length or CB_ERR
 constexpr UINT CB_RESETCONTENT = 0x014B;  // removes every entry
-constexpr UINT CB_SETCURSEL = 0x014E;     // wParam: position (-1: none); answers it, CB_ERR when out of range
+constexpr UINT CB_SETCURSEL =
+    0x014E;  // wParam: position (-1: none); answers it, CB_ERR when out of range
 constexpr LRESULT CB_ERR = -1;
 
 // Button messages and check states.

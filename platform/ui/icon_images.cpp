@@ -12,11 +12,14 @@ struct Rgba {
   float r, g, b, a;  // premultiplied while painting
 };
 
-Rgba Color(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+Rgba Color(int r, int g, int b) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
+}
 
 Rgba Mix(Rgba a, Rgba b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
 
 // Paints `top` over `under` where `inside` holds.
@@ -49,8 +52,10 @@ bool OnLine(float u, float v, float u0, float v0, float u1, float v1, float half
 Rgba Program(float u, float v) {
   Rgba c{0, 0, 0, 0};
   const float light = std::sqrt((u - 0.35f) * (u - 0.35f) + (v - 0.3f) * (v - 0.3f));
-  Over(&c, InCircle(u, v, 0.5f, 0.5f, 0.47f), Mix(Color(120, 200, 255), Color(20, 30, 120), light * 1.6f));
-  Over(&c, InCircle(u, v, 0.5f, 0.5f, 0.47f) && !InCircle(u, v, 0.5f, 0.5f, 0.44f), Color(10, 20, 70));
+  Over(&c, InCircle(u, v, 0.5f, 0.5f, 0.47f),
+       Mix(Color(120, 200, 255), Color(20, 30, 120), light * 1.6f));
+  Over(&c, InCircle(u, v, 0.5f, 0.5f, 0.47f) && !InCircle(u, v, 0.5f, 0.5f, 0.44f),
+       Color(10, 20, 70));
   const Rgba white = Color(255, 255, 255), edge = Color(10, 20, 70);
   const bool outline = OnLine(u, v, 0.25f, 0.26f, 0.5f, 0.78f, 0.105f) ||
                        OnLine(u, v, 0.75f, 0.26f, 0.5f, 0.78f, 0.105f);
@@ -68,7 +73,8 @@ Rgba Device(float u, float v) {
   Over(&c, InBox(u, v, 0.04f, 0.14f, 0.12f, 0.86f, 0.02f), Color(70, 70, 80));
   Over(&c, InBox(u, v, 0.05f, 0.15f, 0.11f, 0.85f, 0.015f), Color(190, 190, 200));
   Over(&c, InBox(u, v, 0.12f, 0.22f, 0.96f, 0.72f, 0.04f), Color(0, 70, 30));
-  Over(&c, InBox(u, v, 0.14f, 0.24f, 0.94f, 0.70f, 0.03f), Mix(Color(40, 150, 70), Color(20, 100, 50), v));
+  Over(&c, InBox(u, v, 0.14f, 0.24f, 0.94f, 0.70f, 0.03f),
+       Mix(Color(40, 150, 70), Color(20, 100, 50), v));
   for (int i = 0; i < 7; ++i) {
     const float u0 = 0.30f + i * 0.09f;
     Over(&c, InBox(u, v, u0, 0.72f, u0 + 0.055f, 0.82f), Color(230, 180, 40));
@@ -109,7 +115,9 @@ Rgba Texture(float u, float v) {
   const float col = (u - 0.09f + shift) / 0.30f;
   const bool mortar = row - r < 0.14f || col - std::floor(col) < 0.07f;
   const float shade = 0.15f * static_cast<float>((r * 3 + static_cast<int>(col) * 5) % 4) / 3.0f;
-  Over(&c, true, mortar ? Color(225, 215, 195) : Mix(Color(205, 85, 50), Color(150, 50, 30), shade + v * 0.4f));
+  Over(&c, true,
+       mortar ? Color(225, 215, 195)
+              : Mix(Color(205, 85, 50), Color(150, 50, 30), shade + v * 0.4f));
   return c;
 }
 
@@ -130,11 +138,15 @@ Painter PainterOf(int id) {
   }
 }
 
-uint8_t Byte(float x) { return static_cast<uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Byte(float x) {
+  return static_cast<uint8_t>(std::lround(std::clamp(x, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
-bool IconExists(int id) { return PainterOf(id) != nullptr; }
+bool IconExists(int id) {
+  return PainterOf(id) != nullptr;
+}
 
 std::vector<uint8_t> IconPixels(int id, int size) {
   const Painter paint = PainterOf(id);
@@ -146,7 +158,8 @@ std::vector<uint8_t> IconPixels(int id, int size) {
       Rgba sum{0, 0, 0, 0};
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Rgba s = paint((x + (sx + 0.5f) / kSamples) / size, (y + (sy + 0.5f) / kSamples) / size);
+          const Rgba s =
+              paint((x + (sx + 0.5f) / kSamples) / size, (y + (sy + 0.5f) / kSamples) / size);
           sum = {sum.r + s.r, sum.g + s.g, sum.b + s.b, sum.a + s.a};
         }
       }

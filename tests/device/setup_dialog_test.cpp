@@ -34,7 +34,8 @@ ListView ReadList(HWND dialog, int id) {
   const LRESULT count = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     char text[256] = {};
-    SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(text));
     view.entries.emplace_back(text);
   }
   return view;
@@ -82,7 +83,8 @@ TEST_F(SetupDialogTest, OpensOnTheDefaultsWithListsInTheirFormats) {
     EXPECT_EQ(drivers.selected, 0);
     const std::string description = DriverTable[0].identifier.szDescription;
     EXPECT_EQ(drivers.entries[0].rfind(description + " (ver.", 0), 0u) << drivers.entries[0];
-    EXPECT_TRUE(std::regex_match(drivers.entries[0], std::regex(R"(.* \(ver\.\d+\.\d\d\.\d\d\.\d+\))")))
+    EXPECT_TRUE(
+        std::regex_match(drivers.entries[0], std::regex(R"(.* \(ver\.\d+\.\d\d\.\d\d\.\d+\))")))
         << drivers.entries[0];
 
     const ListView devices = ReadList(dialog, SetupDeviceList);
@@ -95,7 +97,8 @@ TEST_F(SetupDialogTest, OpensOnTheDefaultsWithListsInTheirFormats) {
     ASSERT_EQ(static_cast<int>(modes.entries.size()), ModeCount);
     for (int i = 0; i < ModeCount; ++i) {
       unsigned w = 0, h = 0, bpp = 0;
-      ASSERT_EQ(sscanf(modes.entries[i].c_str(), "%u x %u x %u bpp", &w, &h, &bpp), 3) << modes.entries[i];
+      ASSERT_EQ(sscanf(modes.entries[i].c_str(), "%u x %u x %u bpp", &w, &h, &bpp), 3)
+          << modes.entries[i];
       EXPECT_EQ(w, ModeTable[i].dwWidth);
       EXPECT_EQ(h, ModeTable[i].dwHeight);
       EXPECT_EQ(bpp, ModeTable[i].ddpfPixelFormat.dwRGBBitCount);
@@ -103,7 +106,8 @@ TEST_F(SetupDialogTest, OpensOnTheDefaultsWithListsInTheirFormats) {
     EXPECT_EQ(modes.SelectedText(), "640 x 480 x 16 bpp");
 
     const ListView depths = ReadList(dialog, SetupZFormatList);
-    for (const std::string& entry : depths.entries) EXPECT_TRUE(std::regex_match(entry, std::regex(R"(\d+-bit)")));
+    for (const std::string& entry : depths.entries)
+      EXPECT_TRUE(std::regex_match(entry, std::regex(R"(\d+-bit)")));
     EXPECT_EQ(depths.SelectedText(), "16-bit");
 
     const ListView textures = ReadList(dialog, SetupTextureFormatList);
@@ -132,7 +136,8 @@ TEST_F(SetupDialogTest, StoredModeIsPreselectedWhereListed) {
       {800, 600, 8, nullptr},                // 8-bit modes never are
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bpp));
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
+                 std::to_string(c.bpp));
     RenderSettings = kDefaultRenderSettings;
     RenderSettings.ModeWidth = c.width;
     RenderSettings.ModeHeight = c.height;
@@ -232,12 +237,13 @@ TEST_F(SetupDialogTest, OkReadsWaitAndIsDisabledWhileTheDeviceIsProbed) {
   // The dialog is not known while WM_INITDIALOG runs the first probe; catch it
   // from the procedure through a wrapper.
   GfxSetReducedCaps(true);
-  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(SetupDialog), nullptr,
-                  [](HWND dialog, UINT message, WPARAM w, LPARAM l) -> INT_PTR {
-                    dialogSeen = dialog;
-                    return SetupDialogProc(dialog, message, w, l);
-                  },
-                  0);
+  DialogBoxParamA(
+      nullptr, MAKEINTRESOURCEA(SetupDialog), nullptr,
+      [](HWND dialog, UINT message, WPARAM w, LPARAM l) -> INT_PTR {
+        dialogSeen = dialog;
+        return SetupDialogProc(dialog, message, w, l);
+      },
+      0);
   ReportHandlers[0] = saved;
   // First the driver's probe (OK untouched), then the device's (OK waits).
   ASSERT_EQ(okText.size(), 2u);
@@ -339,7 +345,8 @@ class AdvancedDialogTest : public SetupDialogTest {
     SetupDialogTest::TearDown();
   }
   HWND Open() {
-    dialog_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0);
+    dialog_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr,
+                                 AdvancedDialogProc, 0);
     return dialog_;
   }
   HWND dialog_ = nullptr;
@@ -367,7 +374,9 @@ TEST_F(AdvancedDialogTest, OpensOnTheSettingsAndTheDeviceCaps) {
     HWND dialog = Open();
     ASSERT_NE(dialog, nullptr);
     for (int radio : {AdvancedNearestRadio, AdvancedLinearRadio, AdvancedAnisotropicRadio})
-      EXPECT_EQ(IsDlgButtonChecked(dialog, radio), radio == c.checkedRadio ? BST_CHECKED : BST_UNCHECKED) << radio;
+      EXPECT_EQ(IsDlgButtonChecked(dialog, radio),
+                radio == c.checkedRadio ? BST_CHECKED : BST_UNCHECKED)
+          << radio;
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, AdvancedAnisotropicRadio)) != FALSE, c.anisotropy);
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, AdvancedTrilinearBox)) != FALSE, c.trilinear);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, AdvancedNoLightsBox)));
@@ -407,7 +416,8 @@ TEST_F(AdvancedDialogTest, ClicksChangeTheSettingsAtOnce) {
   EXPECT_EQ(RenderSettings.BlendMipMaps, 1u);
   DialogClickControl(dialog, AdvancedTrilinearBox);
   EXPECT_EQ(RenderSettings.BlendMipMaps, 0u);
-  for (auto [radio, filter] : {std::pair{AdvancedAnisotropicRadio, 2u}, {AdvancedNearestRadio, 1u},
+  for (auto [radio, filter] : {std::pair{AdvancedAnisotropicRadio, 2u},
+                               {AdvancedNearestRadio, 1u},
                                {AdvancedLinearRadio, 0u}}) {
     DialogClickControl(dialog, radio);
     EXPECT_EQ(RenderSettings.FilterMethod, filter) << radio;
@@ -415,11 +425,17 @@ TEST_F(AdvancedDialogTest, ClicksChangeTheSettingsAtOnce) {
 }
 
 TEST_F(AdvancedDialogTest, OkEndsWithOneTheCloseBoxWithZero) {
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0), 1);
+  EXPECT_EQ(
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0),
+      1);
   OnAdvanced = [](HWND dialog) { DialogCloseBox(dialog); };
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0), 0);
+  EXPECT_EQ(
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0),
+      0);
   OnAdvanced = [](HWND dialog) { DialogPressKey(dialog, DialogKey::Escape, false); };
-  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0), 0);
+  EXPECT_EQ(
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(AdvancedDialog), nullptr, AdvancedDialogProc, 0),
+      0);
 }
 
 }  // namespace

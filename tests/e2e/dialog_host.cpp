@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     InitEngine();
     const int result = RunSetupDialog(SetupDialog);
     const RenderSettingsRecord& s = RenderSettings;
-    printf("RunSetupDialog: %d\nmode: %u x %u x %u\n", result, s.ModeWidth, s.ModeHeight, s.ModeBpp);
+    printf("RunSetupDialog: %d\nmode: %u x %u x %u\n", result, s.ModeWidth, s.ModeHeight,
+           s.ModeBpp);
     return result == 0 ? 0 : 1;
   }
   if (std::strcmp(what, "advanced") == 0) {

@@ -25,7 +25,8 @@ struct Action {
 class DialogsUnderX11 : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || std::string(std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "") != "x11")
+    if (!std::getenv("DISPLAY") ||
+        std::string(std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "") != "x11")
       GTEST_SKIP() << "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
   }
 
@@ -38,8 +39,9 @@ class DialogsUnderX11 : public ::testing::Test {
       input = "xdotool key --delay 50 " + act.keys;
     } else {
       const DialogTemplate& layout = *FindDialogTemplate(act.layout);
-      input = "xdotool mousemove --window \"$id\" " + std::to_string(DialogUnitsToPixelsX(layout, act.x)) +
-              " " + std::to_string(DialogUnitsToPixelsY(layout, act.y)) + " click 1";
+      input = "xdotool mousemove --window \"$id\" " +
+              std::to_string(DialogUnitsToPixelsX(layout, act.x)) + " " +
+              std::to_string(DialogUnitsToPixelsY(layout, act.y)) + " click 1";
     }
     const std::string out = store_.Root() + "/host.out";
     const std::string command =
@@ -48,9 +50,9 @@ class DialogsUnderX11 : public ::testing::Test {
         "id=$(timeout 30 xdotool search --sync --onlyvisible --name " +
         ShellQuoted(std::string("^") + act.title + "$") + " | head -n 1); " +
         "[ -n \"$id\" ] || { echo 'no window'; kill $pid; exit 99; }; " +
-        "xdotool windowfocus --sync \"$id\"; xdotool mousemove --window \"$id\" 1 1; sleep 0.3; " + input +
-        "; timeout 30 tail --pid=$pid -f /dev/null; wait $pid; status=$?; cat " + ShellQuoted(out) +
-        "; exit $status";
+        "xdotool windowfocus --sync \"$id\"; xdotool mousemove --window \"$id\" 1 1; sleep 0.3; " +
+        input + "; timeout 30 tail --pid=$pid -f /dev/null; wait $pid; status=$?; cat " +
+        ShellQuoted(out) + "; exit $status";
     return RunProgram(command);
   }
 

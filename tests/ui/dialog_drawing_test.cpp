@@ -14,7 +14,9 @@
 
 namespace {
 
-INT_PTR Quiet(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
+INT_PTR Quiet(HWND, UINT, WPARAM, LPARAM) {
+  return TRUE;
+}
 
 // RGB of pixel (x, y).
 uint32_t At(const std::vector<uint8_t>& rgba, int width, int x, int y) {
@@ -89,7 +91,8 @@ TEST(Icons, EachIconIsAPictureOnATransparentGround) {
     EXPECT_EQ(pixels[(16 * 32 + 16) * 4 + 3], 255) << "the middle is painted";
     std::set<uint32_t> colours;
     for (size_t i = 0; i < pixels.size(); i += 4)
-      if (pixels[i + 3] == 255) colours.insert((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      if (pixels[i + 3] == 255)
+        colours.insert((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
     EXPECT_GT(colours.size(), 4u);
     EXPECT_EQ(std::find(seen.begin(), seen.end(), pixels), seen.end()) << "same as another icon";
     seen.push_back(pixels);

@@ -81,7 +81,9 @@ TEST_F(DialogTest, InitDialogCarriesTheParameterAndControlsHaveHandles) {
 TEST_F(DialogTest, DropDownListMessages) {
   HWND dialog = Make(119);
   const int list = 1003;
-  auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) { return SendDlgItemMessageA(dialog, list, m, w, l); };
+  auto send = [&](UINT m, WPARAM w = 0, LPARAM l = 0) {
+    return SendDlgItemMessageA(dialog, list, m, w, l);
+  };
   EXPECT_EQ(send(CB_GETCOUNT), 0);
   EXPECT_EQ(send(CB_GETCURSEL), CB_ERR);
   EXPECT_EQ(send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b")), 0);
@@ -101,7 +103,8 @@ TEST_F(DialogTest, DropDownListMessages) {
   EXPECT_EQ(send(CB_GETCOUNT), 0);
   EXPECT_EQ(send(CB_GETCURSEL), CB_ERR);
   // A check box is no list.
-  EXPECT_EQ(SendDlgItemMessageA(dialog, 1014, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x")), CB_ERR);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, 1014, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x")),
+            CB_ERR);
   EXPECT_TRUE(CommandsOnly().empty());  // messages from the program send no commands
 }
 
@@ -275,17 +278,18 @@ TEST_F(DialogTest, ModalOwnerTakesNoInputMeanwhile) {
   static HWND ownerSeen;
   static BOOL ownerEnabled;
   ownerSeen = owner;
-  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(115), owner,
-                  [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
-                    if (message == WM_INITDIALOG) {
-                      ownerEnabled = IsWindowEnabled(ownerSeen);
-                      EXPECT_EQ(GetParent(dialog), ownerSeen);
-                      EXPECT_FALSE(DialogClickControl(ownerSeen, 1037));
-                    }
-                    if (message == WM_COMMAND) EndDialog(dialog, 1);
-                    return TRUE;
-                  },
-                  0);
+  DialogBoxParamA(
+      nullptr, MAKEINTRESOURCEA(115), owner,
+      [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+          ownerEnabled = IsWindowEnabled(ownerSeen);
+          EXPECT_EQ(GetParent(dialog), ownerSeen);
+          EXPECT_FALSE(DialogClickControl(ownerSeen, 1037));
+        }
+        if (message == WM_COMMAND) EndDialog(dialog, 1);
+        return TRUE;
+      },
+      0);
   EXPECT_FALSE(ownerEnabled);
   EXPECT_TRUE(IsWindowEnabled(owner));
 }

@@ -1,0 +1,126 @@
+// The dialogs' OpenGL context and the few OpenGL calls made on it (the
+// drawing itself is ImGui's OpenGL 3 back end).
+
+#include "platform/ui/dialog_gl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "platform/os/window.h"
+#include "platform/ui/icon_images.h"
+
+namespace {
+
+constexpr unsigned kGlColorBufferBit = 0x4000;
+constexpr unsigned kGlTexture2D = 0x0DE1;
+constexpr unsigned kGlRgba = 0x1908;
+constexpr unsigned kGlUnsignedByte = 0x1401;
+constexpr unsigned kGlTextureMinFilter = 0x2801;
+constexpr unsigned kGlTextureMagFilter = 0x2800;
+constexpr unsigned kGlLinear = 0x2601;
+constexpr unsigned kGlPackAlignment = 0x0D05;
+constexpr unsigned kGlUnpackAlignment = 0x0CF5;
+
+struct GlCalls {
+  void (*Viewport)(int, int, int, int);
+  void (*ClearColor)(float, float, float, float);
+  void (*Clear)(unsigned);
+  void (*ReadPixels)(int, int, int, int, unsigned, unsigned, void*);
+  void (*PixelStorei)(unsigned, int);
+  void (*GenTextures)(int, unsigned*);
+  void (*BindTexture)(unsigned, unsigned);
+  void (*TexImage2D)(unsigned, int, int, int, int, int, unsigned, unsigned, const void*);
+  void (*TexParameteri)(unsigned, unsigned, int);
+};
+
+struct UiGl {
+  SDL_GLContext context = nullptr;
+  GlCalls gl{};
+  std::map<std::pair<int, int>, unsigned> icons;  // (icon, size) -> texture
+};
+UiGl ui;
+
+template <typename F>
+bool Load(F* slot, const char* name) {
+  *slot = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+  return *slot != nullptr;
+}
+
+bool LoadGlCalls() {
+  GlCalls& gl = ui.gl;
+  return Load(&gl.Viewport, "glViewport") && Load(&gl.ClearColor, "glClearColor") &&
+         Load(&gl.Clear, "glClear") && Load(&gl.ReadPixels, "glReadPixels") &&
+         Load(&gl.PixelStorei, "glPixelStorei") && Load(&gl.GenTextures, "glGenTextures") &&
+         Load(&gl.BindTexture, "glBindTexture") && Load(&gl.TexImage2D, "glTexImage2D") &&
+         Load(&gl.TexParameteri, "glTexParameteri");
+}
+
+// The context lives as long as the process. It holds on to video and to the
+// OpenGL library, which SDL would unload with the last OpenGL window (a
+// dialog's, say), taking the context with it.
+bool CreateUiContext(SDL_Window* window) {
+  if (!OsVideoInit()) return false;
+  if (SDL_GL_LoadLibrary(nullptr) == 0) {
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    ui.context = SDL_GL_CreateContext(window);
+    if (ui.context && LoadGlCalls()) {
+      SDL_GL_SetSwapInterval(0);  // the loops wait for events, not for the retrace
+      return true;
+    }
+    fprintf(stderr, "dialogs: no OpenGL context: %s\n", SDL_GetError());
+    if (ui.context) SDL_GL_DeleteContext(ui.context);
+    ui.context = nullptr;
+    SDL_GL_UnloadLibrary();
+  }
+  OsVideoQuit();
+  return false;
+}
+
+}  // namespace
+
+bool MakeUiCurrent(SDL_Window* window) {
+  if (!window) return false;
+  if (!ui.context) return CreateUiContext(window);  // current on `window` once made
+  return SDL_GL_MakeCurrent(window, ui.context) == 0;
+}
+
+SDL_GLContext UiGlContext() {
+  return ui.context;
+}
+
+void ClearUiFrame(int width, int height, float red, float green, float blue) {
+  ui.gl.Viewport(0, 0, width, height);
+  ui.gl.ClearColor(red, green, blue, 1.0f);
+  ui.gl.Clear(kGlColorBufferBit);
+}
+
+void ReadUiFrame(int width, int height, std::vector<uint8_t>* rgba) {
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> rows(row * height);
+  ui.gl.PixelStorei(kGlPackAlignment, 1);
+  ui.gl.ReadPixels(0, 0, width, height, kGlRgba, kGlUnsignedByte, rows.data());
+  // OpenGL's rows start at the bottom.
+  rgba->resize(rows.size());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(&rows[(height - 1 - y) * row], row, &(*rgba)[y * row]);
+}
+
+unsigned IconTexture(int id, int size) {
+  auto found = ui.icons.find({id, size});
+  if (found != ui.icons.end()) return found->second;
+  const std::vector<uint8_t> pixels = IconPixels(id, size);
+  unsigned texture = 0;
+  if (!pixels.empty()) {
+    GlCalls& gl = ui.gl;
+    gl.GenTextures(1, &texture);
+    gl.BindTexture(kGlTexture2D, texture);
+    gl.TexParameteri(kGlTexture2D, kGlTextureMinFilter, kGlLinear);
+    gl.TexParameteri(kGlTexture2D, kGlTextureMagFilter, kGlLinear);
+    gl.PixelStorei(kGlUnpackAlignment, 1);
+    gl.TexImage2D(kGlTexture2D, 0, kGlRgba, size, size, 0, kGlRgba, kGlUnsignedByte, pixels.data());
+  }
+  ui.icons[{id, size}] = texture;
+  return texture;
+}
