@@ -18,7 +18,7 @@ struct ControlState {
   bool enabled = true;
 };
 
-struct DialogView;  // the drawing's state of one dialog (dialog_view.cpp)
+struct DialogView;  // the drawing's state of one dialog (control_drawing.h)
 
 struct DialogRecord {
   const DialogTemplate* layout = nullptr;

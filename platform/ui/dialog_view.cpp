@@ -106,9 +106,6 @@ bool DrawFrame(DialogRecord* dialog, std::vector<uint8_t>* pixels, int* width, i
   return true;
 }
 
-bool drawnChecked = false;
-bool drawn = false;
-
 // The dialog an SDL event belongs to, or null.
 DialogRecord* DialogOfEvent(const SDL_Event& e) {
   Uint32 id = 0;
@@ -226,10 +223,7 @@ void WatchModelessDialogs() {
 }  // namespace
 
 bool DialogsAreDrawn() {
-  if (!drawnChecked) {
-    drawnChecked = true;
-    drawn = UiHasDisplay();
-  }
+  static const bool drawn = UiHasDisplay();
   return drawn;
 }
 
@@ -258,7 +252,7 @@ void ShowDialogWindow(DialogRecord* dialog, bool show) {
 
 void PaintDialog(DialogRecord* dialog) {
   if (!dialog->visible || !DialogsAreDrawn()) return;
-  DrawFrame(dialog, nullptr, nullptr, nullptr);  // inside a frame of its own it waits for the next
+  DrawFrame(dialog, nullptr, nullptr, nullptr);
 }
 
 void PlaceDialogWindow(DialogRecord* dialog) {

@@ -14,9 +14,9 @@ bool DialogsAreDrawn();
 
 // Shows or hides the dialog's window, drawing it when shown.
 void ShowDialogWindow(DialogRecord* dialog, bool show);
-// Draws the dialog now when it is shown and drawn; otherwise nothing. Safe
-// inside the procedure while the dialog is being drawn (it is drawn again
-// once that frame is over).
+// Draws the dialog now when it is shown and drawn; otherwise nothing. While
+// the dialog's own frame is being drawn it does nothing either (clicks reach
+// the procedure only after the frame).
 void PaintDialog(DialogRecord* dialog);
 // The window follows the record's place and caption.
 void PlaceDialogWindow(DialogRecord* dialog);

@@ -34,8 +34,7 @@
 // Handles: a dialog is an HWND of platform/os (its window is hidden until
 // shown) whose window procedure hands every message to the dialog procedure,
 // so SendMessageA reaches it too; its controls are child handles with the
-// control's id.
-// DestroyWindow of a dialog frees it and its controls.
+// control's id. DestroyWindow of a dialog frees it and its controls.
 //
 // Threads: call from the application's one thread.
 
@@ -44,16 +43,19 @@
 #include "platform/os/window.h"
 
 // Drop-down list messages (SendDlgItemMessageA), with their Win32 numbers.
-constexpr UINT CB_GETCOUNT = 0x0146;   // answers the number of entries
-constexpr UINT CB_GETCURSEL = 0x0147;  // answers the selected position, CB_ERR for none
-constexpr UINT CB_ADDSTRING =
-    0x0143;  // lParam: text; appended (lists here never sort), answers its position
-constexpr UINT CB_GETLBTEXT =
-    0x0148;  // wParam: position, lParam: buffer (long enough); answers the length
-constexpr UINT CB_GETLBTEXTLEN = 0x0149;  // wParam: position; answers the length or CB_ERR
-constexpr UINT CB_RESETCONTENT = 0x014B;  // removes every entry
-constexpr UINT CB_SETCURSEL =
-    0x014E;  // wParam: position (-1: none); answers it, CB_ERR when out of range
+// CB_ADDSTRING (lParam: text) appends, since lists here never sort, and
+// answers the entry's position; CB_SETCURSEL (wParam: position, -1 for none)
+// answers the position, or CB_ERR when it is out of range (no selection
+// then); CB_GETCURSEL answers the selection or CB_ERR; CB_GETLBTEXT (wParam:
+// position, lParam: a buffer long enough) and CB_GETLBTEXTLEN answer the
+// entry's length or CB_ERR.
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr LRESULT CB_ERR = -1;
 
 // Button messages and check states.
@@ -62,8 +64,8 @@ constexpr UINT BM_SETCHECK = 0x00F1;
 constexpr UINT BST_UNCHECKED = 0;
 constexpr UINT BST_CHECKED = 1;
 
-// Control ids of the standard buttons.
-constexpr int IDC_STATIC = -1;  // a control that sends nothing (labels, group boxes, icons)
+// The id of controls that send nothing (labels, group boxes, icons).
+constexpr int IDC_STATIC = -1;
 
 // SetWindowPos.
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -86,7 +88,7 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
                         LPARAM initParam);
 
 // Ends a modal dialog with `result` once the procedure returns; a modeless
-// dialog is hidden and remembers the result (DialogResult in
+// dialog is hidden and remembers the result (DialogHasEnded in
 // dialog_input.h). FALSE for a handle that is no dialog.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 
@@ -109,7 +111,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
 
-// The text of a control, or a dialog's caption (its window title).
+// The text of a control, or a dialog's caption (its window title). A shown
+// dialog is drawn again at once.
 BOOL SetWindowTextA(HWND window, LPCSTR text);
 int GetWindowTextA(HWND window, LPSTR buffer, int size);
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
