@@ -11,5 +11,12 @@ if [ -x "$build_dir/zorvenia-capture" ]; then
   echo "No display: capturing the show to $out"
   exec "$build_dir/zorvenia-capture" --out "$out"
 fi
-echo "run: the demo program is not built yet (see README.md for what exists so far)" >&2
+if [ -x "$build_dir/zorvenia" ]; then
+  echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), and no capture tool to record the show." >&2
+  echo "run: to play it on a virtual display instead (its setup dialog waits for a key there):" >&2
+  echo "  xvfb-run -a -s \"-screen 0 1024x768x24\" env SDL_VIDEODRIVER=x11 $build_dir/zorvenia" >&2
+  echo "run: or keep screenshots of the whole show: scripts/show-screenshots.sh $build_dir" >&2
+else
+  echo "run: $build_dir/zorvenia is not built" >&2
+fi
 exit 1

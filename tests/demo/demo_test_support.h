@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 #include "tests/demo/link_seams.h"
+#include "tests/os/temp_config_home.h"
 #include "tests/support/process_end_catcher.h"
 
 // timeGetTime answers `ScriptedClock::now` while one lives.
@@ -28,30 +27,6 @@ struct ScriptedClock {
   ScriptedClock(const ScriptedClock&) = delete;
   ScriptedClock& operator=(const ScriptedClock&) = delete;
   static DWORD Read() { return now; }
-};
-
-// An empty settings folder: the built-in defaults, whatever this machine saved.
-class EmptySettings {
- public:
-  EmptySettings() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "demo-settings-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    if (old) saved_ = old, hadOld_ = true;
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  }
-  ~EmptySettings() {
-    if (hadOld_)
-      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
- private:
-  std::string dir_, saved_;
-  bool hadOld_ = false;
 };
 
 // Records every message box instead of showing it.

@@ -41,7 +41,7 @@ FrameStats ShownFrameStats(std::vector<uint8_t>* pixels) {
 
 TEST(RealStartUp, LoadsTheShowFadesTheLoadingPictureAndPlaysTheTunnel) {
   seams::Reset();
-  EmptySettings settings;
+  TempConfigHome settings;
   ProcessEndCatcher ending;  // any end of the process fails the test below instead of exiting
   HeadlessDemo demo(40);
   try {
@@ -89,7 +89,7 @@ void NoteExit(DemoApp* app, const char*) {
 // played again, where no frame may allocate.
 TEST(RealShow, PlaysEveryPartInOrderWithoutHeapAllocationsAndEndsAtOrder56) {
   seams::Reset();
-  EmptySettings settings;
+  TempConfigHome settings;
   MessageBoxCatcher boxes;
   ProcessEndCatcher ending;
   const DemoExitObserver savedObserver = SetDemoExitObserver(&NoteExit);
@@ -150,7 +150,7 @@ TEST(RealShow, EscEndsTheShowWithStatus1AndNoMessage) {
       app->AddEvent(event);
     }
   };
-  EmptySettings settings;
+  TempConfigHome settings;
   MessageBoxCatcher boxes;
   ProcessEndCatcher ending;
   HeadlessDemo demo(40);
@@ -169,7 +169,7 @@ TEST(RealShow, AWindowClosedFromOutsideEndsTheLoopWithStatus0) {
       app->AddEvent(event);
     }
   };
-  EmptySettings settings;
+  TempConfigHome settings;
   ProcessEndCatcher ending;
   HeadlessDemo demo(40);
   int result = -1;
@@ -211,7 +211,7 @@ TEST(StartOrder, TheShowStartsAtTheOrderGivenAndFrom44InTheCredits) {
   for (const Case c : {Case{19, 4, 1, 19}, Case{50, 10, 2, 44}}) {
     SCOPED_TRACE(c.order);
     seams::Reset();
-    EmptySettings settings;
+    TempConfigHome settings;
     ProcessEndCatcher ending;
     MessageBoxCatcher boxes;
     HeadlessDemo demo(40);

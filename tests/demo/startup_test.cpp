@@ -45,7 +45,7 @@ class StartUpTest : public ::testing::Test {
     return index < 0 ? 0 : static_cast<uint32_t>(ArchiveRecord(index)->size);
   }
 
-  EmptySettings settings_;
+  TempConfigHome settings_;  // the built-in defaults, whatever this machine saved
   MessageBoxCatcher boxes_;
   ProcessEndCatcher ending_;
   DemoOptions options_;
