@@ -1,11 +1,7 @@
 #include "demo/runtime/demo_app.h"
 
-#include <cstring>
-
 #include "demo/runtime/run_hooks.h"
 #include "engine/device/display.h"
-#include "engine/device/display_setup.h"
-#include "engine/device/report.h"
 #include "platform/os/accelerators.h"
 #include "platform/os/timer.h"
 #include "platform/os/window_class.h"
@@ -38,21 +34,20 @@ DemoApp::~DemoApp() {
 }
 
 void DemoApp::CreateMainWindow() {
-  WNDCLASSA windowClass{};
-  windowClass.style = 0;
+  const HINSTANCE instance = static_cast<HINSTANCE>(ModuleInstance);
+  WNDCLASSA windowClass{};  // style 0, no cursor, background or menu
   windowClass.lpfnWndProc = &DemoWindowProc;
-  windowClass.hInstance = static_cast<HINSTANCE>(ModuleInstance);
-  windowClass.hIcon = LoadIconA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(kIconMain));
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconMain));
   windowClass.lpszClassName = className;
   if (!RegisterClassA(&windowClass)) ExitDemo("Registering window class failed!");
 
   // Not shown here: the display takes the window over.
-  HWND created = CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240, nullptr, nullptr,
-                                 static_cast<HINSTANCE>(ModuleInstance), nullptr);
+  HWND created = CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, instance,
+                                 nullptr);
   if (!created) ExitDemo("Creating window failed!");
   MainWindow = window = created;
-  accelerators = LoadAcceleratorsA(static_cast<HINSTANCE>(ModuleInstance),
-                                   MAKEINTRESOURCEA(kAcceleratorTable));
+  accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kMainAcceleratorTable));
 }
 
 void DemoApp::Start() {

@@ -33,13 +33,12 @@ enum OverlaySyncCode : uint32_t {
   kSyncWhiteOut = 5,   // whiteOutStart = now, whiteOutActive = 1: fade to white over 0.96 s
 };
 
-// Resource numbers and names the application uses.
-constexpr int kIconMain = 102;              // class icon; also shown by the wait window
-constexpr int kAcceleratorTable = 110;      // Esc -> command kCommandExit
-constexpr int kWaitDialog = 116;            // "Please wait..."
-constexpr int kWaitDialogText = 1027;       // its static text
-constexpr int kSetupDialog = 119;           // the rendering setup dialog
-constexpr uint16_t kCommandExit = 40001;    // Esc
+// Resource numbers and names the application uses (beside the accelerator
+// table kMainAcceleratorTable with its Esc command kEscapeCommand,
+// platform/os/accelerators.h, and the setup dialog, engine/device/setup_dialog.h).
+constexpr int kIconMain = 102;         // class icon; also shown by the wait window
+constexpr int kWaitDialog = 116;       // "Please wait..."
+constexpr int kWaitDialogText = 1027;  // its static text
 constexpr const char kArchiveName[] = "Zorvenia.alf";
 constexpr const char kCommonScenePath[] = "scenes\\common.lws";
 constexpr const char kLoadingSurface[] = "Loading";
@@ -92,7 +91,7 @@ class DemoApp : public DemoBase {
   std::atomic<uint32_t> flashStart;       // code 2
   Scene commonScene;                      // "scenes\common.lws": the loading picture
   TextureEntry renderTexture;             // 512 x 512 render target (the zoom blur)
-  HACCEL accelerators;                    // resource 110
+  HACCEL accelerators;                    // resource 110 (kMainAcceleratorTable)
   HWND waitDialog;                        // "Please wait..." while loading
   HMUSIC secondMusic;                     // "devils'.mod": the credits' module
   DemoOptions options;                    // as given to the constructor

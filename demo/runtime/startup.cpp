@@ -97,7 +97,7 @@ void DemoApp::StartUp() {
   SetWindowTextA(GetDlgItem(waitDialog, kWaitDialogText), "Initializing 3D engine...");
 
   if (options.runSetupDialog) {
-    if (RunSetupDialog(kSetupDialog) != 0) ExitDemo(nullptr);
+    if (RunSetupDialog(SetupDialog) != 0) ExitDemo(nullptr);
   } else {
     SelectStoredSettings();
   }

@@ -1,5 +1,6 @@
 #include "demo/runtime/demo_app.h"
 #include "engine/device/display.h"
+#include "platform/os/accelerators.h"
 #include "platform/os/cursor.h"
 #include "platform/os/message_loop.h"
 #include "platform/os/window_class.h"
@@ -11,7 +12,7 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_COMMAND:
       // Esc, through the accelerator table; other commands are bound but do nothing.
-      if (HIWORD(wParam) == COMMAND_FROM_ACCELERATOR && LOWORD(wParam) == kCommandExit && TheDemo)
+      if (HIWORD(wParam) == COMMAND_FROM_ACCELERATOR && LOWORD(wParam) == kEscapeCommand && TheDemo)
         TheDemo->ExitDemo(nullptr);
       break;
     case WM_MOUSEMOVE:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/scene_event.h"
 #include "demo/runtime/timeline_event.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
@@ -90,6 +91,17 @@ class LoggingEvent : public TimelineEvent {
   std::vector<std::string>* log_;
   std::string name_;
 };
+
+// A timeline for tests where the start-up matters, not the parts: one
+// scene-less event from order 0, bounded by an end marker at order 50 (which
+// the first module never reaches). For seams::replacementTimeline.
+inline void ShortTimeline(DemoApp* app) {
+  for (uint32_t order : {0u, 50u}) {
+    auto* event = new SceneEvent();
+    event->SetStart(order, 0);
+    app->AddEvent(event);
+  }
+}
 
 // Runs `step`, which must end the process through ExitDemo or the engine;
 // answers the status, or -1 when the process did not end.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/runtime/runtime.h"
+#include "platform/os/accelerators.h"
 #include "platform/os/cursor.h"
 #include "platform/os/message_loop.h"
 #include "tests/demo/demo_test_support.h"
@@ -117,8 +118,8 @@ TEST_F(ExitTest, EscAndTheSuspendQueryEndTheShowQuietly) {
     bool ends;
   };
   const Case cases[] = {
-      {"Esc through the accelerator", WM_COMMAND, MAKEWPARAM(kCommandExit, 1), true},
-      {"the same command from a menu", WM_COMMAND, MAKEWPARAM(kCommandExit, 0), false},
+      {"Esc through the accelerator", WM_COMMAND, MAKEWPARAM(kEscapeCommand, 1), true},
+      {"the same command from a menu", WM_COMMAND, MAKEWPARAM(kEscapeCommand, 0), false},
       {"another accelerator command", WM_COMMAND, MAKEWPARAM(40002, 1), false},
       {"may the system suspend?", WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, true},
       {"suspending", WM_POWERBROADCAST, PBT_APMSUSPEND, false},

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "demo/runtime/scene_event.h"
 #include "platform/gfx/gfx.h"
 #include "platform/os/message_loop.h"
 #include "tests/demo/demo_test_support.h"
@@ -142,14 +141,8 @@ void PressEscAfterTenFrames(DemoApp* app) {
 
 TEST(RealShow, EscEndsTheShowWithStatus1AndNoMessage) {
   seams::Reset();
-  seams::replaceShow = true;  // a short timeline: the start-up matters here, not the parts
-  seams::replacementTimeline = [](DemoApp* app) {
-    for (uint32_t order : {0u, 50u}) {
-      auto* event = new SceneEvent();
-      event->SetStart(order, 0);
-      app->AddEvent(event);
-    }
-  };
+  seams::replaceShow = true;
+  seams::replacementTimeline = &ShortTimeline;
   TempConfigHome settings;
   MessageBoxCatcher boxes;
   ProcessEndCatcher ending;
@@ -162,13 +155,7 @@ TEST(RealShow, EscEndsTheShowWithStatus1AndNoMessage) {
 TEST(RealShow, AWindowClosedFromOutsideEndsTheLoopWithStatus0) {
   seams::Reset();
   seams::replaceShow = true;
-  seams::replacementTimeline = [](DemoApp* app) {
-    for (uint32_t order : {0u, 50u}) {
-      auto* event = new SceneEvent();
-      event->SetStart(order, 0);
-      app->AddEvent(event);
-    }
-  };
+  seams::replacementTimeline = &ShortTimeline;
   TempConfigHome settings;
   ProcessEndCatcher ending;
   HeadlessDemo demo(40);

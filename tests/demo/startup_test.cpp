@@ -1,9 +1,8 @@
 // The start-up sequence: the order of its calls, and every way it can end.
-// The show's own timeline is left out (the seam builds two scene-less
-// events instead); the rest runs for real against the built archive.
+// The show's own timeline is left out (the seam builds ShortTimeline
+// instead); the rest runs for real against the built archive.
 #include <gtest/gtest.h>
 
-#include "demo/runtime/scene_event.h"
 #include "engine/archive/archive.h"
 #include "tests/demo/demo_test_support.h"
 #include "tests/support/headless_demo.h"
@@ -12,20 +11,12 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-void TwoBlankEvents(DemoApp* app) {
-  for (uint32_t order : {0u, 1u}) {
-    auto* event = new SceneEvent();
-    event->SetStart(order, 0);
-    app->AddEvent(event);
-  }
-}
-
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     seams::Reset();
     seams::replaceShow = true;
-    seams::replacementTimeline = &TwoBlankEvents;
+    seams::replacementTimeline = &ShortTimeline;
     options_ = HeadlessDemo::Options(320, 240);
     options_.runSetupDialog = true;  // answered by the seam
   }
@@ -83,7 +74,7 @@ TEST_F(StartUpTest, EverySubsystemComesUpInItsOrder) {
                   "BASS_MusicSetPositionScaler(10)",
                   "BASS_MusicSetPanSep(25)",
                   "BuildShowTimeline"};
-  // PrepareEvents on the two scene-less events, then one second of fade at 40 ms a frame.
+  // PrepareEvents on ShortTimeline's two scene-less events, then one second of fade at 40 ms a frame.
   for (int i = 0; i < 2; ++i)
     for (const char* step : {"UploadTextures()", "ReleaseImages()", "SetupMaterials()"}) expected.push_back(step);
   for (int i = 0; i < 25; ++i) expected.push_back("PresentFrame");
