@@ -20,7 +20,10 @@
 // Host programs (zorvenia itself, the capture tool, tests) may watch and
 // steer a run through the hooks below. The capture tool replaces the clock
 // (platform/os) and runs the sound offline (DemoOptions::offlineSound),
-// so the same code plays on a fixed frame clock.
+// so the same code plays on a fixed frame clock. A replaced clock should
+// read far from 0 (as a machine's uptime does): the overlay clocks start at
+// 0 when playback starts, so a clock below 500 ms at the first frames of the
+// show would show the white flash there.
 //
 // Threads: everything here runs on the application's thread.
 

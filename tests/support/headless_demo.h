@@ -58,9 +58,7 @@ class HeadlessDemo {
   ~HeadlessDemo() {
     delete (app_ ? app_ : TheDemo);  // Run leaves the application behind when the demo ended through ExitDemo
     TheDemo = nullptr;
-    // A main window destroyed from outside (the close box) leaves the display
-    // objects naming it; the program ends right there, and so they are left.
-    if (OsIsWindow(MainWindow)) RestoreDisplay();
+    RestoreDisplay();
     if (OsIsWindow(MainWindow)) DestroyWindow(MainWindow);
     MainWindow = nullptr;
     BASS_Free();

@@ -1,0 +1,120 @@
+// Plays the whole show headless (offscreen, no vertical sync) on a fixed
+// frame clock and reports, per part, frames per second of wall time and the
+// engine's share of a frame: its 3D scene (RenderScene), its 2D quads (the
+// overlay routines) and the flip (PresentFrame, in which llvmpipe finishes
+// the frame's drawing); the rest is the demo's own code (timeline, parts,
+// render-target switches and state blocks they ask for).
+//
+//   demo_parts WIDTHxHEIGHT [--step MS]
+//
+// --step: show time per frame (default 100 ms; the parts' frames are drawn
+// as the show would draw them at that frame rate).
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "bench/demo/frame_timers.h"
+#include "demo/runtime/runtime.h"
+#include "engine/device/report_presenter.h"
+#include "engine/device/settings.h"
+#include "platform/gfx/gfx.h"
+#include "tests/support/headless_demo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct PartFigures {
+  std::string name;
+  uint64_t frames = 0;
+  double wallSeconds = 0;
+  PhaseTimes phases;
+};
+
+std::string ClassName(const TimelineEvent* event) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*event).name(), nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 && name ? name.get() : typeid(*event).name();
+}
+
+// The show ends through ExitDemo; here that only stops the loop.
+struct ShowEnded {};
+[[noreturn]] void EndOfShow(int) { throw ShowEnded{}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t width = 0, height = 0, stepMs = 100;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--step") && i + 1 < argc)
+      stepMs = static_cast<uint32_t>(std::atoi(argv[++i]));
+    else if (std::sscanf(argv[i], "%ux%u", &width, &height) != 2)
+      width = height = 0;
+  }
+  if (!width || !height || !stepMs) {
+    std::fprintf(stderr, "usage: demo_parts WIDTHxHEIGHT [--step MS]\n");
+    return 2;
+  }
+  // The built-in settings, whatever this machine saved.
+  char settings[] = "/tmp/demo-parts-XXXXXX";
+  if (mkdtemp(settings)) setenv("XDG_CONFIG_HOME", settings, 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ZORVENIA_BUILD_DIR", ZORVENIA_BUILD_DIR, 0);
+  EndProcess = &EndOfShow;
+
+  HeadlessDemo demo(stepMs);
+  demo.Start(HeadlessDemo::Options(width, height));
+  RenderSettings.VSync = 0;
+  DemoApp* app = demo.app();
+
+  std::vector<PartFigures> parts;
+  int lastIndex = -1;
+  try {
+    for (;;) {
+      FrameTimers::Reset();
+      const Clock::time_point start = Clock::now();
+      const bool presented = demo.Frame();
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      const int index = CurrentEventIndex(app);
+      if (!presented || index < 0) continue;
+      if (index != lastIndex) {
+        if (static_cast<int>(parts.size()) <= index) parts.resize(index + 1);
+        parts[index].name = ClassName(app->currentEvent);
+        lastIndex = index;
+      }
+      PartFigures& part = parts[index];
+      ++part.frames;
+      part.wallSeconds += seconds;
+      part.phases += FrameTimers::Times();
+    }
+  } catch (const ShowEnded&) {
+  }
+  rmdir(settings);
+
+  std::printf("Zorvenia, every part headless at %ux%u x 32 bpp, no vertical sync, %u ms of show per frame (%s)\n",
+              width, height, stepMs, GfxRendererName());
+  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s\n", "#", "part", "frames", "fps", "ms/frame",
+              "engine%", "scene%", "2D%", "present%", "demo%");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const PartFigures& part = parts[i];
+    if (!part.frames) continue;
+    const double total = part.wallSeconds;
+    auto share = [total](double seconds) { return total > 0 ? 100.0 * seconds / total : 0.0; };
+    const double restSeconds = total - part.phases.Sum();
+    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f\n", i + 1, part.name.c_str(),
+                static_cast<unsigned long long>(part.frames), part.frames / total, 1000.0 * total / part.frames,
+                share(part.phases.Sum()), share(part.phases.scene), share(part.phases.quads),
+                share(part.phases.present), share(restSeconds));
+  }
+  return 0;
+}
