@@ -39,6 +39,7 @@ uint32_t NewHandle() {
 
 // Frame of the channel's current run that is being heard now. Lock held.
 uint64_t HeardRunFrame(const MusicChannel& channel) {
+  if (channel.held()) return channel.heldFrame();
   const uint64_t heard = HeardFrame();
   const uint64_t end = channel.outputFrameAfterDecode();
   const uint64_t behind = end > heard ? end - heard : 0;
@@ -121,7 +122,7 @@ int BASS_Stop(void) {
   Guard guard(s.lock);
   if (s.output == OutputKind::None) return 0;
   s.running = false;
-  for (const auto& channel : s.channels) channel->stop();
+  for (const auto& channel : s.channels) channel->stop(HeardRunFrame(*channel));
   s.pending.clear();
   return 1;
 }
@@ -221,7 +222,7 @@ uint32_t BASS_ChannelGetPosition(uint32_t handle) {
 
 int BASS_ChannelStop(uint32_t handle) {
   return ChangeChannel(handle, true, [&](MusicChannel& c) {
-    c.stop();
+    c.stop(HeardRunFrame(c));
     DropSyncs(handle);
   });
 }

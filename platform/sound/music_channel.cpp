@@ -158,6 +158,7 @@ void MusicChannel::playFrom(int32_t order, int32_t row, OpenMptModule fresh) {
                TickFrames(rate_, openmpt_module_get_current_tempo(module_.get()))};
   playing_ = true;
   ended_ = false;
+  held_ = false;
 }
 
 uint32_t MusicChannel::decode(float* out, uint32_t frames, uint64_t outputFrame,

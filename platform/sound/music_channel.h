@@ -82,8 +82,20 @@ class MusicChannel {
   // decoder (every note stopped), else the current decoder seeks there.
   void playFrom(int32_t order, int32_t row, OpenMptModule fresh);
   // Resumes decoding where it stopped.
-  void resume() { playing_ = true; }
-  void stop() { playing_ = false; }
+  void resume() {
+    playing_ = true;
+    held_ = false;
+  }
+  // Stops decoding; the position stays at `heardRunFrame`, the frame being
+  // heard when it stopped, while frames already mixed drain from the output.
+  void stop(uint64_t heardRunFrame) {
+    playing_ = false;
+    held_ = true;
+    heldFrame_ = heardRunFrame;
+  }
+  // True while stopped by stop(); heldFrame() is then the frame it stopped at.
+  bool held() const { return held_; }
+  uint64_t heldFrame() const { return heldFrame_; }
 
   // Decodes up to `frames` stereo float frames into `out` (2 x frames values)
   // and appends the syncs of every row that starts in them, with output frames
@@ -124,6 +136,8 @@ class MusicChannel {
   uint32_t amplify_ = 50;
   bool playing_ = false;
   bool ended_ = false;
+  bool held_ = false;
+  uint64_t heldFrame_ = 0;
 
   // Row tracking of the current run. Decoding goes in large reads up to a few
   // frames before the predicted end of the row, then frame by frame until the
