@@ -20,7 +20,7 @@
 
 #include "engine/archive/archive.h"
 #include "platform/sound/sound.h"
-#include "tools/vantor-play/wav_writer.h"
+#include "tools/media/wav_writer.h"
 
 namespace {
 

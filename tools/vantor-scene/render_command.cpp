@@ -16,7 +16,7 @@
 #include "platform/gfx/gfx.h"
 #include "tools/vantor-scene/display_session.h"
 #include "tools/vantor-scene/overlay_patterns.h"
-#include "tools/vantor-scene/png_writer.h"
+#include "tools/media/png_writer.h"
 #include "tools/vantor-scene/scene_source.h"
 
 namespace {

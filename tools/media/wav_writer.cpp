@@ -1,4 +1,4 @@
-#include "tools/vantor-play/wav_writer.h"
+#include "tools/media/wav_writer.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "tools/vantor-scene/png_writer.h"
+#include "tools/media/png_writer.h"
 
 #include <png.h>
 
@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <vector>
 
-bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height) {
+bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height,
+                 PngCompression compression) {
   FILE* file = std::fopen(path, "wb");
   if (!file) {
-    std::fprintf(stderr, "vantor-scene: cannot write '%s'\n", path);
+    std::fprintf(stderr, "cannot write '%s'\n", path);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -20,6 +21,12 @@ bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (compression == PngCompression::Fast) {
+      // zlib's fastest level with the Sub filter alone: most of the size
+      // gain of the filters for a small part of their time.
+      png_set_compression_level(png, 1);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    }
     png_write_info(png, info);
     for (uint32_t y = 0; y < height; ++y) {
       const uint8_t* in = rgba + std::size_t{y} * width * 4;
@@ -35,6 +42,6 @@ bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   if (std::fclose(file) != 0) written = false;
-  if (!written) std::fprintf(stderr, "vantor-scene: failed writing PNG '%s'\n", path);
+  if (!written) std::fprintf(stderr, "failed writing PNG '%s'\n", path);
   return written;
 }

@@ -1,0 +1,105 @@
+// The command line: what each option sets, and a clear reason naming the
+// option for every line that cannot work.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/zorvenia-capture/capture_options.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> args, CaptureOptions* options, std::string* error) {
+  args.insert(args.begin(), "zorvenia-capture");
+  return ParseCaptureOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(CaptureOptions, EveryOptionLandsInItsField) {
+  CaptureOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--fps", "25", "--size", "640x480", "--bpp", "16", "--from", "8", "--to", "12",
+                     "--frames", "out/f", "--wav", "a.wav", "--log", "run.log"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.fps, 25u);
+  EXPECT_EQ(o.width, 640u);
+  EXPECT_EQ(o.height, 480u);
+  EXPECT_EQ(o.bpp, 16u);
+  EXPECT_EQ(o.fromOrder, 8);
+  EXPECT_EQ(o.toOrder, 12);
+  EXPECT_EQ(o.framesDir, "out/f");
+  EXPECT_EQ(o.wav, "a.wav");
+  EXPECT_EQ(o.log, "run.log");
+  EXPECT_TRUE(o.out.empty());
+}
+
+TEST(CaptureOptions, DefaultsKeepTheStoredModeAndTheWholeShow) {
+  CaptureOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--out", "show.mp4"}, &o, &error)) << error;
+  EXPECT_EQ(o.fps, 60u);
+  EXPECT_EQ(o.width, 0u);
+  EXPECT_EQ(o.bpp, 0u);
+  EXPECT_EQ(o.fromOrder, -1);
+  EXPECT_EQ(o.toOrder, -1);
+  EXPECT_EQ(o.out, "show.mp4");
+}
+
+TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--wav", "a.wav", "--speed", "2"}, "unknown option '--speed'"},
+      {{"--wav", "a.wav", "--fps"}, "--fps needs a value"},
+      {{"--wav", "a.wav", "--fps", "0"}, "--fps takes whole frames per second from 1 to 1000"},
+      {{"--wav", "a.wav", "--fps", "29.97"}, "not '29.97'"},
+      {{"--wav", "a.wav", "--fps", "1001"}, "--fps"},
+      {{"--wav", "a.wav", "--size", "640"}, "--size takes WIDTHxHEIGHT"},
+      {{"--wav", "a.wav", "--size", "640x"}, "--size"},
+      {{"--wav", "a.wav", "--size", "x480"}, "--size"},
+      {{"--wav", "a.wav", "--bpp", "24"}, "--bpp takes 16 or 32"},
+      {{"--wav", "a.wav", "--from", "-3"}, "--from takes an order from 0 to 65535"},
+      {{"--wav", "a.wav", "--to", "0"}, "--to takes an order from 1"},
+      {{"--wav", "a.wav", "--from", "12", "--to", "12"}, "--to must be an order after --from (12)"},
+      {{"--out", "a.mp4", "--frames", "dir"}, "--out and --frames cannot go together"},
+      {{"--discard", "--wav", "a.wav"}, "--discard writes nothing"},
+      {{"--fps", "30"}, "nothing to write: give --out FILE.mp4, --frames DIR or --wav FILE.wav"},
+      {{"--out", ""}, "--out needs a file name"},
+  };
+  for (const Case& c : cases) {
+    CaptureOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &o, &error)) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << "expected '" << c.reason << "', got '" << error << "'";
+  }
+}
+
+TEST(CaptureOptions, HelpNeedsNothingElse) {
+  CaptureOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--help"}, &o, &error)) << error;
+  EXPECT_TRUE(o.help);
+}
+
+TEST(FindOnPath, FindsOnlyExecutableFilesInTheListedFolders) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("capture-path-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  fs::create_directories(dir / "c" / "tool");  // a folder of that name is no program
+  std::ofstream(dir / "a" / "tool") << "#!/bin/sh\n";  // not executable
+  std::ofstream(dir / "b" / "tool") << "#!/bin/sh\n";
+  chmod((dir / "b" / "tool").c_str(), 0755);
+  const std::string a = (dir / "a").string(), b = (dir / "b").string(), c = (dir / "c").string();
+  EXPECT_EQ(FindOnPath("tool", (c + ":" + a + ":" + b).c_str()), b + "/tool");
+  EXPECT_EQ(FindOnPath("tool", (a + ":" + c).c_str()), "");
+  EXPECT_EQ(FindOnPath("tool", nullptr), "");
+  fs::remove_all(dir);
+}
+
+}  // namespace

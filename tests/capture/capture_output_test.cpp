@@ -1,0 +1,188 @@
+// The capture's files: numbered PNG frames that read back as written, a WAV
+// of exactly the samples given, an MP4 with H.264 video and AAC audio of the
+// right length through the real ffmpeg, and failures that say what failed.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/zorvenia-capture/capture_output.h"
+#include "tools/zorvenia-capture/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::signal(SIGPIPE, SIG_IGN);  // as the tool does
+    dir_ = fs::temp_directory_path() / ("capture-output-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A 64 x 48 frame: a colour per frame on the left, its inverse on the right.
+  static std::vector<uint8_t> Frame(uint8_t shade) {
+    std::vector<uint8_t> rgba(64 * 48 * 4);
+    for (size_t p = 0; p < 64 * 48; ++p) {
+      const bool right = p % 64 >= 32;
+      rgba[4 * p] = right ? 255 - shade : shade;
+      rgba[4 * p + 1] = static_cast<uint8_t>(shade / 2);
+      rgba[4 * p + 2] = right ? shade : 255 - shade;
+      rgba[4 * p + 3] = 255;
+    }
+    return rgba;
+  }
+
+  // Writes `frames` frames with 1/10 s of audio after each (10 fps).
+  bool Capture(const CaptureOptions& options, int frames, std::string* error) {
+    CaptureOutput output;
+    if (!output.Open(options, "ffmpeg", error)) return false;
+    std::vector<int16_t> tenth(2 * 4410);
+    for (size_t i = 0; i < tenth.size(); ++i) tenth[i] = static_cast<int16_t>(i * 7);
+    for (int k = 0; k < frames; ++k) {
+      const auto rgba = Frame(static_cast<uint8_t>(k * 20));
+      if (!output.WriteFrame(k, rgba.data(), 64, 48, error) || !output.WriteAudio(tenth.data(), 4410, error))
+        return false;
+    }
+    return output.Finish(error);
+  }
+
+  fs::path dir_;
+};
+
+std::vector<uint8_t> ReadPngRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  *width = image.width;
+  *height = image.height;
+  return rgb;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) {
+  CaptureOptions options;
+  options.fps = 10;
+  options.framesDir = (dir_ / "frames").string();
+  std::string error;
+  ASSERT_TRUE(Capture(options, 3, &error)) << error;
+  for (int k = 0; k < 3; ++k) {
+    uint32_t w = 0, h = 0;
+    const auto rgb = ReadPngRgb(dir_ / "frames" / FrameFileName(k), &w, &h);
+    ASSERT_EQ(rgb.size(), 64u * 48 * 3) << FrameFileName(k);
+    const auto rgba = Frame(static_cast<uint8_t>(k * 20));
+    for (size_t p = 0; p < 64 * 48; ++p)
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[3 * p + c], rgba[4 * p + c]) << "frame " << k << " pixel " << p;
+  }
+  EXPECT_EQ(FrameFileName(0), "frame000000.png");
+  EXPECT_EQ(FrameFileName(123456), "frame123456.png");
+  // 44-byte header, then 3 x 4410 stereo 16-bit frames.
+  const std::string wav = ReadAll(dir_ / "frames" / "audio.wav");
+  ASSERT_EQ(wav.size(), 44u + 3 * 4410 * 4);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  int16_t second;
+  std::memcpy(&second, wav.data() + 44 + 2, 2);
+  EXPECT_EQ(second, 7);
+}
+
+// The streams of a media file as ffprobe lists them, one "codec,frames,duration" line each.
+std::string Probe(const fs::path& path) {
+  const std::string command = "ffprobe -v error -count_frames -show_entries "
+                              "stream=codec_name,nb_read_frames:format=duration -of csv=p=0 '" +
+                              path.string() + "'";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+TEST_F(CaptureOutputTest, TheVideoIsH264AndAacInMp4AndItsTemporariesAreGone) {
+  CaptureOptions options;
+  options.fps = 10;
+  options.out = (dir_ / "show.mp4").string();
+  options.wav = (dir_ / "kept.wav").string();
+  std::string error;
+  ASSERT_TRUE(Capture(options, 20, &error)) << error;
+  const std::string streams = Probe(dir_ / "show.mp4");
+  EXPECT_NE(streams.find("h264,20"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("aac,"), std::string::npos) << streams;
+  // Two seconds of both (AAC's priming may add a frame's worth).
+  EXPECT_NE(streams.find("\n2.0"), std::string::npos) << streams;
+  EXPECT_TRUE(fs::exists(dir_ / "kept.wav"));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kept.wav", "show.mp4"}));
+}
+
+TEST_F(CaptureOutputTest, WithoutAFrameNoVideoIsMade) {
+  CaptureOptions options;
+  options.fps = 10;
+  options.out = (dir_ / "show.mp4").string();
+  std::string error;
+  ASSERT_TRUE(Capture(options, 0, &error)) << error;
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(CaptureOutputTest, FailuresNameWhatCouldNotBeWritten) {
+  std::ofstream(dir_ / "file") << "x";
+  CaptureOptions options;
+  options.fps = 10;
+  std::string error;
+  options.framesDir = (dir_ / "file" / "frames").string();
+  EXPECT_FALSE(Capture(options, 1, &error));
+  EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+  options = {};
+  options.wav = (dir_ / "missing" / "a.wav").string();
+  EXPECT_FALSE(Capture(options, 1, &error));
+  EXPECT_NE(error.find("cannot write '" + options.wav + "'"), std::string::npos) << error;
+  // An odd size is refused before ffmpeg is asked.
+  options = {};
+  options.out = (dir_ / "odd.mp4").string();
+  CaptureOutput output;
+  ASSERT_TRUE(output.Open(options, "ffmpeg", &error)) << error;
+  std::vector<uint8_t> rgba(63 * 47 * 4);
+  EXPECT_FALSE(output.WriteFrame(0, rgba.data(), 63, 47, &error));
+  EXPECT_NE(error.find("even width and height"), std::string::npos) << error;
+}
+
+TEST(ChildProcess, WritingToAChildThatHasGoneFailsInsteadOfEndingUs) {
+  std::signal(SIGPIPE, SIG_IGN);
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({"true"}, &error)) << error;
+  std::vector<char> block(1 << 20);
+  bool wrote = true;
+  for (int i = 0; i < 8 && wrote; ++i) wrote = child.Write(block.data(), block.size());
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(child.Finish(), 0);
+}
+
+TEST(ChildProcess, StatusesAndAMissingProgram) {
+  std::string error;
+  EXPECT_EQ(RunToEnd({"sh", "-c", "exit 3"}, &error), 3);
+  EXPECT_EQ(RunToEnd({"no-such-program-here"}, &error), -1);
+  EXPECT_NE(error.find("cannot start no-such-program-here"), std::string::npos) << error;
+}
+
+}  // namespace
