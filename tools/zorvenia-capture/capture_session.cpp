@@ -1,0 +1,316 @@
+#include "tools/zorvenia-capture/capture_session.h"
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "demo/runtime/runtime.h"
+#include "engine/archive/archive.h"
+#include "engine/device/display.h"
+#include "engine/device/report_presenter.h"
+#include "platform/gfx/gfx.h"
+#include "platform/os/timer.h"
+#include "platform/sound/sound.h"
+#include "tools/zorvenia-capture/capture_output.h"
+#include "tools/zorvenia-capture/frame_step.h"
+#include "tools/zorvenia-capture/progress_line.h"
+#include "tools/zorvenia-capture/show_length.h"
+#include "tools/zorvenia-capture/sound_stepper.h"
+
+namespace {
+
+// Frame 0's clock. Any value would do; 0 is avoided because the show takes a
+// start time of 0 for "not playing".
+constexpr DWORD kClockBase = 1000;
+
+using WallClock = std::chrono::steady_clock;
+
+double SecondsBetween(WallClock::time_point from, WallClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Where the wall time of the frames went, for the closing line.
+struct Timings {
+  double startUp = 0;   // RunDemo's start to the first frame (loading)
+  double render = 0;    // the demo's own frame work, between two hooks
+  double readBack = 0;  // GfxReadSurfaceRGBA
+  double audio = 0;     // mixing the sound library
+  double writing = 0;   // PNG, WAV, the pipe to ffmpeg
+};
+
+// The class name of an event ("TunnelEvent"), for the progress line and the log.
+std::string EventName(const TimelineEvent* event) {
+  if (!event) return "loading";
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(*event).name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? name.get() : typeid(*event).name();
+}
+
+std::vector<uint8_t> ReadMember(const char* name) {
+  std::vector<uint8_t> bytes;
+  if (ArchiveFile* file = ArchiveOpen(name, "rb")) {
+    bytes.resize(file->size > 0 ? static_cast<size_t>(file->size) : 0);
+    if (std::fread(bytes.data(), 1, bytes.size(), file->stream) != bytes.size()) bytes.clear();
+    ArchiveClose(file);
+  }
+  return bytes;
+}
+
+class Capture {
+ public:
+  Capture(const CaptureOptions& options, const std::string& ffmpeg)
+      : options_(options), ffmpeg_(ffmpeg), step_{options.fps},
+        stepper_([](int16_t* out, uint32_t frames) { return SoundRender(out, frames); },
+                 [this](const int16_t* samples, uint32_t frames) { WriteAudio(samples, frames); }),
+        progress_(stderr, isatty(STDERR_FILENO)) {}
+
+  bool Open() {
+    std::string error;
+    if (!output_.Open(options_, ffmpeg_, &error)) {
+      std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
+      return false;
+    }
+    if (!options_.log.empty()) {
+      log_ = std::fopen(options_.log.c_str(), "w");
+      if (!log_) {
+        std::fprintf(stderr, "zorvenia-capture: cannot write '%s'\n", options_.log.c_str());
+        return false;
+      }
+    }
+    lastHookEnd_ = WallClock::now();
+    return true;
+  }
+
+  DWORD Now() const { return kClockBase + static_cast<DWORD>(step_.Millis(frames_)); }
+
+  // After each presented frame: keep it, move the clock and the music on to
+  // the next frame, and end the capture where it should end.
+  void OnFrame(DemoApp* app) {
+    const auto hookStart = WallClock::now();
+    (frames_ == 0 ? timings_.startUp : timings_.render) += SecondsBetween(lastHookEnd_, hookStart);
+    if (frames_ == 0) firstFrame_ = hookStart;
+    app_ = app;
+    const uint64_t k = frames_;
+    Note(app, k, true);
+
+    DWORD width = 0, height = 0;
+    GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0);
+    rgba_.resize(size_t{width} * height * 4);
+    if (FAILED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, rgba_.data(), rgba_.size())))
+      Fail("cannot read the frame back from the display");
+    const auto readDone = WallClock::now();
+    timings_.readBack += SecondsBetween(hookStart, readDone);
+    std::string error;
+    if (!output_.WriteFrame(k, rgba_.data(), width, height, &error)) Fail(error);
+    if (!width_) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
+    width_ = width;
+    height_ = height;
+    const auto written = WallClock::now();
+    timings_.writing += SecondsBetween(readDone, written);
+
+    ++frames_;  // the clock now reads the next frame's time
+    ObserveModules(app);
+    audioWriting_ = 0;
+    if (!stepper_.AdvanceTo(step_.Samples(frames_))) Fail("the sound library is not offline");
+    const auto mixed = WallClock::now();
+    timings_.writing += audioWriting_;
+    timings_.audio += SecondsBetween(written, mixed) - audioWriting_;
+
+    progress_.Update(Snapshot(app));
+    CheckEnd(app);
+    lastHookEnd_ = WallClock::now();
+  }
+
+  // ExitDemo's first step: an exit with no message while the show's exit
+  // event is current is the show's own end.
+  void OnExit(DemoApp* app, const char* message) {
+    if (!message && app->currentEvent && app->currentEvent->next == app->lastEvent) {
+      Note(app, frames_, false);
+      endReached_ = true;
+    }
+  }
+
+  // The process ends here, whichever way the demo ended.
+  [[noreturn]] void End(int status) {
+    std::exit(Finish(endReached_ ? 0 : status));
+  }
+
+  // Completes the files, logs the end and says what was made; answers the
+  // status to end with (1 when a file could not be completed).
+  int Finish(int status) {
+    if (finished_) return status;
+    finished_ = true;
+    if (app_) progress_.Finish(Snapshot(app_));
+    std::string error;
+    if (!output_.Finish(&error)) {
+      std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
+      if (status == 0) status = 1;
+    }
+    WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d\n", frames_, stepper_.trackFrames(), status);
+    if (log_) std::fclose(log_);
+    log_ = nullptr;
+    Summarize();
+    return status;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "", why.c_str());
+    std::exit(Finish(1));
+  }
+
+  void WriteAudio(const int16_t* samples, uint32_t frames) {
+    const auto start = WallClock::now();
+    std::string error;
+    if (!output_.WriteAudio(samples, frames, &error)) Fail(error);
+    audioWriting_ += SecondsBetween(start, WallClock::now());
+  }
+
+  // The event when it changed, and the position frame k shows when it is
+  // drawn (the exit event's frame never is).
+  void Note(DemoApp* app, uint64_t k, bool drawn) {
+    const int index = CurrentEventIndex(app);
+    const uint32_t position = CurrentTimelinePosition(app);
+    const uint32_t order = position >> 16, row = (position & 0xFFFF) / 10;
+    if (index != lastEvent_ && index >= 0)
+      WriteLog("event %d %s frame %" PRIu64 " order %u row %u\n", index + 1, EventName(app->currentEvent).c_str(),
+               k, order, row);
+    lastEvent_ = index;
+    if (drawn) WriteLog("frame %" PRIu64 " event %d order %u row %u\n", k, index + 1, order, row);
+  }
+
+  // Once both modules are loaded (before the music starts): watch their
+  // sync-effect codes for the log, and estimate the capture's length.
+  void ObserveModules(DemoApp* app) {
+    if (observed_ || !app->music || !app->secondMusic) return;
+    observed_ = true;
+    BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, LogSyncCode, reinterpret_cast<void*>(1));
+    BASS_ChannelSetSync(app->secondMusic, BASS_SYNC_MUSICFX, 1, LogSyncCode, reinterpret_cast<void*>(2));
+    EstimateFrames(app);
+  }
+
+  static void LogSyncCode(HSYNC, uint32_t channel, uint32_t code, void* module);
+
+  // The loading picture and its fade, then the music from the start order to
+  // the end: the last part (the event before the exit event) plays on the
+  // second module from its own start order.
+  void EstimateFrames(DemoApp* app) {
+    std::vector<uint32_t> orders;
+    for (const TimelineEvent* e = app->firstEvent; e; e = e->next) orders.push_back(e->start >> 16);
+    if (orders.size() < 3) return;
+    const int32_t end = static_cast<int32_t>(orders[orders.size() - 2]);
+    const int32_t handover = static_cast<int32_t>(orders[orders.size() - 3]);
+    const double seconds = CaptureMusicSeconds(ReadMember(kFirstMusic), ReadMember(kSecondMusic),
+                                               options_.fromOrder, options_.toOrder, handover, end);
+    if (seconds >= 0) expected_ = frames_ + options_.fps + step_.FramesIn(seconds);
+  }
+
+  void CheckEnd(DemoApp* app) {
+    if (!app->playStart) return;
+    const uint32_t position = CurrentTimelinePosition(app);
+    if (options_.toOrder >= 0 && (position >> 16) >= static_cast<uint32_t>(options_.toOrder)) {
+      endReached_ = true;
+      app->ExitDemo(nullptr);
+    }
+    // A stopped module never moves again: the show would wait forever.
+    stalled_ = BASS_ChannelIsActive(app->music) == BASS_ACTIVE_STOPPED ? stalled_ + 1 : 0;
+    if (stalled_ > options_.fps)
+      Fail("the music stopped at order " + std::to_string(position >> 16) + " row " +
+           std::to_string((position & 0xFFFF) / 10) + " before the show's end");
+  }
+
+  ProgressSnapshot Snapshot(DemoApp* app) const {
+    ProgressSnapshot s;
+    const uint32_t position = CurrentTimelinePosition(app);
+    s.part = EventName(app->currentEvent);
+    s.order = position >> 16;
+    s.row = (position & 0xFFFF) / 10;
+    s.frames = frames_;
+    s.expected = expected_;
+    s.showSeconds = static_cast<double>(frames_) / options_.fps;
+    s.wallSeconds = frames_ ? SecondsBetween(firstFrame_, WallClock::now()) : 0;
+    return s;
+  }
+
+  void Summarize() const {
+    const double wall = frames_ ? SecondsBetween(firstFrame_, WallClock::now()) : 0;
+    const double show = static_cast<double>(frames_) / options_.fps;
+    const double spent = timings_.render + timings_.readBack + timings_.audio + timings_.writing;
+    auto share = [&](double t) { return spent > 0 ? 100 * t / spent : 0; };
+    std::fprintf(stderr,
+                 "zorvenia-capture: %" PRIu64 " frames (%.2f s at %u fps, %ux%u) in %.2f s: %.2fx real time; "
+                 "start-up %.2f s; frames: rendering %.0f%%, read-back %.0f%%, audio %.0f%%, writing %.0f%%; "
+                 "%s\n",
+                 frames_, show, options_.fps, width_, height_, wall, wall > 0 ? show / wall : 0.0,
+                 timings_.startUp, share(timings_.render), share(timings_.readBack), share(timings_.audio),
+                 share(timings_.writing), output_.Describe().c_str());
+  }
+
+  template <typename... Args>
+  void WriteLog(const char* format, Args... args) {
+    if (log_) std::fprintf(log_, format, args...);
+  }
+
+  CaptureOptions options_;
+  std::string ffmpeg_;
+  FrameStep step_;
+  CaptureOutput output_;
+  SoundStepper stepper_;
+  ProgressReporter progress_;
+  FILE* log_ = nullptr;
+  DemoApp* app_ = nullptr;
+  std::vector<uint8_t> rgba_;
+  uint32_t width_ = 0, height_ = 0;
+  uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
+  uint64_t expected_ = 0;  // estimate; 0 until the modules are known
+  int lastEvent_ = -1;
+  uint32_t stalled_ = 0;
+  bool observed_ = false;
+  bool endReached_ = false;
+  bool finished_ = false;
+  Timings timings_;
+  double audioWriting_ = 0;
+  WallClock::time_point firstFrame_, lastHookEnd_;
+};
+
+Capture* gCapture = nullptr;
+
+void Capture::LogSyncCode(HSYNC, uint32_t channel, uint32_t code, void* module) {
+  // Inside a sync callback the library answers the row that fired it.
+  const uint32_t position = BASS_ChannelGetPosition(channel);
+  gCapture->WriteLog("sync %u module %d sample %" PRIu64 " order %u row %u\n", code,
+                     static_cast<int>(reinterpret_cast<intptr_t>(module)), SoundOutputFrame(),
+                     position & 0xFFFF, (position >> 16) / 10);
+}
+
+}  // namespace
+
+int RunCapture(const CaptureOptions& options, const std::string& ffmpeg) {
+  static Capture capture(options, ffmpeg);
+  gCapture = &capture;
+  if (!capture.Open()) return 1;
+  OsSetClock([]() -> DWORD { return gCapture->Now(); });
+  SetDemoFrameHook([](DemoApp* app) { gCapture->OnFrame(app); });
+  SetDemoExitObserver([](DemoApp* app, const char* message) { gCapture->OnExit(app, message); });
+  EndProcess = [](int status) { gCapture->End(status); };
+
+  DemoOptions demo;
+  demo.runSetupDialog = false;
+  demo.modeWidth = options.width;
+  demo.modeHeight = options.height;
+  demo.modeBpp = options.bpp;
+  demo.offlineSound = true;
+  // --from alone chooses the start: ZORVENIA_START_ORDER in the environment
+  // would otherwise cut a capture short unasked.
+  demo.startOrder = options.fromOrder;
+  const int status = RunDemo(demo);
+  return capture.Finish(status);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// One capture: the show's own code (RunDemo with the DemoApp, its timeline,
+// events and overlays) under a fixed frame clock and the offline sound
+// library, with every presented frame read back and written.
+//
+// How it steers the demo, all from outside through the runtime's hooks:
+//   - the clock (OsSetClock) answers frame k's time, base + k x 1000 / fps ms;
+//   - the sound library runs offline (DemoOptions::offlineSound); after each
+//     frame the mixer moves to the next frame's sample (SoundStepper), which
+//     fires the syncs due before that frame;
+//   - the frame hook reads PrimarySurface back after each presented frame
+//     (the loading picture, its one-second fade, every frame of the show);
+//   - the exit observer and EndProcess see the end: the show's exit event
+//     (or --to) is the capture's end, status 0; any other end keeps the
+//     show's status, its message already on standard error.
+// The demo never learns that it is being captured.
+//
+// The log (--log FILE), one line each:
+//   capture FPS WIDTHxHEIGHT RATE
+//   frame K event N order O row R        the position frame K shows
+//   event N NAME frame K order O row R   event N (1 = the first) became current
+//   sync CODE module M sample S order O row R
+//                                        a sync-effect code of module M (1 or 2)
+//                                        whose row starts at track sample S
+//   end frames K samples S status X
+// The video's frame K shows time K / FPS of the audio track, whose samples
+// before that time number FrameStep::Samples(K).
+//
+// Threads: the application's; the process ends inside the demo (EndProcess),
+// so RunCapture returns only when the demo's message loop ends by itself.
+#include <string>
+
+#include "tools/zorvenia-capture/capture_options.h"
+
+// Runs the capture as `options` say; `ffmpeg` is the program's path (needed
+// with --out). Does not return once the demo has started, except as said.
+int RunCapture(const CaptureOptions& options, const std::string& ffmpeg);
