@@ -54,6 +54,10 @@ run: build
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
+# Renders the whole show to build/zorvenia.mp4 (1280x960, 60 fps), headless.
+capture: build
+	@bash scripts/capture.sh $(BUILD_DIR)
+
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
 

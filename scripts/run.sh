@@ -7,9 +7,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build_dir/zorvenia" ]; th
   exec "$build_dir/zorvenia"
 fi
 if [ -x "$build_dir/zorvenia-capture" ]; then
-  out="$build_dir/zorvenia.mp4"
-  echo "No display: capturing the show to $out"
-  exec "$build_dir/zorvenia-capture" --out "$out"
+  echo "run: no display; capturing the show to a video instead"
+  exec bash "$(dirname "$0")/capture.sh" "$build_dir"
 fi
 if [ -x "$build_dir/zorvenia" ]; then
   echo "run: no display (DISPLAY and WAYLAND_DISPLAY are unset), and no capture tool to record the show." >&2

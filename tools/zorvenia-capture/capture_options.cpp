@@ -34,17 +34,21 @@ bool ParseSize(const char* text, uint32_t* width, uint32_t* height) {
 
 const char* CaptureUsage() {
   return "usage: zorvenia-capture [--fps N] [--size WxH] [--bpp 16|32] [--from ORDER] [--to ORDER]\n"
-         "                        [--out FILE.mp4 | --frames DIR] [--wav FILE.wav] [--log FILE]\n"
+         "                        [--out FILE.mp4 | --frames DIR] [--wav FILE.wav] [--log FILE] [--discard]\n"
+         "       zorvenia-capture --help | --version\n"
          "  --fps N          frames per second, 1 to 1000 (default 60)\n"
          "  --size WxH       display mode, e.g. 1280x960 (default: the stored settings')\n"
          "  --bpp 16|32      colour depth (default: the stored settings')\n"
          "  --from ORDER     start the show at this order, as ZORVENIA_START_ORDER does\n"
-         "  --to ORDER       end the capture when the music reaches this order\n"
+         "  --to ORDER       end the capture when the music reaches this order (44 and\n"
+         "                   on: orders of the second module, as in the credits)\n"
          "  --out FILE.mp4   H.264 + AAC video, encoded by ffmpeg\n"
          "  --frames DIR     numbered PNG frames and DIR/audio.wav\n"
          "  --wav FILE.wav   the audio track (alone, or beside --out / --frames)\n"
          "  --log FILE       the events, syncs and position of every frame\n"
-         "  --discard        draw, read back and mix, write nothing (for measuring)\n";
+         "  --discard        draw, read back and mix, write nothing (for measuring)\n"
+         "  --help           this text\n"
+         "  --version        the version\n";
 }
 
 bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* options,
@@ -58,6 +62,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* opti
     const std::string name = argv[i];
     if (name == "--help" || name == "-h") {
       o.help = true;
+      continue;
+    }
+    if (name == "--version") {
+      o.version = true;
       continue;
     }
     if (name == "--discard") {
@@ -91,7 +99,7 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* opti
       (name == "--out" ? o.out : name == "--frames" ? o.framesDir : name == "--wav" ? o.wav : o.log) = value;
     }
   }
-  if (o.help) {
+  if (o.help || o.version) {
     *options = o;
     return true;
   }

@@ -8,7 +8,7 @@ struct CaptureOptions {
   // 0: the mode of the stored settings (or the defaults); else this size.
   uint32_t width = 0, height = 0;
   uint32_t bpp = 0;       // 0: the stored depth; else 16 or 32
-  int32_t fromOrder = -1;  // -1: the show's beginning
+  int32_t fromOrder = -1;  // -1: ZORVENIA_START_ORDER, or the show's beginning
   int32_t toOrder = -1;    // -1: the show's end
   std::string out;        // H.264 + AAC in MP4 through ffmpeg
   std::string framesDir;  // numbered PNG frames (and the WAV, unless `wav` says where)
@@ -16,6 +16,7 @@ struct CaptureOptions {
   std::string log;        // events, syncs and the position of every frame, one per line
   bool discard = false;   // read back and mix, write nothing: for measuring
   bool help = false;
+  bool version = false;
 };
 
 // Fills `options` from argv[1 ..]. False with a one-line reason in `error`

@@ -209,7 +209,7 @@ class Capture {
     const int32_t end = static_cast<int32_t>(orders[orders.size() - 2]);
     const int32_t handover = static_cast<int32_t>(orders[orders.size() - 3]);
     const double seconds = CaptureMusicSeconds(ReadMember(kFirstMusic), ReadMember(kSecondMusic),
-                                               options_.fromOrder, options_.toOrder, handover, end);
+                                               app->options.startOrder, options_.toOrder, handover, end);
     if (seconds >= 0) expected_ = frames_ + options_.fps + step_.FramesIn(seconds);
   }
 
@@ -308,9 +308,7 @@ int RunCapture(const CaptureOptions& options, const std::string& ffmpeg) {
   demo.modeHeight = options.height;
   demo.modeBpp = options.bpp;
   demo.offlineSound = true;
-  // --from alone chooses the start: ZORVENIA_START_ORDER in the environment
-  // would otherwise cut a capture short unasked.
-  demo.startOrder = options.fromOrder;
+  if (options.fromOrder >= 0) demo.startOrder = options.fromOrder;  // else ZORVENIA_START_ORDER
   const int status = RunDemo(demo);
   return capture.Finish(status);
 }

@@ -7,7 +7,8 @@
 // Exit status: 0 when the capture reached its end (the show's exit event, or
 // --to); 2 for a command line that cannot work; otherwise the show's own
 // (1 for a demo error, the engine's for an engine error) or 1 when an output
-// could not be written, with the message on standard error.
+// could not be written (no ffmpeg for --out included), with the message on
+// standard error.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorvenia-capture: %s\n%s", error.c_str(), CaptureUsage());
     return 2;
   }
-  if (options.help) {
-    std::fputs(CaptureUsage(), stdout);
+  if (options.help || options.version) {
+    std::fputs(options.help ? CaptureUsage() : "zorvenia-capture (Zorvenia) " ZORVENIA_VERSION "\n", stdout);
     return 0;
   }
   std::string ffmpeg;
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
                    "zorvenia-capture: --out needs the ffmpeg program, which is not on PATH.\n"
                    "Install it (scripts/install-deps.sh does), or write numbered PNG frames and a WAV "
                    "instead with --frames DIR.\n");
-      return 2;
+      return 1;
     }
   }
   // A write to an ffmpeg that has stopped must fail, not end the capture.
