@@ -95,11 +95,12 @@ class Capture {
   // the next frame, and end the capture where it should end.
   void OnFrame(DemoApp* app) {
     const auto hookStart = WallClock::now();
-    (frames_ == 0 ? timings_.startUp : timings_.render) += SecondsBetween(lastHookEnd_, hookStart);
-    if (frames_ == 0) firstFrame_ = hookStart;
+    // The loading picture's first frame comes before the content loads:
+    // everything up to the fade's first frame is start-up.
+    (frames_ <= 1 ? timings_.startUp : timings_.render) += SecondsBetween(lastHookEnd_, hookStart);
+    if (frames_ == 1) fadeStart_ = hookStart;
     app_ = app;
     const uint64_t k = frames_;
-    Note(app, k, true);
 
     DWORD width = 0, height = 0;
     GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0);
@@ -108,11 +109,12 @@ class Capture {
       Fail("cannot read the frame back from the display");
     const auto readDone = WallClock::now();
     timings_.readBack += SecondsBetween(hookStart, readDone);
-    std::string error;
-    if (!output_.WriteFrame(k, rgba_.data(), width, height, &error)) Fail(error);
-    if (!width_) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
+    if (k == 0) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
     width_ = width;
     height_ = height;
+    Note(app, k, true);
+    std::string error;
+    if (!output_.WriteFrame(k, rgba_.data(), width, height, &error)) Fail(error);
     const auto written = WallClock::now();
     timings_.writing += SecondsBetween(readDone, written);
 
@@ -235,22 +237,24 @@ class Capture {
     s.row = (position & 0xFFFF) / 10;
     s.frames = frames_;
     s.expected = expected_;
-    s.showSeconds = static_cast<double>(frames_) / options_.fps;
-    s.wallSeconds = frames_ ? SecondsBetween(firstFrame_, WallClock::now()) : 0;
+    s.showSeconds = TimedSeconds();
+    s.wallSeconds = frames_ > 1 ? SecondsBetween(fadeStart_, WallClock::now()) : 0;
     return s;
   }
 
+  // Show time from the fade's first frame on, against which speed is measured.
+  double TimedSeconds() const { return frames_ > 1 ? static_cast<double>(frames_ - 1) / options_.fps : 0; }
+
   void Summarize() const {
-    const double wall = frames_ ? SecondsBetween(firstFrame_, WallClock::now()) : 0;
-    const double show = static_cast<double>(frames_) / options_.fps;
+    const double wall = frames_ > 1 ? SecondsBetween(fadeStart_, WallClock::now()) : 0;
     const double spent = timings_.render + timings_.readBack + timings_.audio + timings_.writing;
     auto share = [&](double t) { return spent > 0 ? 100 * t / spent : 0; };
     std::fprintf(stderr,
-                 "zorvenia-capture: %" PRIu64 " frames (%.2f s at %u fps, %ux%u) in %.2f s: %.2fx real time; "
-                 "start-up %.2f s; frames: rendering %.0f%%, read-back %.0f%%, audio %.0f%%, writing %.0f%%; "
+                 "zorvenia-capture: %" PRIu64 " frames (%.2f s at %u fps, %ux%u); start-up %.2f s, then "
+                 "%.2f s: %.2fx real time; frames: rendering %.0f%%, read-back %.0f%%, audio %.0f%%, writing %.0f%%; "
                  "%s\n",
-                 frames_, show, options_.fps, width_, height_, wall, wall > 0 ? show / wall : 0.0,
-                 timings_.startUp, share(timings_.render), share(timings_.readBack), share(timings_.audio),
+                 frames_, static_cast<double>(frames_) / options_.fps, options_.fps, width_, height_,
+                 timings_.startUp, wall, wall > 0 ? TimedSeconds() / wall : 0.0, share(timings_.render), share(timings_.readBack), share(timings_.audio),
                  share(timings_.writing), output_.Describe().c_str());
   }
 
@@ -278,7 +282,7 @@ class Capture {
   bool finished_ = false;
   Timings timings_;
   double audioWriting_ = 0;
-  WallClock::time_point firstFrame_, lastHookEnd_;
+  WallClock::time_point fadeStart_, lastHookEnd_;
 };
 
 Capture* gCapture = nullptr;
