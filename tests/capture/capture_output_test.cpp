@@ -135,10 +135,11 @@ TEST_F(CaptureOutputTest, TheVideoIsH264AndAacInMp4AndItsTemporariesAreGone) {
   EXPECT_EQ(left, (std::vector<std::string>{"kept.wav", "show.mp4"}));
 }
 
-TEST_F(CaptureOutputTest, WithoutAFrameNoVideoIsMade) {
+TEST_F(CaptureOutputTest, WithoutAFrameNothingIsLeft) {
   CaptureOptions options;
   options.fps = 10;
   options.out = (dir_ / "show.mp4").string();
+  options.wav = (dir_ / "show.wav").string();
   std::string error;
   ASSERT_TRUE(Capture(options, 0, &error)) << error;
   EXPECT_TRUE(fs::is_empty(dir_));

@@ -84,7 +84,8 @@ bool CaptureOutput::Finish(std::string* error) {
   if (encoded && ok && !MuxVideoAndAudio(ffmpeg_, videoPath_, wavPath_, options_.out, &why)) failed(why);
   std::error_code ignored;
   if (!videoPath_.empty()) fs::remove(videoPath_, ignored);
-  if (wavIsTemporary_) fs::remove(wavPath_, ignored);
+  // A run that ended before its first frame leaves no empty track behind.
+  if (wavIsTemporary_ || frames_ == 0) fs::remove(wavPath_, ignored);
   return ok;
 }
 
@@ -93,6 +94,6 @@ std::string CaptureOutput::Describe() const {
   auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   if (!options_.out.empty() && frames_) add(options_.out);
   if (!options_.framesDir.empty()) add(std::to_string(frames_) + " frames in " + options_.framesDir);
-  if (!wavPath_.empty() && !wavIsTemporary_) add(wavPath_);
+  if (!wavPath_.empty() && !wavIsTemporary_ && frames_) add(wavPath_);
   return text.empty() ? "nothing written" : text;
 }

@@ -29,7 +29,7 @@ class CaptureOutput {
 
   // Completes every file: the WAV header, the encoder, then the MP4 from the
   // video and the WAV; removes the temporaries. With no frame written, no MP4
-  // is made. False with the reason; later steps still run.
+  // is made and the WAV goes. False with the reason; later steps still run.
   bool Finish(std::string* error);
 
   // What was written, for the closing message ("build/zorvenia.mp4", ...).

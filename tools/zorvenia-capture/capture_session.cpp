@@ -246,6 +246,7 @@ class Capture {
   double TimedSeconds() const { return frames_ > 1 ? static_cast<double>(frames_ - 1) / options_.fps : 0; }
 
   void Summarize() const {
+    if (!frames_) return;  // the show ended before its first frame; its message says why
     const double wall = frames_ > 1 ? SecondsBetween(fadeStart_, WallClock::now()) : 0;
     const double spent = timings_.render + timings_.readBack + timings_.audio + timings_.writing;
     auto share = [&](double t) { return spent > 0 ? 100 * t / spent : 0; };

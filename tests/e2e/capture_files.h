@@ -1,0 +1,174 @@
+// What a zorvenia-capture run leaves behind, read back for the end-to-end
+// checks: its log (the format is in tools/zorvenia-capture/capture_session.h),
+// its PNG frames and its WAV track; and a way to run the tool.
+#pragma once
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/zorvenia-capture/capture_output.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct CaptureLog {
+  struct Frame {
+    int event;  // 1 = the show's first event; 0 while loading
+    uint32_t order, row;
+  };
+  struct Event {
+    int index;
+    std::string name;
+    uint64_t frame;
+    uint32_t order, row;
+  };
+  struct Sync {
+    uint32_t code;
+    int module;
+    uint64_t sample;
+    uint32_t order, row;
+  };
+  uint32_t fps = 0, width = 0, height = 0, rate = 0;
+  std::vector<Frame> frames;  // by frame number
+  std::vector<Event> events;
+  std::vector<Sync> syncs;
+  bool ended = false;
+  uint64_t endFrames = 0, endSamples = 0;
+  int endStatus = -1;
+};
+
+inline bool ReadCaptureLog(const fs::path& path, CaptureLog* log) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, skip;
+    words >> kind;
+    if (kind == "capture") {
+      char x;
+      words >> log->fps >> log->width >> x >> log->height >> log->rate;
+    } else if (kind == "frame") {
+      uint64_t k;
+      CaptureLog::Frame f{};
+      words >> k >> skip >> f.event >> skip >> f.order >> skip >> f.row;
+      if (k != log->frames.size()) return false;  // one line per frame, in order
+      log->frames.push_back(f);
+    } else if (kind == "event") {
+      CaptureLog::Event e{};
+      words >> e.index >> e.name >> skip >> e.frame >> skip >> e.order >> skip >> e.row;
+      log->events.push_back(e);
+    } else if (kind == "sync") {
+      CaptureLog::Sync s{};
+      words >> s.code >> skip >> s.module >> skip >> s.sample >> skip >> s.order >> skip >> s.row;
+      log->syncs.push_back(s);
+    } else if (kind == "end") {
+      words >> skip >> log->endFrames >> skip >> log->endSamples >> skip >> log->endStatus;
+      log->ended = true;
+    }
+    if (words.fail()) return false;
+  }
+  return true;
+}
+
+// One frame as RGB bytes.
+struct Picture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+
+  bool empty() const { return rgb.empty(); }
+  const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[3 * (size_t{y} * width + x)]; }
+  // Mean of the three channels over the picture (or the rows y0 .. y1-1), 0 .. 255.
+  double Mean(uint32_t y0 = 0, uint32_t y1 = 0) const {
+    if (!y1) y1 = height;
+    double sum = 0;
+    for (size_t i = 3 * size_t{y0} * width; i < 3 * size_t{y1} * width; ++i) sum += rgb[i];
+    return sum / (3.0 * (y1 - y0) * width);
+  }
+  // The share of pixels whose three channels are all at least `level`.
+  double ShareAtLeast(uint8_t level) const {
+    size_t count = 0;
+    for (size_t p = 0; p < rgb.size(); p += 3) count += rgb[p] >= level && rgb[p + 1] >= level && rgb[p + 2] >= level;
+    return static_cast<double>(count) / (rgb.size() / 3);
+  }
+  bool White() const { return ShareAtLeast(250) == 1.0; }
+};
+
+inline Picture ReadPicture(const fs::path& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
+  picture.width = image.width;
+  picture.height = image.height;
+  return picture;
+}
+
+inline Picture ReadFrame(const fs::path& framesDir, uint64_t k) {
+  return ReadPicture(framesDir / FrameFileName(k));
+}
+
+// A 16-bit PCM WAV: its format and its interleaved samples.
+struct Wav {
+  uint16_t channels = 0, bits = 0;
+  uint32_t rate = 0;
+  std::vector<int16_t> samples;
+  uint64_t frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+inline Wav ReadWav(const fs::path& path) {
+  Wav wav;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ")) return wav;
+  std::memcpy(&wav.channels, bytes.data() + 22, 2);
+  std::memcpy(&wav.rate, bytes.data() + 24, 4);
+  std::memcpy(&wav.bits, bytes.data() + 34, 2);
+  uint32_t dataBytes = 0;
+  std::memcpy(&dataBytes, bytes.data() + 40, 4);
+  if (bytes.compare(36, 4, "data") || 44 + size_t{dataBytes} > bytes.size()) return Wav{};
+  wav.samples.resize(dataBytes / 2);
+  std::memcpy(wav.samples.data(), bytes.data() + 44, dataBytes);
+  return wav;
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string errors;  // standard error (and output)
+};
+
+// Runs `command` through the shell with standard error captured.
+inline ToolRun RunCommand(const std::string& command) {
+  ToolRun run;
+  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.errors.append(buffer, count);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return run;
+}
+
+inline fs::path BuildDir() {
+  const char* build = std::getenv("ZORVENIA_BUILD_DIR");
+  return build ? build : ".";
+}
+
+// The tool in the build folder, beside the archive.
+inline std::string CaptureTool() { return "'" + (BuildDir() / "zorvenia-capture").string() + "'"; }
+
+}  // namespace e2e
