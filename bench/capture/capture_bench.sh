@@ -3,8 +3,11 @@
 # 30 fps, headless, with every frame read back and the audio mixed but
 # nothing encoded (--discard), then the same with H.264 + AAC encoding
 # (--out). Each run ends with the tool's own line: its speed against real
-# time and the share of rendering, read-back, audio and writing. The capture
-# is meant to run at least twice as fast as real time without encoding.
+# time, the processor time it took (every thread, from the loading fade on;
+# on a busy machine the better measure of what a capture costs), and the
+# share of rendering, read-back, audio and writing in the frames' time. The
+# capture without encoding is meant to run at least twice as fast as real
+# time on two cores.
 #   bench/capture/capture_bench.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -13,14 +16,11 @@ trap 'rm -rf "$work"' EXIT
 unset ZORVENIA_START_ORDER
 export XDG_CONFIG_HOME="$work/config"  # the default settings, whatever is stored
 run() {
-  local label=$1
+  local TIMEFORMAT="$1: %R s in all, processor %U s user + %S s system (ffmpeg included)"
   shift
-  local start end
-  start=$(date +%s.%N)
-  "$build/zorvenia-capture" --size 640x480 --bpp 32 --fps 30 "$@" 2> "$work/log"
-  end=$(date +%s.%N)
-  echo "$label: $(echo "$end - $start" | bc -l | cut -c1-6) s in all"
+  time "$build/zorvenia-capture" --size 640x480 --bpp 32 --fps 30 "$@" 2> "$work/log"
   tail -n 1 "$work/log"
 }
-run "read back and mixed, not encoded (needs at least 2x real time)" --discard
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+run "read back and mixed, not encoded" --discard
 run "encoded to H.264 + AAC" --out "$work/show.mp4"

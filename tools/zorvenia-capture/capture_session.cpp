@@ -1,6 +1,7 @@
 #include "tools/zorvenia-capture/capture_session.h"
 
 #include <cxxabi.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,6 +35,14 @@ using WallClock = std::chrono::steady_clock;
 
 double SecondsBetween(WallClock::time_point from, WallClock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
+}
+
+// Processor time of this process so far, every thread (llvmpipe's too), in seconds.
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Where the wall time of the frames went, for the closing line.
@@ -98,7 +107,10 @@ class Capture {
     // The loading picture's first frame comes before the content loads:
     // everything up to the fade's first frame is start-up.
     (frames_ <= 1 ? timings_.startUp : timings_.render) += SecondsBetween(lastHookEnd_, hookStart);
-    if (frames_ == 1) fadeStart_ = hookStart;
+    if (frames_ == 1) {
+      fadeStart_ = hookStart;
+      fadeStartProcessor_ = ProcessorSeconds();
+    }
     app_ = app;
     const uint64_t k = frames_;
 
@@ -248,15 +260,16 @@ class Capture {
   void Summarize() const {
     if (!frames_) return;  // the show ended before its first frame; its message says why
     const double wall = frames_ > 1 ? SecondsBetween(fadeStart_, WallClock::now()) : 0;
+    const double processor = frames_ > 1 ? ProcessorSeconds() - fadeStartProcessor_ : 0;
     const double spent = timings_.render + timings_.readBack + timings_.audio + timings_.writing;
     auto share = [&](double t) { return spent > 0 ? 100 * t / spent : 0; };
     std::fprintf(stderr,
                  "zorvenia-capture: %" PRIu64 " frames (%.2f s at %u fps, %ux%u); start-up %.2f s, then "
-                 "%.2f s: %.2fx real time; frames: rendering %.0f%%, read-back %.0f%%, audio %.0f%%, writing %.0f%%; "
+                 "%.2f s (processor %.2f s): %.2fx real time; frames: rendering %.0f%%, read-back %.0f%%, audio %.0f%%, writing %.0f%%; "
                  "%s\n",
                  frames_, static_cast<double>(frames_) / options_.fps, options_.fps, width_, height_,
-                 timings_.startUp, wall, wall > 0 ? TimedSeconds() / wall : 0.0, share(timings_.render), share(timings_.readBack), share(timings_.audio),
-                 share(timings_.writing), output_.Describe().c_str());
+                 timings_.startUp, wall, processor, wall > 0 ? TimedSeconds() / wall : 0.0, share(timings_.render),
+                 share(timings_.readBack), share(timings_.audio), share(timings_.writing), output_.Describe().c_str());
   }
 
   template <typename... Args>
@@ -284,6 +297,7 @@ class Capture {
   Timings timings_;
   double audioWriting_ = 0;
   WallClock::time_point fadeStart_, lastHookEnd_;
+  double fadeStartProcessor_ = 0;
 };
 
 Capture* gCapture = nullptr;
