@@ -20,6 +20,8 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   # whole-program runs: a virtual display, input driving, video capture
   xvfb xauth xdotool ffmpeg
+  # the core fonts SDL's message boxes are drawn with on an X server (Xvfb has none)
+  xfonts-base
   # packaging: manual pages, the Debian package and its checks
   scdoc dpkg-dev desktop-file-utils lintian
 )

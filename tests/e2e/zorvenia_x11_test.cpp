@@ -1,14 +1,21 @@
 // The real zorvenia on a real window system, driven as a person would: the
 // setup dialog appears, Enter starts the show, the screen shows the show a
-// few seconds in, and Esc ends it with status 1 and no message box. Runs
-// under its own Xvfb (CTest's ZorveniaUnderX11); without an X display it
-// skips.
+// few seconds in, and Esc ends it with status 1 and no message box; Exit in
+// the setup dialog ends it with status 1 and no message; a missing archive
+// is said in the "Demo Exit Message" box. Windows are found by their titles,
+// clicked with xdotool and looked at with ffmpeg's x11grab. Runs under its
+// own Xvfb (CTest's ZorveniaUnderX11); without an X display it skips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "platform/ui/dialog_templates.h"
+#include "tests/e2e/capture_files.h"
 #include "tests/os/temp_config_home.h"
+#include "tests/support/loose_files.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -52,6 +59,89 @@ TEST(ZorveniaUnderX11, EnterStartsTheShowAndEscEndsItWithStatus1) {
   EXPECT_NE(run.output.find("bright after"), std::string::npos) << "the show stayed black\n" << run.output;
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_EQ(run.output.find("Demo Exit Message"), std::string::npos) << run.output;
+}
+
+// Shell functions for the scripts below. find_window waits up to 30 s for a
+// window titled exactly $1 and prints its id (xdotool's --name search misses
+// SDL's message boxes, so every window's name is compared); grab saves the
+// window $1 as the PNG $2.
+constexpr const char kShellHelpers[] = R"sh(
+find_window() {
+  for n in $(seq 300); do
+    for i in $(xdotool search --class '.*' 2>/dev/null); do
+      [ "$(xdotool getwindowname "$i" 2>/dev/null)" = "$1" ] && { echo "$i"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+grab() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  ffmpeg -v error -y -f x11grab -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" -frames:v 1 "$2"
+}
+# ends_alone PID: the program ends within 30 s; its status.
+ends_alone() {
+  timeout 30 tail --pid="$1" -f /dev/null || kill "$1"
+  wait "$1"
+}
+)sh";
+
+class ZorveniaEndsUnderX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!std::getenv("DISPLAY") || !driver || std::string(driver) != "x11")
+      GTEST_SKIP() << "needs an X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+  }
+
+  // Runs `script` (bash, with the helpers above) in the scratch folder, with
+  // the default settings; answers its status and everything it printed.
+  ProgramRun Script(const std::string& script) const {
+    std::ofstream(scratch_.Root() / "run.sh") << kShellHelpers << "export XDG_CONFIG_HOME=" << ShellQuoted((scratch_.Root() / "config").string())
+                                              << "\n" << script;
+    return RunProgram("cd " + ShellQuoted(scratch_.Root().string()) + " && bash run.sh 2>&1");
+  }
+
+  LooseFiles scratch_;
+};
+
+TEST_F(ZorveniaEndsUnderX11, ExitInTheSetupDialogEndsWithStatusOneAndNoMessage) {
+  const DialogTemplate& setup = *FindDialogTemplate(119);
+  // The Exit button: 50 x 14 dialog units at (30, 215).
+  const int x = DialogUnitsToPixelsX(setup, 55), y = DialogUnitsToPixelsY(setup, 222);
+  const ProgramRun run = Script(ShellQuoted(ZORVENIA) + " > zorvenia.out 2>&1 & pid=$!\n" +
+                                "id=$(find_window 'VantorII version 0.56 beta') || { kill $pid; exit 99; }\n" +
+                                "sleep 0.3; xdotool mousemove --window \"$id\" " + std::to_string(x) + " " +
+                                std::to_string(y) + " click 1\n" + "ends_alone $pid; status=$?; cat zorvenia.out; exit $status\n");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_EQ(run.output.find("Demo Exit Message"), std::string::npos) << run.output;
+}
+
+TEST_F(ZorveniaEndsUnderX11, AMissingArchiveIsSaidInTheDemoExitMessageBox) {
+  // The program alone in a folder: no Zorvenia.alf beside it.
+  std::filesystem::create_directories(scratch_.Root() / "alone");
+  std::filesystem::copy_file(ZORVENIA, scratch_.Root() / "alone" / "zorvenia");
+  const std::string caption = "Demo Exit Message", text = "Can't open resource file (Zorvenia.alf)!";
+  // The box the show put up, and the same box shown with the expected text
+  // through the same call, each looked at and then answered with a click on OK.
+  const std::string answer =
+      "id=$(find_window " + ShellQuoted(caption) + ") || { kill $pid; exit 99; }\n"
+      "sleep 0.5; grab \"$id\" $shot\n"
+      "eval \"$(xdotool getwindowgeometry --shell \"$id\")\"\n"
+      "xdotool mousemove --window \"$id\" $((WIDTH / 2)) $((HEIGHT - 25)) click 1\n"
+      "ends_alone $pid; status=$?\n";
+  const ProgramRun run = Script(
+      "alone/zorvenia > zorvenia.out 2>&1 & pid=$!; shot=show.png\n" + answer +
+      "cat zorvenia.out; [ $status = 1 ] || exit $status\n" +
+      ShellQuoted(MESSAGE_BOX_HOST) + " " + ShellQuoted(caption) + " " + ShellQuoted(text) +
+      " & pid=$!; shot=expected.png\n" + answer + "exit $status\n");
+  EXPECT_EQ(run.status, 0) << "the show ended with status 1, the expected box was answered:\n" << run.output;
+  EXPECT_EQ(run.output.find("no display"), std::string::npos) << "the box was shown, not written:\n" << run.output;
+  const e2e::Picture shown = e2e::ReadPicture(scratch_.Root() / "show.png"), expected = e2e::ReadPicture(scratch_.Root() / "expected.png");
+  ASSERT_FALSE(shown.empty() || expected.empty()) << run.output;
+  EXPECT_GT(shown.ShareAtLeast(128), 0.0) << "text and button are drawn";
+  EXPECT_TRUE(shown.width == expected.width && shown.height == expected.height && shown.rgb == expected.rgb)
+      << "the show's box (show.png) differs from one with \"" << text << "\" (expected.png)";
 }
 
 }  // namespace
