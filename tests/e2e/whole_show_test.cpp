@@ -161,13 +161,14 @@ TEST_F(WholeShow, EachUncoveredFlashIsWhiteFromTheFirstFrameAtOrAfterItsSyncNotB
                          at - previousFlash < rate / 2 || k >= Log().frames.size() ||
                          Log().frames[k].event == 1;
     if (covered) continue;
-    SCOPED_TRACE("code 2 of module " + std::to_string(sync.module) + " at order " + std::to_string(sync.order) +
-                 " row " + std::to_string(sync.row) + ", sample " + std::to_string(sync.sample) + ", frame " +
-                 std::to_string(k));
+    const std::string where = std::to_string(sync.order) + "/" + std::to_string(sync.row) + " (frame " +
+                              std::to_string(k) + ")";
+    SCOPED_TRACE(testing::Message() << "code 2 of module " << sync.module << " at order/row " << where
+                                    << ", sample " << sync.sample);
     EXPECT_TRUE(Frame(k).White()) << "the first frame at or after the sync is white";
     EXPECT_FALSE(Frame(k - 1).White()) << "the frame before it is not";
     ++checked;
-    seen += " " + std::to_string(sync.order) + "/" + std::to_string(sync.row) + "@" + std::to_string(k);
+    seen.append(" ").append(where);
   }
   EXPECT_GE(checked, 8) << "flashes checked:" << seen;
   RecordProperty("flashes", seen);
