@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
 #include "tools/zorvenia-capture/capture_output.h"
 #include "tools/zorvenia-capture/child_process.h"
 
@@ -104,16 +105,10 @@ TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) 
 
 // The streams of a media file as ffprobe lists them, one "codec,frames,duration" line each.
 std::string Probe(const fs::path& path) {
-  const std::string command = "ffprobe -v error -count_frames -show_entries "
-                              "stream=codec_name,nb_read_frames:format=duration -of csv=p=0 '" +
-                              path.string() + "'";
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
-    pclose(pipe);
-  }
-  return text;
+  return RunProgram("ffprobe -v error -count_frames -show_entries "
+                    "stream=codec_name,nb_read_frames:format=duration -of csv=p=0 " +
+                    ShellQuoted(path.string()))
+      .output;
 }
 
 TEST_F(CaptureOutputTest, TheVideoIsH264AndAacInMp4AndItsTemporariesAreGone) {

@@ -1,10 +1,9 @@
 // What a zorvenia-capture run leaves behind, read back for the end-to-end
 // checks: its log (the format is in tools/zorvenia-capture/capture_session.h),
-// its PNG frames and its WAV track; and a way to run the tool.
+// its PNG frames and its WAV track; and the build folder the programs are in.
 #pragma once
 
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -145,30 +144,10 @@ inline Wav ReadWav(const fs::path& path) {
   return wav;
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string errors;  // standard error (and output)
-};
-
-// Runs `command` through the shell with standard error captured.
-inline ToolRun RunCommand(const std::string& command) {
-  ToolRun run;
-  if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.errors.append(buffer, count);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return run;
-}
-
+// The build folder, where the programs and the archive are.
 inline fs::path BuildDir() {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
   return build ? build : ".";
 }
-
-// The tool in the build folder, beside the archive.
-inline std::string CaptureTool() { return "'" + (BuildDir() / "zorvenia-capture").string() + "'"; }
 
 }  // namespace e2e

@@ -27,9 +27,10 @@
 
 namespace {
 
-// Frame 0's clock. Any value would do; 0 is avoided because the show takes a
-// start time of 0 for "not playing".
-constexpr DWORD kClockBase = 1000;
+// Frame 0's clock, a minute as a machine's uptime would read: the show takes
+// a start time of 0 for "not playing", and its overlay clocks start at 0, so
+// a clock near 0 would draw a flash over the first frames.
+constexpr DWORD kClockBase = 60000;
 
 using WallClock = std::chrono::steady_clock;
 
@@ -213,9 +214,9 @@ class Capture {
 
   static void LogSyncCode(HSYNC, uint32_t channel, uint32_t code, void* module);
 
-  // The loading picture and its fade, then the music from the start order to
-  // the end: the last part (the event before the exit event) plays on the
-  // second module from its own start order.
+  // The loading picture (one frame) and its fade (fps frames), then the
+  // music from the start order to the end: the last part (the event before
+  // the exit event) plays on the second module from its own start order.
   void EstimateFrames(DemoApp* app) {
     std::vector<uint32_t> orders;
     for (const TimelineEvent* e = app->firstEvent; e; e = e->next) orders.push_back(e->start >> 16);
@@ -224,7 +225,7 @@ class Capture {
     const int32_t handover = static_cast<int32_t>(orders[orders.size() - 3]);
     const double seconds = CaptureMusicSeconds(ReadMember(kFirstMusic), ReadMember(kSecondMusic),
                                                app->options.startOrder, options_.toOrder, handover, end);
-    if (seconds >= 0) expected_ = frames_ + options_.fps + step_.FramesIn(seconds);
+    if (seconds >= 0) expected_ = 1 + options_.fps + step_.FramesIn(seconds);
   }
 
   void CheckEnd(DemoApp* app) {

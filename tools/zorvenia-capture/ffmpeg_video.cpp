@@ -8,8 +8,10 @@ std::vector<std::string> VideoEncodeArguments(const std::string& ffmpeg, const s
           std::to_string(width) + "x" + std::to_string(height), "-framerate", std::to_string(fps),
           "-i", "pipe:0",
           // Output: H.264 in 4:2:0 for every player; CRF 18 looks like the
-          // source, the "fast" preset keeps the encoder behind the renderer.
-          "-an", "-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p",
+          // source. "veryfast" takes less than half the processor time of
+          // "fast" for files no larger at this quality, and the encoder
+          // shares the two cores with the renderer.
+          "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
           "-f", "mp4", videoPath};
 }
 
