@@ -114,6 +114,13 @@ TEST_F(CaptureRun, WithoutFfmpegOutFailsAndPointsToFrames) {
   EXPECT_FALSE(fs::exists(Path("show.mp4")));
 }
 
+TEST_F(CaptureRun, ASizeTheDeviceDoesNotListIsRefused) {
+  const ProgramRun capture = Run("--size 333x250 --fps 10 --wav " + Quoted("a.wav"));
+  EXPECT_EQ(capture.status, 2) << capture.output;
+  EXPECT_NE(capture.output.find("--size 333x250 is not a display mode"), std::string::npos) << capture.output;
+  EXPECT_FALSE(fs::exists(Path("a.wav")));
+}
+
 // A copy of the tool in a folder of its own, where it looks for its archive.
 class CaptureElsewhere : public CaptureRun {
  protected:

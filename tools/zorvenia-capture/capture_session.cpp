@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -32,6 +33,9 @@ namespace {
 // a clock near 0 would draw a flash over the first frames.
 constexpr DWORD kClockBase = 60000;
 
+// The status of a command line that cannot work, as main answers it.
+constexpr int kUsageStatus = 2;
+
 using WallClock = std::chrono::steady_clock;
 
 double SecondsBetween(WallClock::time_point from, WallClock::time_point to) {
@@ -48,7 +52,7 @@ double ProcessorSeconds() {
 
 // Where the wall time of the frames went, for the closing line.
 struct Timings {
-  double startUp = 0;   // RunDemo's start to the first frame (loading)
+  double startUp = 0;   // RunDemo's start to the fade's first frame (loading)
   double render = 0;    // the demo's own frame work, between two hooks
   double readBack = 0;  // GfxReadSurfaceRGBA
   double audio = 0;     // mixing the sound library
@@ -122,6 +126,12 @@ class Capture {
       Fail("cannot read the frame back from the display");
     const auto readDone = WallClock::now();
     timings_.readBack += SecondsBetween(hookStart, readDone);
+    if (k == 0 && options_.width && (width != options_.width || height != options_.height))
+      Fail("--size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+               " is not a display mode of this device (4:3 sizes from 320x240 to 1600x1200, such as "
+               "640x480 or 1280x960); the show came up at " + std::to_string(width) + "x" +
+               std::to_string(height),
+           kUsageStatus);
     if (k == 0) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
     width_ = width;
     height_ = height;
@@ -163,7 +173,7 @@ class Capture {
   int Finish(int status) {
     if (finished_) return status;
     finished_ = true;
-    if (app_) progress_.Finish(Snapshot(app_));
+    if (app_ && frames_) progress_.Finish(Snapshot(app_));
     std::string error;
     if (!output_.Finish(&error)) {
       std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
@@ -177,9 +187,11 @@ class Capture {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& why) {
+  // Ends the capture with `why` on standard error; `status` 1 for an output
+  // that failed, kUsageStatus for an option the show cannot follow.
+  [[noreturn]] void Fail(const std::string& why, int status = 1) {
     std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "", why.c_str());
-    std::exit(Finish(1));
+    std::exit(Finish(status));
   }
 
   void WriteAudio(const int16_t* samples, uint32_t frames) {
