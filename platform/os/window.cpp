@@ -35,12 +35,31 @@ void RememberSdlError(const char* what) {
   lastError = std::string(what) + ": " + SDL_GetError();
 }
 
+bool IsHeadlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// SDL falls back to its offscreen driver when no window system answers; a
+// program would then run where no one sees it. Headless drivers count only
+// when SDL_VIDEODRIVER asks for them.
+bool HeadlessByChoice(const char* driver) {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return requested && SDL_strcasestr(requested, driver) != nullptr;
+}
+
 }  // namespace
 
 bool OsVideoInit() {
   if (videoUsers == 0) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       RememberSdlError("SDL video");
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsHeadlessDriver(driver) && !HeadlessByChoice(driver)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      lastError = "SDL video: no display (no window system answered; "
+                  "SDL_VIDEODRIVER=offscreen runs without one)";
       return false;
     }
     // Every window shares one OpenGL configuration, so the graphics layer's
@@ -68,7 +87,7 @@ void OsVideoQuit() {
 bool OsIsHeadless() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) driver = SDL_getenv("SDL_VIDEODRIVER");
-  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return IsHeadlessDriver(driver);
 }
 
 bool OsGetDesktopSize(int* width, int* height) {

@@ -35,7 +35,10 @@ constexpr int kHeadlessDesktopHeight = 1200;
 // with OsVideoQuit) and sets the one OpenGL configuration every window is
 // made with (3.3 core, RGBA8, no depth), so the graphics layer's context can
 // present into any of them. Returns false, with SDL's message in
-// OsLastError(), when no video driver works.
+// OsLastError(), when no video driver works. SDL's offscreen and dummy
+// drivers count only when SDL_VIDEODRIVER names them: with no window system
+// (no DISPLAY, an X server that does not answer) SDL would pick offscreen
+// by itself, and a program would run where no one can see it.
 bool OsVideoInit();
 void OsVideoQuit();
 
