@@ -9,7 +9,7 @@ FUZZ_TARGETS ?=
 JOBS         ?= 2
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format
+.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format soak
 
 all: build
 
@@ -42,6 +42,11 @@ $(FUZZ_DIR)/build.ninja:
 fuzz: build $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
 	@bash fuzz/run.sh $(BUILD_DIR) $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# 50 starts of the real zorvenia under Xvfb, each ended with Esc at another
+# moment (tests/e2e/soak.sh); slow, so not part of make test.
+soak: build
+	@bash tests/e2e/soak.sh $(BUILD_DIR)
 
 bench: build
 	@bash scripts/run-benches.sh $(BUILD_DIR)
