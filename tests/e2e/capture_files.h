@@ -1,6 +1,7 @@
 // What a zorvenia-capture run leaves behind, read back for the end-to-end
 // checks: its log (the format is in tools/zorvenia-capture/capture_session.h),
-// its PNG frames and its WAV track; and the build folder the programs are in.
+// its PNG frames and its WAV track. BuildDir() (real_demo.h) is the build
+// folder the programs are in.
 #pragma once
 
 #include <png.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/real_demo.h"
 #include "tools/zorvenia-capture/capture_output.h"
 
 namespace e2e {
@@ -44,6 +46,7 @@ struct CaptureLog {
   bool ended = false;
   uint64_t endFrames = 0, endSamples = 0;
   int endStatus = -1;
+  int64_t engineBytesHeld = -1;  // -1: not logged (the show did not reach its end)
 };
 
 inline bool ReadCaptureLog(const fs::path& path, CaptureLog* log) {
@@ -73,7 +76,15 @@ inline bool ReadCaptureLog(const fs::path& path, CaptureLog* log) {
       log->syncs.push_back(s);
     } else if (kind == "end") {
       words >> skip >> log->endFrames >> skip >> log->endSamples >> skip >> log->endStatus;
+      if (words.fail()) return false;
       log->ended = true;
+      std::string field;
+      int64_t held = 0;
+      if (words >> field) {
+        if (field != "engine-bytes-held" || !(words >> held)) return false;
+        log->engineBytesHeld = held;
+      }
+      continue;
     }
     if (words.fail()) return false;
   }
@@ -142,12 +153,6 @@ inline Wav ReadWav(const fs::path& path) {
   wav.samples.resize(dataBytes / 2);
   std::memcpy(wav.samples.data(), bytes.data() + 44, dataBytes);
   return wav;
-}
-
-// The build folder, where the programs and the archive are.
-inline fs::path BuildDir() {
-  const char* build = std::getenv("ZORVENIA_BUILD_DIR");
-  return build ? build : ".";
 }
 
 }  // namespace e2e

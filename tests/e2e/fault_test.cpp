@@ -139,7 +139,9 @@ struct SetupRun {
 // Starts `command` (the program, maybe behind a wrapper) on `display` with
 // the folder's settings; in the setup dialog, switches "Wait for vertical
 // retrace" over (so a saved file differs from the one read), ticks "Save
-// settings" and presses OK; waits for the show's window and presses Esc.
+// settings" and presses OK; then presses Esc into the show's window until
+// the program ends. The window may be remade while the display comes up, so
+// it is looked for afresh each time.
 SetupRun RunThroughSetupSaving(const VirtualDisplay& display, const DemoFolder& folder,
                                const std::vector<std::string>& command) {
   SetupRun run;
@@ -155,20 +157,27 @@ SetupRun RunThroughSetupSaving(const VirtualDisplay& display, const DemoFolder& 
       // Alt+V: "Wait for &vertical retrace"; Alt+S: "&Save settings in system
       // registry"; Enter: OK, the default button.
       display.PressKeys(dialog, "alt+v alt+s Return");
-      const std::string shown = display.WaitFor(program, kStartUpSeconds, [&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartUpSeconds);
+      std::string previous;  // the window and size seen last time
+      while (program.Running() && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& id : display.ProgramWindows()) {
-          const std::string name = display.WindowName(id);
-          if (id != dialog && name != "Please wait..." && name != "vantor_gfx") return id;
+          const std::string name = display.WindowName(id), size = display.WindowSize(id);
+          if (id == dialog || name == "Please wait..." || name == "vantor_gfx" || size.empty()) continue;
+          // Seen twice alike: the display is up (it passes through other sizes
+          // while it goes full screen, and again when the program leaves it).
+          if (previous == id + " " + size) {
+            if (run.displaySize.empty()) run.displaySize = size;
+            display.PressKeys(id, "Escape");
+          }
+          previous = id + " " + size;
         }
-        return std::string();
-      });
-      if (!shown.empty()) {
-        run.displaySize = display.WindowSize(shown);
-        display.PressKeys(shown, "Escape");
-      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+      if (run.displaySize.empty()) {
         for (const std::string& id : display.ProgramWindows()) run.windowsLeft += "'" + display.WindowName(id) + "' ";
-        const fs::path screen = BuildFolder() / "e2e-failed-run.png";
+        const fs::path screen = BuildDir() / "e2e-failed-run.png";
         if (display.Screenshot(screen)) run.windowsLeft += "; the screen: " + screen.string();
+        if (!display.Alive()) run.windowsLeft += "; the X server has gone";
       }
     }
     run.ended = program.Wait(kStartUpSeconds);
@@ -255,14 +264,14 @@ class ArchiveFaultTest : public FaultTest, public testing::WithParamInterface<Ar
 
 TEST_P(ArchiveFaultTest, EndsWithItsStatusAndMessage) {
   const ArchiveFault& fault = GetParam();
-  const fs::path alf = BuildFolder() / "alf";
+  const fs::path alf = BuildDir() / "alf";
   if (!fault.member) {
     folder.CopyBuiltArchive();
     const uintmax_t size = fs::file_size(folder.Archive());
     fs::resize_file(folder.Archive(), fault.keep > 0.9 ? size - 100 : static_cast<uintmax_t>(size * fault.keep));
   } else {
     const fs::path members = folder.Root() / "members";
-    ASSERT_EQ(RunProgram(ShellQuoted(alf.string()) + " extract " + ShellQuoted((BuildFolder() / "Zorvenia.alf").string()) +
+    ASSERT_EQ(RunProgram(ShellQuoted(alf.string()) + " extract " + ShellQuoted((BuildDir() / "Zorvenia.alf").string()) +
                          " " + ShellQuoted(members.string()))
                   .status,
               0);

@@ -35,7 +35,8 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-inline fs::path BuildFolder() {
+// The build folder, where the programs and the archive are.
+inline fs::path BuildDir() {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
   return build ? build : ".";
 }
@@ -59,7 +60,7 @@ class DemoFolder {
     if (mkdtemp(pattern.data())) root_ = pattern;
     fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
-    fs::copy_file(BuildFolder() / "zorvenia", Program());
+    fs::copy_file(BuildDir() / "zorvenia", Program());
     fs::create_directories(ConfigHome());
   }
   ~DemoFolder() {
@@ -78,7 +79,7 @@ class DemoFolder {
   fs::path SettingsFile() const { return SettingsFolder() / "registry"; }
 
   // The built archive, unchanged.
-  void CopyBuiltArchive() const { fs::copy_file(BuildFolder() / "Zorvenia.alf", Archive()); }
+  void CopyBuiltArchive() const { fs::copy_file(BuildDir() / "Zorvenia.alf", Archive()); }
 
   // A settings file of these bytes (the folder made first).
   void WriteSettings(const std::string& bytes) const {
@@ -218,6 +219,8 @@ class VirtualDisplay {
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
   bool Ready() const { return !name_.empty(); }
+  // The server is still running (a failed run may have lost it).
+  bool Alive() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
   const std::string& Name() const { return name_; }
 
   // xdotool with `arguments` (already quoted for the shell) on this display.

@@ -95,6 +95,11 @@ TEST_F(WholeShow, TheTimelineVisitsEveryEventInOrderAndTheExitEventEndsIt) {
   EXPECT_EQ(EventFrame(1), 1 + Log().fps);
 }
 
+// Once the show has ended and is freed (its timeline with every event and
+// scene, the common scene, both modules), the engine holds no more memory
+// than before the show was built: every allocation had its owner.
+TEST_F(WholeShow, TheEngineHoldsNoMemoryOnceTheShowIsFreed) { EXPECT_EQ(Log().engineBytesHeld, 0); }
+
 TEST_F(WholeShow, TheAudioIsExactlyAsLongAsTheVideoAndSilentUntilTheMusicStarts) {
   const Wav wav = ReadWav(WholeShowDir() / "audio.wav");
   EXPECT_EQ(wav.rate, kCaptureSampleRate);

@@ -15,6 +15,7 @@
 
 #include "demo/runtime/runtime.h"
 #include "engine/archive/archive.h"
+#include "engine/archive/memory.h"
 #include "engine/device/display.h"
 #include "engine/device/report_presenter.h"
 #include "platform/gfx/gfx.h"
@@ -87,6 +88,7 @@ class Capture {
         progress_(stderr, isatty(STDERR_FILENO)) {}
 
   bool Open() {
+    engineBytesAtStart_ = EngineBytesInUse;
     std::string error;
     if (!output_.Open(options_, ffmpeg_, &error)) {
       std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
@@ -116,7 +118,6 @@ class Capture {
       fadeStart_ = hookStart;
       fadeStartProcessor_ = ProcessorSeconds();
     }
-    app_ = app;
     const uint64_t k = frames_;
 
     DWORD width = 0, height = 0;
@@ -169,17 +170,23 @@ class Capture {
   }
 
   // Completes the files, logs the end and says what was made; answers the
-  // status to end with (1 when a file could not be completed).
+  // status to end with (1 when a file could not be completed). After the
+  // show's own end, the show is freed first and the log says how many bytes
+  // of engine memory outlived it.
   int Finish(int status) {
     if (finished_) return status;
     finished_ = true;
-    if (app_ && frames_) progress_.Finish(Snapshot(app_));
+    // TheDemo: the show while it exists (RunDemo deletes it when its loop ends).
+    if (TheDemo && frames_) progress_.Finish(Snapshot(TheDemo));
+    if (endReached_) FreeShow();
     std::string error;
     if (!output_.Finish(&error)) {
       std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
       if (status == 0) status = 1;
     }
-    WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d\n", frames_, stepper_.trackFrames(), status);
+    WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d", frames_, stepper_.trackFrames(), status);
+    if (showFreed_) WriteLog(" engine-bytes-held %" PRId64, engineBytesHeld_);
+    WriteLog("\n");
     if (log_) std::fclose(log_);
     log_ = nullptr;
     Summarize();
@@ -192,6 +199,16 @@ class Capture {
   [[noreturn]] void Fail(const std::string& why, int status = 1) {
     std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "", why.c_str());
     std::exit(Finish(status));
+  }
+
+  // The timeline with every event and scene, the common scene and both
+  // modules (ExitDemo, which ended the show, never returns to them).
+  void FreeShow() {
+    if (!TheDemo) return;
+    delete TheDemo;
+    TheDemo = nullptr;
+    showFreed_ = true;
+    engineBytesHeld_ = static_cast<int64_t>(EngineBytesInUse) - engineBytesAtStart_;
   }
 
   void WriteAudio(const int16_t* samples, uint32_t frames) {
@@ -297,7 +314,6 @@ class Capture {
   SoundStepper stepper_;
   ProgressReporter progress_;
   FILE* log_ = nullptr;
-  DemoApp* app_ = nullptr;
   std::vector<uint8_t> rgba_;
   uint32_t width_ = 0, height_ = 0;
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
@@ -307,6 +323,8 @@ class Capture {
   bool observed_ = false;
   bool endReached_ = false;
   bool finished_ = false;
+  bool showFreed_ = false;
+  int64_t engineBytesAtStart_ = 0, engineBytesHeld_ = 0;
   Timings timings_;
   double audioWriting_ = 0;
   WallClock::time_point fadeStart_, lastHookEnd_;

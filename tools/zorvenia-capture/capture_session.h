@@ -22,7 +22,10 @@
 //   sync CODE module M sample S order O row R
 //                                        a sync-effect code of module M (1 or 2)
 //                                        whose row starts at track sample S
-//   end frames K samples S status X
+//   end frames K samples S status X [engine-bytes-held B]
+//                                        B: after the show's own end, the
+//                                        engine memory still held once the
+//                                        show was freed (0 when nothing leaks)
 // The video's frame K shows time K / FPS of the audio track, whose samples
 // before that time number FrameStep::Samples(K).
 //
