@@ -1,9 +1,12 @@
 #include "demo/runtime/demo_app.h"
 
+#include <cstdio>
+
 #include "demo/runtime/run_hooks.h"
 #include "engine/device/display.h"
 #include "platform/os/accelerators.h"
 #include "platform/os/timer.h"
+#include "platform/os/window.h"
 #include "platform/os/window_class.h"
 
 DemoApp* TheDemo = nullptr;
@@ -45,7 +48,11 @@ void DemoApp::CreateMainWindow() {
   // Not shown here: the display takes the window over.
   HWND created = CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, instance,
                                  nullptr);
-  if (!created) ExitDemo("Creating window failed!");
+  if (!created) {
+    // The box says only what failed; the reason goes where a user can find it.
+    std::fprintf(stderr, "zorvenia: %s\n", OsLastError());
+    ExitDemo("Creating window failed!");
+  }
   MainWindow = window = created;
   accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kMainAcceleratorTable));
 }

@@ -16,7 +16,8 @@
 # one-second fade, which places the fade and the show for the later runs.
 #
 # Usage: tests/e2e/soak.sh [BUILD_DIR]. Writes BUILD_DIR/soak/runs.txt (one
-# line per run) and prints a summary; exits 1 when any run failed.
+# line per run) and what a failed run printed (run-N-output.txt), prints a
+# summary; exits 1 when any run failed.
 set -u
 
 build_dir=$(cd "${1:-build}" && pwd)
@@ -115,6 +116,8 @@ run_one() {
   done
   t_end=$(now)
   if kill -0 "$demo_pid" 2>/dev/null; then
+    # Its children too: SDL shows a message box from a child process of its own.
+    pkill -KILL -P "$demo_pid" 2>/dev/null
     kill -KILL "$demo_pid" 2>/dev/null
     ok=no why="${why:-still running ${deadline}s after Esc (hang)}"
   fi
@@ -143,7 +146,10 @@ run_one() {
     loaded_after=$(elapsed "$t_enter" "$t_end")
   fi
   max_exit=$(awk -v a="$max_exit" -v b="$to_exit" 'BEGIN { print (b > a) ? b : a }')
-  [ "$ok" = yes ] || failures=$((failures + 1))
+  if [ "$ok" != yes ]; then
+    failures=$((failures + 1))
+    cp "$output" "$out_dir/run-$number-output.txt"
+  fi
   printf '%2d %-8s order %-3s esc %5ss  status %3s  esc->end %6ss  %s\n' \
     "$number" "$moment" "$order" "$delay" "$status" "$to_exit" "${why:-ok}" | tee -a "$results"
 }
