@@ -112,6 +112,13 @@ void EnumerateDrivers() {
 
 int EnumerateDevices(GUID* guidRef, bool keep) {
   DeviceCount = ModeCount = ZFormatCount = TextureFormatCount = 0;
+  // A probe that failed part-way (its report ignored) left its objects; they
+  // are replaced here, so they go first. A display that is up keeps its own.
+  if (!DisplayActive) {
+    ReleaseAndForget(EngineDevice);
+    ReleaseAndForget(EngineDirect3D);
+    ReleaseAndForget(EngineDirectDraw);
+  }
 
   if (FAILED(DirectDrawCreateEx(guidRef, reinterpret_cast<LPVOID*>(&EngineDirectDraw),
                                 IID_IDirectDraw7, nullptr))) {

@@ -47,6 +47,19 @@ bool HeadlessByChoice(const char* driver) {
   return requested && SDL_strcasestr(requested, driver) != nullptr;
 }
 
+// SDL unloads the OpenGL libraries whenever video shuts down (the last
+// window closed) and loads them again with the next window; the drivers keep
+// blocks in their globals that an unload strands. One reference held for the
+// life of the process keeps them loaded: a process that opens and closes
+// windows again and again (tests, tools) neither pays for the reloads nor
+// leaves those blocks behind.
+void KeepOpenGlLoaded() {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  for (const char* library : {"libEGL.so.1", "libGL.so.1"}) SDL_LoadObject(library);
+}
+
 }  // namespace
 
 bool OsVideoInit() {
@@ -62,6 +75,7 @@ bool OsVideoInit() {
                   "SDL_VIDEODRIVER=offscreen runs without one)";
       return false;
     }
+    KeepOpenGlLoaded();
     // Every window shares one OpenGL configuration, so the graphics layer's
     // one context can draw into any of them: 3.3 core, RGBA8, no window
     // depth buffer (rendering goes to offscreen buffers).
@@ -150,6 +164,14 @@ BOOL DestroyWindow(HWND window) {
 
 bool OsIsWindow(HWND window) {
   return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
+}
+
+void OsDestroyAllWindows() {
+  while (!liveWindows.empty()) {
+    OsWindow* window = liveWindows.front();
+    while (window->parent) window = window->parent;  // a control goes with its dialog
+    DestroyWindow(window);
+  }
 }
 
 void OsSetWindowProcedure(HWND window, WNDPROC procedure) {

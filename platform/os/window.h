@@ -96,6 +96,10 @@ int OsGetControlId(HWND window);  // 0 for a top-level window
 // True while `window` is a live handle made by this layer (not destroyed).
 bool OsIsWindow(HWND window);
 
+// Destroys every window still alive (each gets its WM_DESTROY), as the end of
+// the process would: for tests that stand in for that end without ending.
+void OsDestroyAllWindows();
+
 // Client size of the window in pixels (drawable size for OpenGL).
 bool OsGetWindowSize(HWND window, int* width, int* height);
 bool OsSetWindowSize(HWND window, int width, int height);

@@ -14,7 +14,9 @@
 #include "demo/runtime/scene_event.h"
 #include "demo/runtime/timeline_event.h"
 #include "platform/os/message_box.h"
+#include "platform/os/message_loop.h"
 #include "platform/os/timer.h"
+#include "platform/os/window.h"
 #include "tests/demo/link_seams.h"
 #include "tests/os/temp_config_home.h"
 #include "tests/support/process_end_catcher.h"
@@ -54,6 +56,15 @@ class TestApp : public DemoApp {
  public:
   TestApp() : DemoApp(NoStartOrder(), WindowOnly{}) {}
   explicit TestApp(const DemoOptions& options) : DemoApp(options) {}
+  // The show destroys its window before it is deleted; so does a test's app,
+  // and the quit message that posts is not left for the next test.
+  ~TestApp() override {
+    if (!OsIsWindow(window)) return;
+    DestroyWindow(window);
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
 
   static DemoOptions NoStartOrder() {
     DemoOptions options;

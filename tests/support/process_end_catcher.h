@@ -7,6 +7,7 @@
 
 #include "engine/device/report.h"
 #include "engine/device/report_presenter.h"
+#include "platform/os/window.h"
 
 struct ProcessEnded {
   int status;
@@ -41,5 +42,9 @@ struct ProcessEndCatcher {
     active->fields = fields;
     return dialog == WarningReportDialog ? active->warningAnswer : 0;
   }
-  [[noreturn]] static void End(int status) { throw ProcessEnded{status}; }
+  // The windows the ended process left go as they would with it.
+  [[noreturn]] static void End(int status) {
+    OsDestroyAllWindows();
+    throw ProcessEnded{status};
+  }
 };

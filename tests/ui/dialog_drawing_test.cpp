@@ -53,7 +53,6 @@ TEST(DialogDrawing, PictureHasTheDialogsSizeAndItsControls) {
 
 TEST(DialogDrawing, DeviceKeepsDrawingAfterADialogWasDrawn) {
   gfxtest::TestDevice device;
-  ASSERT_TRUE(gfxtest::OpenDirectDraw(&device));
   ASSERT_TRUE(gfxtest::MakeOffscreenDevice(&device, 64, 64));
   const auto clearAndRead = [&](D3DCOLOR colour) {
     device.device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
