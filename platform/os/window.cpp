@@ -28,6 +28,8 @@ struct OsWindow {
 namespace {
 
 int videoUsers = 0;
+constexpr int kDisplayRetries = 20;  // 2 seconds in all
+constexpr Uint32 kDisplayRetryMs = 100;
 std::string lastError;
 std::vector<OsWindow*> liveWindows;  // every record not yet destroyed
 
@@ -60,21 +62,42 @@ void KeepOpenGlLoaded() {
   for (const char* library : {"libEGL.so.1", "libGL.so.1"}) SDL_LoadObject(library);
 }
 
+// One try at SDL's video on a window system (a headless driver only when
+// asked for); false with the reason in lastError.
+bool OpenVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    RememberSdlError("SDL video");
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (IsHeadlessDriver(driver) && !HeadlessByChoice(driver)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    lastError = "SDL video: no display (no window system answered; "
+                "SDL_VIDEODRIVER=offscreen runs without one)";
+    return false;
+  }
+  return true;
+}
+
+bool DisplayNamed() {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
 }  // namespace
 
 bool OsVideoInit() {
   if (videoUsers == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      RememberSdlError("SDL video");
-      return false;
+    // A busy X server can fail to take a connection for a moment, and one
+    // still starting takes none yet: a display that is named gets a few
+    // more tries before there is no video.
+    bool up = OpenVideo();
+    for (int retry = 0; !up && retry < kDisplayRetries && DisplayNamed(); ++retry) {
+      SDL_Delay(kDisplayRetryMs);
+      up = OpenVideo();
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (IsHeadlessDriver(driver) && !HeadlessByChoice(driver)) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      lastError = "SDL video: no display (no window system answered; "
-                  "SDL_VIDEODRIVER=offscreen runs without one)";
-      return false;
-    }
+    if (!up) return false;
     KeepOpenGlLoaded();
     // Every window shares one OpenGL configuration, so the graphics layer's
     // one context can draw into any of them: 3.3 core, RGBA8, no window

@@ -38,7 +38,9 @@ constexpr int kHeadlessDesktopHeight = 1200;
 // OsLastError(), when no video driver works. SDL's offscreen and dummy
 // drivers count only when SDL_VIDEODRIVER names them: with no window system
 // (no DISPLAY, an X server that does not answer) SDL would pick offscreen
-// by itself, and a program would run where no one can see it.
+// by itself, and a program would run where no one can see it. A display
+// named in DISPLAY or WAYLAND_DISPLAY that does not answer is tried again
+// for up to two seconds (a busy or starting server) before that failure.
 bool OsVideoInit();
 void OsVideoQuit();
 

@@ -61,13 +61,13 @@ TEST(ZorveniaUnderX11, EnterStartsTheShowAndEscEndsItWithStatus1) {
   EXPECT_EQ(run.output.find("Demo Exit Message"), std::string::npos) << run.output;
 }
 
-// Shell functions for the scripts below. find_window waits up to 30 s for a
-// window titled exactly $1 and prints its id (xdotool's --name search misses
+// Shell functions for the scripts below. find_window waits up to 180 s (a
+// sanitizer build on a loaded machine is that slow) for a window titled exactly $1 and prints its id (xdotool's --name search misses
 // SDL's message boxes, so every window's name is compared); grab saves the
 // window $1 as the PNG $2.
 constexpr const char kShellHelpers[] = R"sh(
 find_window() {
-  for n in $(seq 300); do
+  for n in $(seq 1800); do
     for i in $(xdotool search --class '.*' 2>/dev/null); do
       [ "$(xdotool getwindowname "$i" 2>/dev/null)" = "$1" ] && { echo "$i"; return 0; }
     done
@@ -81,7 +81,7 @@ grab() {
 }
 # ends_alone PID: the program ends within 30 s; its status.
 ends_alone() {
-  timeout 30 tail --pid="$1" -f /dev/null || kill "$1"
+  timeout 120 tail --pid="$1" -f /dev/null || kill "$1"
   wait "$1"
 }
 )sh";
