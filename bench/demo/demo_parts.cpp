@@ -9,16 +9,13 @@
 //
 // --step: show time per frame (default 100 ms; the parts' frames are drawn
 // as the show would draw them at that frame rate).
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "bench/demo/frame_timers.h"
@@ -38,13 +35,6 @@ struct PartFigures {
   double wallSeconds = 0;
   PhaseTimes phases;
 };
-
-std::string ClassName(const TimelineEvent* event) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*event).name(), nullptr, nullptr, &status),
-                                              std::free);
-  return status == 0 && name ? name.get() : typeid(*event).name();
-}
 
 // The show ends through ExitDemo; here that only stops the loop.
 struct ShowEnded {};
@@ -89,7 +79,7 @@ int main(int argc, char** argv) {
       if (!presented || index < 0) continue;
       if (index != lastIndex) {
         if (static_cast<int>(parts.size()) <= index) parts.resize(index + 1);
-        parts[index].name = ClassName(app->currentEvent);
+        parts[index].name = EventClassName(*app->currentEvent);
         lastIndex = index;
       }
       PartFigures& part = parts[index];

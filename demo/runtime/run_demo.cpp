@@ -1,3 +1,9 @@
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/runtime.h"
 #include "engine/device/display.h"
@@ -64,6 +70,13 @@ int CurrentEventIndex(const DemoBase* app) {
   for (const TimelineEvent* event = app->firstEvent; event; event = event->next, ++index)
     if (event == app->currentEvent) return index;
   return -1;
+}
+
+std::string EventClassName(const TimelineEvent& event) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(event).name(), nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 && name ? name.get() : typeid(event).name();
 }
 
 uint32_t CurrentTimelinePosition(const DemoBase* app) {

@@ -28,6 +28,7 @@
 // Threads: everything here runs on the application's thread.
 
 #include <cstdint>
+#include <string>
 
 #include "demo/runtime/demo_app.h"
 #include "demo/runtime/demo_options.h"
@@ -58,3 +59,5 @@ DemoExitObserver SetDemoExitObserver(DemoExitObserver observer);  // answers the
 // low; 0 without music).
 int CurrentEventIndex(const DemoBase* app);
 uint32_t CurrentTimelinePosition(const DemoBase* app);
+// The event's class name ("TunnelEvent"), for progress lines and logs.
+std::string EventClassName(const TimelineEvent& event);

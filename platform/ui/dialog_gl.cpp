@@ -8,20 +8,12 @@
 #include <map>
 #include <utility>
 
+#include <GL/glcorearb.h>
+
 #include "platform/os/window.h"
 #include "platform/ui/icon_images.h"
 
 namespace {
-
-constexpr unsigned kGlColorBufferBit = 0x4000;
-constexpr unsigned kGlTexture2D = 0x0DE1;
-constexpr unsigned kGlRgba = 0x1908;
-constexpr unsigned kGlUnsignedByte = 0x1401;
-constexpr unsigned kGlTextureMinFilter = 0x2801;
-constexpr unsigned kGlTextureMagFilter = 0x2800;
-constexpr unsigned kGlLinear = 0x2601;
-constexpr unsigned kGlPackAlignment = 0x0D05;
-constexpr unsigned kGlUnpackAlignment = 0x0CF5;
 
 struct GlCalls {
   void (*Viewport)(int, int, int, int);
@@ -93,14 +85,14 @@ SDL_GLContext UiGlContext() {
 void ClearUiFrame(int width, int height, float red, float green, float blue) {
   ui.gl.Viewport(0, 0, width, height);
   ui.gl.ClearColor(red, green, blue, 1.0f);
-  ui.gl.Clear(kGlColorBufferBit);
+  ui.gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
 void ReadUiFrame(int width, int height, std::vector<uint8_t>* rgba) {
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> rows(row * height);
-  ui.gl.PixelStorei(kGlPackAlignment, 1);
-  ui.gl.ReadPixels(0, 0, width, height, kGlRgba, kGlUnsignedByte, rows.data());
+  ui.gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  ui.gl.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   // OpenGL's rows start at the bottom.
   rgba->resize(rows.size());
   for (int y = 0; y < height; ++y)
@@ -115,11 +107,11 @@ unsigned IconTexture(int id, int size) {
   if (!pixels.empty()) {
     GlCalls& gl = ui.gl;
     gl.GenTextures(1, &texture);
-    gl.BindTexture(kGlTexture2D, texture);
-    gl.TexParameteri(kGlTexture2D, kGlTextureMinFilter, kGlLinear);
-    gl.TexParameteri(kGlTexture2D, kGlTextureMagFilter, kGlLinear);
-    gl.PixelStorei(kGlUnpackAlignment, 1);
-    gl.TexImage2D(kGlTexture2D, 0, kGlRgba, size, size, 0, kGlRgba, kGlUnsignedByte, pixels.data());
+    gl.BindTexture(GL_TEXTURE_2D, texture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   }
   ui.icons[{id, size}] = texture;
   return texture;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/archive/archive.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/loose_files.h"
 
 class AlfBytes {
@@ -51,21 +52,3 @@ class AlfBytes {
   std::vector<char> bytes_;
   std::vector<AlfDirectoryRecord> records_;
 };
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  FILE* file = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  fclose(file);
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::string bytes;
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, count);
-    fclose(file);
-  }
-  return bytes;
-}

@@ -2,7 +2,6 @@
 // of exactly the samples given, an MP4 with H.264 video and AAC audio of the
 // right length through the real ffmpeg, and failures that say what failed.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/program_run.h"
 #include "tools/zorvenia-capture/capture_output.h"
 #include "tools/zorvenia-capture/child_process.h"
@@ -61,23 +62,6 @@ class CaptureOutputTest : public ::testing::Test {
   fs::path dir_;
 };
 
-std::vector<uint8_t> ReadPngRgb(const fs::path& path, uint32_t* width, uint32_t* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  *width = image.width;
-  *height = image.height;
-  return rgb;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) {
   CaptureOptions options;
   options.fps = 10;
@@ -85,8 +69,7 @@ TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) 
   std::string error;
   ASSERT_TRUE(Capture(options, 3, &error)) << error;
   for (int k = 0; k < 3; ++k) {
-    uint32_t w = 0, h = 0;
-    const auto rgb = ReadPngRgb(dir_ / "frames" / FrameFileName(k), &w, &h);
+    const auto rgb = ReadPicture(dir_ / "frames" / FrameFileName(k)).rgb;
     ASSERT_EQ(rgb.size(), 64u * 48 * 3) << FrameFileName(k);
     const auto rgba = Frame(static_cast<uint8_t>(k * 20));
     for (size_t p = 0; p < 64 * 48; ++p)
@@ -95,7 +78,7 @@ TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) 
   EXPECT_EQ(FrameFileName(0), "frame000000.png");
   EXPECT_EQ(FrameFileName(123456), "frame123456.png");
   // 44-byte header, then 3 x 4410 stereo 16-bit frames.
-  const std::string wav = ReadAll(dir_ / "frames" / "audio.wav");
+  const std::string wav = ReadFile(dir_ / "frames" / "audio.wav");
   ASSERT_EQ(wav.size(), 44u + 3 * 4410 * 4);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   int16_t second;

@@ -14,11 +14,11 @@
 #include "demo/runtime/scene_event.h"
 #include "demo/runtime/timeline_event.h"
 #include "platform/os/message_box.h"
-#include "platform/os/message_loop.h"
 #include "platform/os/timer.h"
 #include "platform/os/window.h"
 #include "tests/demo/link_seams.h"
 #include "tests/os/temp_config_home.h"
+#include "tests/support/drain_messages.h"
 #include "tests/support/process_end_catcher.h"
 
 // timeGetTime answers `ScriptedClock::now` while one lives.
@@ -61,9 +61,7 @@ class TestApp : public DemoApp {
   ~TestApp() override {
     if (!OsIsWindow(window)) return;
     DestroyWindow(window);
-    MSG stale;
-    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DrainMessages();
   }
 
   static DemoOptions NoStartOrder() {

@@ -17,19 +17,18 @@
 namespace e2e {
 namespace {
 
-// The tool in the build folder beside the archive, with the defaults for
-// settings (an empty settings folder) and no start order from outside.
-std::string Capture(const fs::path& config, const std::string& arguments) {
+// The tool (by default the one in the build folder, beside the archive), with
+// the defaults for settings (an empty settings folder) and no start order
+// from outside.
+std::string Capture(const fs::path& config, const std::string& arguments,
+                    const fs::path& program = BuildDir() / "zorvenia-capture") {
   return "unset ZORVENIA_START_ORDER; XDG_CONFIG_HOME=" + ShellQuoted(config.string()) + " " +
-         ShellQuoted((BuildDir() / "zorvenia-capture").string()) + " " + arguments + " 2>&1";
+         ShellQuoted(program.string()) + " " + arguments + " 2>&1";
 }
 
 std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = ReadFile(entry.path());
   return files;
 }
 
@@ -53,8 +52,7 @@ TEST_F(CaptureRun, TwoRunsWithTheSameOptionsGiveTheSameFramesAndAudio) {
   ASSERT_GT(a.size(), 60u);
   ASSERT_EQ(a.size(), b.size());
   for (const auto& [name, bytes] : a) EXPECT_TRUE(bytes == b.at(name)) << name << " differs";
-  std::ifstream logA(Path("a.log")), logB(Path("b.log"));
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(logA), {}), std::string(std::istreambuf_iterator<char>(logB), {}));
+  EXPECT_EQ(ReadFile(Path("a.log")), ReadFile(Path("b.log")));
 }
 
 TEST_F(CaptureRun, APartOpensWithTheShowsFadeInFromBlack) {
@@ -129,8 +127,7 @@ class CaptureElsewhere : public CaptureRun {
     fs::copy_file(BuildDir() / "zorvenia-capture", Path("tool") / "zorvenia-capture");
   }
   ProgramRun RunCopy(const std::string& arguments) const {
-    return RunProgram("unset ZORVENIA_START_ORDER; XDG_CONFIG_HOME=" + Quoted("config") + " " +
-                      Quoted("tool/zorvenia-capture") + " " + arguments + " 2>&1");
+    return RunProgram(Capture(Path("config"), arguments, Path("tool") / "zorvenia-capture"));
   }
 };
 

@@ -75,7 +75,7 @@ std::string SettingsFileText(const RenderSettingsRecord& settings) {
     RenderSettings = settings;
     SaveRenderSettings();
   });
-  const std::string text = ReadWholeFile(scratch / "VantorII" / "registry");
+  const std::string text = ReadFile(scratch / "VantorII" / "registry");
   fs::remove_all(scratch);
   return text;
 }
@@ -184,7 +184,7 @@ SetupRun RunThroughSetupSaving(const VirtualDisplay& display, const DemoFolder& 
     run.ending = Ending(program);
     run.status = program.ExitStatus();
   }
-  run.output = ReadWholeFile(output);
+  run.output = ReadFile(output);
   return run;
 }
 
@@ -219,8 +219,8 @@ TEST_F(FaultTest, NoAudioOutputPlaysTheShowToItsEndOnTheClockDevice) {
   environment.push_back("ZORVENIA_START_ORDER=44");
   ChildProcess program({folder.Program().string()}, environment, output);
   ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(program.Wait(kNoAudioShowSeconds)) << "the show did not reach its end: " << ReadWholeFile(output);
-  const std::string printed = ReadWholeFile(output);
+  ASSERT_TRUE(program.Wait(kNoAudioShowSeconds)) << "the show did not reach its end: " << ReadFile(output);
+  const std::string printed = ReadFile(output);
   EXPECT_EQ(program.ExitStatus(), 1) << Ending(program) << "\n" << printed;
   EXPECT_FALSE(Contains(printed, "Demo Exit Message")) << printed;
   EXPECT_FALSE(Contains(printed, "Vantor II - ERROR")) << printed;
@@ -242,7 +242,7 @@ TEST_F(FaultTest, NoDisplayEndsWithAMessageOnStandardError) {
     const fs::path output = folder.Root() / "output.txt";
     ChildProcess program({folder.Program().string()}, environment, output);
     ASSERT_TRUE(program.Wait(kStartUpSeconds)) << "still running with no display";
-    const std::string printed = ReadWholeFile(output);
+    const std::string printed = ReadFile(output);
     EXPECT_EQ(program.ExitStatus(), 1) << Ending(program) << "\n" << printed;
     EXPECT_TRUE(Contains(printed, "[Demo Exit Message]\nCreating window failed!")) << printed;
   }
@@ -290,7 +290,7 @@ TEST_P(ArchiveFaultTest, EndsWithItsStatusAndMessage) {
   const fs::path output = folder.Root() / "output.txt";
   ChildProcess program({folder.Program().string()}, HeadlessEnvironment(folder), output);
   ASSERT_TRUE(program.Wait(kStartUpSeconds)) << "the start-up did not end";
-  const std::string printed = ReadWholeFile(output);
+  const std::string printed = ReadFile(output);
   EXPECT_EQ(program.ExitStatus(), fault.status) << Ending(program) << "\n" << printed;
   EXPECT_TRUE(Contains(printed, fault.message)) << printed;
 }
@@ -353,7 +353,7 @@ TEST_P(DamagedSettingsTest, ReadableValuesAreUsedAndTheSavedFileIsWhole) {
   EXPECT_TRUE(run.ended && run.status == 1) << run.ending << "\n" << run.output;
   EXPECT_EQ(run.displaySize, kFullScreenSize) << run.windowsLeft;
 
-  const std::string saved = ReadWholeFile(folder.SettingsFile());
+  const std::string saved = ReadFile(folder.SettingsFile());
   std::vector<RegistryValue> values;
   EXPECT_EQ(ParseRegistryText(saved.data(), saved.size(), &values), saved.size()) << saved;
   EXPECT_TRUE(SameStoredOptions(SettingsReadFrom(folder.ConfigHome()), expected)) << saved;
@@ -421,7 +421,7 @@ TEST_F(UnwritableSettingsTest, ReadOnlyFolder) {
   const SetupRun run = RunThroughSetupSaving(display, folder, command);
   ExpectQuietEnd(run);
   EXPECT_EQ(run.displaySize, "320x240");
-  EXPECT_EQ(ReadWholeFile(folder.SettingsFile()), stored);
+  EXPECT_EQ(ReadFile(folder.SettingsFile()), stored);
   EXPECT_EQ(FolderListing(folder.SettingsFolder()), std::vector<std::string>{"registry"});
 }
 
@@ -432,7 +432,7 @@ TEST_F(UnwritableSettingsTest, FullDisk) {
   if (!namespaces) GTEST_SKIP() << "no mount namespaces here: no small disk to fill";
   const fs::path keep = folder.Root() / "stored-registry";
   const fs::path witness = folder.Root() / "after";
-  WriteWholeFile(keep, stored);
+  WriteFile(keep, stored);
   fs::create_directories(folder.SettingsFolder());
   fs::create_directories(witness);
   const char* script =
@@ -447,7 +447,7 @@ TEST_F(UnwritableSettingsTest, FullDisk) {
                                               folder.Program().string()});
   ExpectQuietEnd(run);
   EXPECT_EQ(run.displaySize, "320x240");
-  EXPECT_EQ(ReadWholeFile(witness / "registry"), stored);
+  EXPECT_EQ(ReadFile(witness / "registry"), stored);
   EXPECT_EQ(FolderListing(witness), (std::vector<std::string>{"filler", "registry"}));
 }
 
@@ -455,11 +455,11 @@ TEST_F(UnwritableSettingsTest, FullDisk) {
 // defaults: full screen) or written, and the file stays as it was.
 TEST_F(UnwritableSettingsTest, FileInPlaceOfTheFolder) {
   const std::string inTheWay = "not a folder\n";
-  WriteWholeFile(folder.SettingsFolder(), inTheWay);
+  WriteFile(folder.SettingsFolder(), inTheWay);
   const SetupRun run = RunThroughSetupSaving(display, folder, {folder.Program().string()});
   ExpectQuietEnd(run);
   EXPECT_EQ(run.displaySize, kFullScreenSize);
-  EXPECT_EQ(ReadWholeFile(folder.SettingsFolder()), inTheWay);
+  EXPECT_EQ(ReadFile(folder.SettingsFolder()), inTheWay);
   EXPECT_EQ(FolderListing(folder.ConfigHome()), std::vector<std::string>{"VantorII"});
 }
 

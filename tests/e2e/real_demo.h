@@ -20,13 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/program_run.h"
 
 extern char** environ;
@@ -39,15 +38,6 @@ namespace fs = std::filesystem;
 inline fs::path BuildDir() {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
   return build ? build : ".";
-}
-
-inline std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteWholeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A scratch folder with build/zorvenia copied in (the program looks for
@@ -84,7 +74,7 @@ class DemoFolder {
   // A settings file of these bytes (the folder made first).
   void WriteSettings(const std::string& bytes) const {
     fs::create_directories(SettingsFolder());
-    WriteWholeFile(SettingsFile(), bytes);
+    WriteFile(SettingsFile(), bytes);
   }
 
  private:

@@ -137,7 +137,7 @@ TEST_F(ZorveniaEndsUnderX11, AMissingArchiveIsSaidInTheDemoExitMessageBox) {
       " & pid=$!; shot=expected.png\n" + answer + "exit $status\n");
   EXPECT_EQ(run.status, 0) << "the show ended with status 1, the expected box was answered:\n" << run.output;
   EXPECT_EQ(run.output.find("no display"), std::string::npos) << "the box was shown, not written:\n" << run.output;
-  const e2e::Picture shown = e2e::ReadPicture(scratch_.Root() / "show.png"), expected = e2e::ReadPicture(scratch_.Root() / "expected.png");
+  const Picture shown = ReadPicture(scratch_.Root() / "show.png"), expected = ReadPicture(scratch_.Root() / "expected.png");
   ASSERT_FALSE(shown.empty() || expected.empty()) << run.output;
   EXPECT_GT(shown.ShareAtLeast(128), 0.0) << "text and button are drawn";
   EXPECT_TRUE(shown.width == expected.width && shown.height == expected.height && shown.rgb == expected.rgb)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/os/message_loop.h"
+#include "tests/support/drain_messages.h"
 #include "platform/os/window_class.h"
 
 struct Received {
@@ -53,11 +54,7 @@ class OsWindowTest : public testing::Test {
   }
 
   // Empties the queue, the quit request included.
-  static void Drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
+  static void Drain() { DrainMessages(); }
 
   // Every message waiting now, taken off the queue (WM_QUIT included).
   static std::vector<MSG> TakeAll() {

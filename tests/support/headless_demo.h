@@ -17,9 +17,9 @@
 #include "engine/device/display.h"
 #include "engine/device/engine_init.h"
 #include "engine/textures/texture_table.h"
-#include "platform/os/message_loop.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"
+#include "tests/support/drain_messages.h"
 
 class HeadlessDemo {
  public:
@@ -51,9 +51,7 @@ class HeadlessDemo {
     ImageLoaders.count = 0;
     TextureSearchPath[0] = ObjectSearchPath[0] = '\0';
     // A quit message left by an earlier run in this process would end RunDemo at once.
-    MSG stale;
-    while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    DrainMessages();
   }
   ~HeadlessDemo() {
     delete (app_ ? app_ : TheDemo);  // Run leaves the application behind when the demo ended through ExitDemo

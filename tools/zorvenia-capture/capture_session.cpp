@@ -1,6 +1,5 @@
 #include "tools/zorvenia-capture/capture_session.h"
 
-#include <cxxabi.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,9 +7,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "demo/runtime/runtime.h"
@@ -59,15 +56,6 @@ struct Timings {
   double audio = 0;     // mixing the sound library
   double writing = 0;   // PNG, WAV, the pipe to ffmpeg
 };
-
-// The class name of an event ("TunnelEvent"), for the progress line and the log.
-std::string EventName(const TimelineEvent* event) {
-  if (!event) return "loading";
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(typeid(*event).name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? name.get() : typeid(*event).name();
-}
 
 std::vector<uint8_t> ReadMember(const char* name) {
   std::vector<uint8_t> bytes;
@@ -224,9 +212,11 @@ class Capture {
     const int index = CurrentEventIndex(app);
     const uint32_t position = CurrentTimelinePosition(app);
     const uint32_t order = position >> 16, row = (position & 0xFFFF) / 10;
-    if (index != lastEvent_ && index >= 0)
-      WriteLog("event %d %s frame %" PRIu64 " order %u row %u\n", index + 1, EventName(app->currentEvent).c_str(),
-               k, order, row);
+    if (index != lastEvent_) {
+      part_ = app->currentEvent ? EventClassName(*app->currentEvent) : "loading";
+      if (index >= 0)
+        WriteLog("event %d %s frame %" PRIu64 " order %u row %u\n", index + 1, part_.c_str(), k, order, row);
+    }
     lastEvent_ = index;
     if (drawn) WriteLog("frame %" PRIu64 " event %d order %u row %u\n", k, index + 1, order, row);
   }
@@ -274,7 +264,7 @@ class Capture {
   ProgressSnapshot Snapshot(DemoApp* app) const {
     ProgressSnapshot s;
     const uint32_t position = CurrentTimelinePosition(app);
-    s.part = EventName(app->currentEvent);
+    s.part = part_;
     s.order = position >> 16;
     s.row = (position & 0xFFFF) / 10;
     s.frames = frames_;
@@ -319,6 +309,7 @@ class Capture {
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
   uint64_t expected_ = 0;  // estimate; 0 until the modules are known
   int lastEvent_ = -1;
+  std::string part_ = "loading";  // the class name of the current event, for the progress line
   uint32_t stalled_ = 0;
   bool observed_ = false;
   bool endReached_ = false;
