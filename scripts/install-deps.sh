@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   # engine and platform libraries
   libsdl2-dev libopenmpt-dev libjpeg-dev libpng-dev libfreetype-dev
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
