@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/archive/archive.h"
-#include "engine/device/engine_init.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
@@ -19,25 +17,11 @@
 #include "engine/textures/texture_entry.h"
 #include "engine/textures/texture_table.h"
 #include "engine/textures/upload.h"
+#include "tests/content/show_archive.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/report_recorder.h"
 
 namespace {
-
-// The scenes the show loads, with the length of their part in seconds.
-struct ShowScene {
-  const char* member;
-  float seconds;
-  bool drawnWithoutClearing;  // the colour buffer keeps the last frame
-};
-const ShowScene kScenes[] = {
-    {"scenes\\common.lws", 0, false},     {"scenes\\tunnel.lws", 42, true},
-    {"scenes\\landscape.lws", 48, true},  {"scenes\\picture.lws", 18, true},
-    {"scenes\\CubeWorld.lws", 24, true},  {"scenes\\500.lws", 18, true},
-    {"scenes\\balls.lws", 12, true},      {"scenes\\Sss.lws", 60, false},
-    {"scenes\\hidden_world.lws", 12, false}, {"scenes\\last_action.lws", 24, false},
-    {"scenes\\credits.lws", 67, false},
-};
 
 // Pictures the show's events register by file name.
 const char* const kRegisteredPictures[] = {
@@ -48,39 +32,7 @@ const char* const kRegisteredPictures[] = {
     "psychodelic2.jpg",
 };
 
-void PrintTo(const ShowScene& scene, std::ostream* out) { *out << scene.member; }
-
 bool PowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
-
-std::string ArchivePath() {
-  const char* dir = std::getenv("ZORVENIA_BUILD_DIR");
-  return std::string(dir ? dir : ".") + "/Zorvenia.alf";
-}
-
-// Mounts the archive and starts the engine's loaders, once per process.
-bool ArchiveReady() {
-  static const bool ready = [] {
-    InitEngineFiles();
-    return ArchiveMount(ArchivePath().c_str()) == 1;
-  }();
-  return ready;
-}
-
-// A scene loaded from the archive, given back at the end of the scope.
-struct LoadedScene {
-  Scene scene{};
-  int result;
-  ReportRecorder reports;
-  explicit LoadedScene(const char* member) { result = LoadScene(member, &scene); }
-  ~LoadedScene() {
-    if (scene.surfaces != nullptr) FreeScene(&scene);
-  }
-};
-
-class ShowArchive : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(ArchiveReady()) << "cannot mount " << ArchivePath(); }
-};
 
 TEST_F(ShowArchive, StaysUnderTwentyMegabytes) {
   EXPECT_LT(std::filesystem::file_size(ArchivePath()), 20u << 20);
@@ -132,11 +84,7 @@ TEST_P(SceneLoads, WithObjectsLightsAMovingCameraAndPowerOfTwoTextures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Show, SceneLoads, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<ShowScene>& info) {
-                           std::string name = info.param.member + 7;  // after "scenes\"
-                           name = name.substr(0, name.size() - 4);
-                           return name[0] >= '0' && name[0] <= '9' ? "n" + name : name;
-                         });
+                         SceneTestName);
 
 TEST_F(ShowArchive, CommonSceneCarriesTheLoadingPicture) {
   LoadedScene loaded("scenes\\common.lws");

@@ -37,11 +37,27 @@ void AddStars(Image& img, uint32_t seed, int count, float brightness) {
   }
 }
 
-Rgb Plasma(float x, float y, float scale, uint32_t seed) {
+Rgb NightSky(float x, float y, float scale, uint32_t seed) {
   float u = x / scale, v = y / scale;
-  float w = std::sin(u * 1.7f + std::sin(v * 0.9f) * 2.0f) + std::sin(v * 1.3f + std::cos(u * 1.1f) * 2.5f) +
-            std::sin((u + v) * 0.7f + Fbm(u * 0.5f, v * 0.5f, seed, 3) * 6.0f);
-  return Hue(w * 0.25f + 0.6f);
+  // Deep blue at the top turning to violet further down, with slow drifts of
+  // teal and rose nebula; everything stays dark so that text reads on it.
+  Rgb base = Mix(Hex(0x060A1E), Hex(0x120822), Smoothstep(0, 16, v));
+  float cloud = Smoothstep(0.45f, 0.85f, Fbm(u * 0.8f, v * 0.8f, seed, 5));
+  float tint = Fbm(u * 0.3f + 5, v * 0.3f, seed + 1, 3);
+  Rgb nebula = Mix(Hex(0x1C5A78), Hex(0x6A2A70), Smoothstep(0.35f, 0.65f, tint));
+  Rgb c = base + nebula * (0.55f * cloud);
+  // A few stars on a cell grid: each cell holds one, at its own place.
+  const float cell = 26;
+  int cx = int(std::floor(x / cell)), cy = int(std::floor(y / cell));
+  for (int j = cy - 1; j <= cy + 1; ++j)
+    for (int i = cx - 1; i <= cx + 1; ++i) {
+      uint32_t a = uint32_t(i + 4096), b = uint32_t(j + 4096);
+      float sx = (i + Hash01(a, b, seed + 7)) * cell, sy = (j + Hash01(a, b, seed + 8)) * cell;
+      float bright = std::pow(Hash01(a, b, seed + 9), 6.0f);
+      float d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
+      c = c + Mix(Hex(0xA8C8FF), Hex(0xFFE8C0), Hash01(a, b, seed + 10)) * (bright * std::exp(-d2 * 0.9f));
+    }
+  return c;
 }
 
 Image ZoomBlur(const Image& src, float cx, float cy, float amount, int steps) {

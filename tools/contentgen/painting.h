@@ -1,6 +1,6 @@
 #pragma once
 // Painting recipes shared by the pictures: chrome letter fills, glows,
-// star fields, plasma.
+// star fields, the credits' night sky.
 
 #include "tools/contentgen/image.h"
 
@@ -14,8 +14,10 @@ void AddGlow(Image& img, const Mask& m, int radius, Rgb colour, float strength);
 // Scatters stars (a tile when `wrap`), brighter ones with a small halo.
 void AddStars(Image& img, uint32_t seed, int count, float brightness);
 
-// Psychedelic plasma colour at (x, y) in pixels, `scale` pixels per swirl.
-Rgb Plasma(float x, float y, float scale, uint32_t seed);
+// A dark night sky with soft nebula and stars at (x, y) in pixels, `scale`
+// pixels per cloud; a function of the place alone, so pictures that cut one
+// sky into pieces join without a seam.
+Rgb NightSky(float x, float y, float scale, uint32_t seed);
 
 // Radial zoom blur about (cx, cy): averages `steps` copies scaled towards the centre.
 Image ZoomBlur(const Image& src, float cx, float cy, float amount, int steps);

@@ -296,20 +296,33 @@ void Paniena(ContentWriter& out, const std::string& name, float physW, int style
       pic.at(x, y) = portrait.At((x + 0.5f) / w * physW, (y + 0.5f) / h * 3, hue, c);
       cover.at(x, y) = c;
     }
-  // A white rim around the silhouette, and the mask a little wider than it.
+  // The figure stands on a pop-art poster of flat colour and halftone dots
+  // with a white border; the mask covers the whole poster, so the flash
+  // replaces the scene there instead of adding faintly onto it.
+  const float inset = 10, border = 5;
   Mask rim = cover;
-  Blur(rim, 3);
-  for (size_t i = 0; i < rim.v.size(); ++i) {
-    float edge = Clamp01(rim.v[i] * 2) * (1 - cover.v[i]);
-    pic.px[i] = pic.px[i] * cover.v[i] + Rgb{1, 0.9f, 1} * edge;
-    float m = std::max(cover.v[i], edge);
-    mask.px[i] = {m, m, m};
-  }
+  Blur(rim, 2);
+  Rgb paper = Hue(hue + 0.5f), dots = Hue(hue + 0.62f) * 0.55f;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float edge = std::min({float(x), float(w - 1 - x), float(y), float(h - 1 - y)}) - inset;
+      float poster = Clamp01(edge + 0.5f), inner = Clamp01(edge - border + 0.5f);
+      float gx = x / 9.0f, gy = y / 9.0f;
+      float dot = Clamp01((0.32f - std::hypot(gx - std::round(gx), gy - std::round(gy))) * 8);
+      Rgb ground = Mix(Mix(paper, dots, dot), Rgb{1, 1, 1}, poster - inner);
+      size_t i = size_t(y) * w + x;
+      float c = cover.v[i];
+      float outline = Clamp01(rim.v[i] * 2) * (1 - c);  // a black ink line round the figure
+      pic.px[i] = Mix(Mix(ground * poster, Rgb{}, outline * inner), pic.px[i] * 1.15f, c * inner);
+      mask.px[i] = {poster, poster, poster};
+    }
   out.Picture(name + ".jpg", pic);
   out.Picture(name + "_mask.jpg", mask);
 }
 
-// One credits strip: three screens of plasma with the credits text on it.
+// One credits strip: three screens of night sky with the credits text on it.
+// The two strips are cut from one sky (`top` is the strip's first row in it),
+// so where one strip ends and the next begins, the sky runs on.
 struct CreditLine {
   int y;           // baseline, texels from the top
   float size;
@@ -317,15 +330,15 @@ struct CreditLine {
   int kind;        // 0 name, 1 role heading, 2 title (chrome), 3 small
 };
 
-Image CreditsStrip(Fonts& f, uint32_t seed, std::initializer_list<CreditLine> lines) {
+Image CreditsStrip(Fonts& f, int top, std::initializer_list<CreditLine> lines) {
   const int w = 512, h = 2048;
   float xs = TexelAspect(w, h, kScreenW, 3 * kScreenH);
   Image img(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      Rgb p = Plasma(x / xs, y, 260, seed);
-      float vignette = 0.55f + 0.45f * std::sin(float(x) / w * kPi);
-      img.at(x, y) = p * (0.38f * vignette);
+      Rgb p = NightSky((x + 0.5f) / xs, float(top + y) + 0.5f, 260, 41);
+      float vignette = 0.6f + 0.4f * std::sin(float(x) / w * kPi);
+      img.at(x, y) = p * vignette;
     }
   // One mask per kind of line, so each shadow and glow is blurred once.
   Mask kinds[4] = {Mask(w, h), Mask(w, h), Mask(w, h), Mask(w, h)};
@@ -404,7 +417,7 @@ void WriteShowPictures(ContentWriter& out, Fonts& f) {
   out.Picture("mirelo2a.jpg", Mirelo2a(f));
   // Strip 2 scrolls in first, strip 1 hangs below it.
   out.Picture("psychodelic2.jpg",
-              CreditsStrip(f, 41,
+              CreditsStrip(f, 0,
                            {{300, 120, "ZORVENIA", 2},
                             {380, 34, "a real-time demo by MIRELO", 3},
                             {780, 40, "CODE", 1},
@@ -418,18 +431,20 @@ void WriteShowPictures(ContentWriter& out, Fonts& f) {
                             {1870, 64, "Fennek", 0}}),
               90, true);
   out.Picture("psychodelic.jpg",
-              CreditsStrip(f, 42,
+              // The closing lines are whole on screen from 56 s into the credits
+              // until the fade to black at 62 s has nearly ended.
+              CreditsStrip(f, 2048,
                            {{200, 40, "ENGINE", 1},
                             {290, 64, "Vantor II", 0},
                             {350, 30, "version 0.56 beta", 3},
-                            {640, 40, "GREETINGS", 1},
-                            {720, 34, "to everyone who still codes,", 3},
-                            {770, 34, "draws and tracks for fun", 3},
-                            {1100, 40, "MADE WITH", 1},
-                            {1180, 34, "our own tools, from scratch", 3},
-                            {1560, 52, "THANKS FOR WATCHING", 0},
-                            {1760, 120, "MIRELO", 2},
-                            {1840, 30, "see you in the next world", 3}}),
+                            {580, 40, "GREETINGS", 1},
+                            {660, 34, "to everyone who still codes,", 3},
+                            {710, 34, "draws and tracks for fun", 3},
+                            {930, 40, "MADE WITH", 1},
+                            {1010, 34, "our own tools, from scratch", 3},
+                            {1220, 46, "THANKS FOR WATCHING", 0},
+                            {1395, 120, "MIRELO", 2},
+                            {1460, 30, "see you in the next world", 3}}),
               90, true);
   out.Picture("textures\\zorvenia_title.jpg", LoadingTitle(f), 90);
 }

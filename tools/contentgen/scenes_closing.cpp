@@ -43,6 +43,7 @@ Mesh SnakeShape(float phase, const SurfaceDesc& skin) {
 }
 
 // Three neon serpents slithering (a morph chain) between marble pillars.
+constexpr float kPillarRing = 160;  // distance of the pillars from the middle
 void SssScene(ContentWriter& out) {
   const float last = Frames(62);
   SurfaceDesc skin = Plain("SnakeSkin", 0xFFFFFF, 0.9f, 0.8f, 64);
@@ -63,9 +64,10 @@ void SssScene(ContentWriter& out) {
   SurfaceDesc stone = Plain("Pillar", 0xFFFFFF, 0.9f, 0.5f, 32);
   stone.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\marble.jpg", 1, {1, 30, 1}));
   int p = pillars.Surface(stone);
+  // Tall enough to run out of the top of the frame from wherever the camera is.
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4 + kPi / 8;
-    AddColumn(pillars, {200 * std::sin(a), 0, 200 * std::cos(a)}, 7, 90, 16, p);
+    AddColumn(pillars, {kPillarRing * std::sin(a), 0, kPillarRing * std::cos(a)}, 7, 260, 16, p);
   }
   Mesh halo;
   AddTorus(halo, {{0, 0, 0}, 0, kPi / 2, 0}, 9, 0.6f, 32, 6, halo.Surface(Glow("PillarHalo", 0xA040FF)));
@@ -78,7 +80,7 @@ void SssScene(ContentWriter& out) {
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4 + kPi / 8;
     AddObject(s, Object(haloPath, Sampled(0, last, 30, [=](float f) {
-                          return Pose{{200 * std::sin(a), 98 + 3 * std::sin(f / 20 + i), 200 * std::cos(a)}, {f * 0.5f, 0, 0}};
+                          return Pose{{kPillarRing * std::sin(a), 98 + 3 * std::sin(f / 20 + i), kPillarRing * std::cos(a)}, {f * 0.5f, 0, 0}};
                         })));
   }
   // Each serpent: a visible body morphing along the chain a -> b -> c (one
@@ -99,12 +101,26 @@ void SssScene(ContentWriter& out) {
     s.objects[middle - 1].morph = Animated(0.0f);
     s.objects[middle - 1].morphTarget = tail;
   }
+  // Neon rings turning over the serpents fill the space above them.
+  Mesh crown;
+  AddTorus(crown, {{0, 0, 0}, 0, kPi / 2, 0}, 60, 1.3f, 96, 8, crown.Surface(Glow("CrownGreen", 0x30FF70)));
+  Mesh crown2;
+  AddTorus(crown2, {{0, 0, 0}, 0, kPi / 2, 0}, 95, 1.0f, 128, 8, crown2.Surface(Glow("CrownViolet", 0xB040FF)));
+  AddObject(s, Object(SaveObject(out, "sss_crown", crown), Sampled(0, last, 30, [](float f) {
+                        return Pose{{0, 80 + 6 * std::sin(f / 90), 0}, {f * 0.3f, 12 * std::sin(f / 200), 10 * std::cos(f / 160)}};
+                      })));
+  AddObject(s, Object(SaveObject(out, "sss_crown_outer", crown2), Sampled(0, last, 30, [](float f) {
+                        return Pose{{0, 125 + 8 * std::sin(f / 110), 0}, {-f * 0.2f, 8 * std::cos(f / 170), 14 * std::sin(f / 210)}};
+                      })));
+  // The camera looks now down on the serpents, now up past them at the rings
+  // and pillars; it circles at 70 to 130 from the middle, inside the pillars
+  // and above the serpents' backs.
   int focus = AddObject(s, Null("Focus", Sampled(0, last, 30, [](float f) {
-                                   return Pose{{20 * std::sin(f / 150), 4, 25 * std::cos(f / 120)}};
+                                   return Pose{{20 * std::sin(f / 150), 24 + 20 * std::sin(f / 130 + 2), 25 * std::cos(f / 120)}};
                                  })));
   s.camera = Sampled(0, last, 60, [](float f) {
-    float a = (f * 0.2f - 20) * kPi / 180;
-    float r = 120 - 45 * std::sin(f / 240), y = 28 + 20 * std::sin(f / 170);
+    float a = (f * 0.32f - 20) * kPi / 180;
+    float r = 100 - 30 * std::sin(f / 240), y = 38 + 22 * std::sin(f / 170);
     return Pose{{r * std::sin(a), y, -r * std::cos(a)}};
   });
   s.cameraTarget = focus;
@@ -124,18 +140,28 @@ void SssScene(ContentWriter& out) {
   out.Scene("scenes\\Sss.lws", s);
 }
 
-// A floating rock with ruins on top: a lumpy sphere flattened above and
-// drawn out into a point below.
+// A floating rock with ruins on top: a craggy sphere cut flat above, in
+// ledges at its sides and drawn out into a jagged point below; moss on the
+// flat top.
 Mesh Island(uint32_t seed) {
   Mesh m;
   SurfaceDesc rock = Plain("Rock", 0xFFFFFF, 0.9f, 0.1f, 8);
   rock.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\stone.jpg", 1, {30, 1, 30}));
-  AddSphere(m, {0, 0, 0}, 20, 20, 10, m.Surface(rock));
+  AddSphere(m, {0, 0, 0}, 20, 40, 20, m.Surface(rock));
   for (Vec3& q : m.points) {
-    float n = 0.75f + 0.5f * ValueNoise(q.x / 8 + 10, q.z / 8 + q.y / 11, seed);
+    Vec3 d = Normalized(q);
+    float crag = Fbm(d.x * 2.2f + 10, d.z * 2.2f + d.y * 1.7f, seed, 4);
+    float n = 0.7f + 0.6f * crag;
     q = q * n;
-    q.y = q.y > 0 ? q.y * 0.3f : q.y * 2.2f;
+    // Ledges: the sides step in every few units of height.
+    float ledge = 1 - 0.12f * Smoothstep(0.55f, 0.9f, std::fabs(std::sin(q.y * 0.45f + crag * 3)));
+    q.x *= ledge, q.z *= ledge;
+    q.y = q.y > 0 ? std::min(q.y * 0.3f, 3.0f + crag) : q.y * (2.0f + 0.8f * crag);
   }
+  // The top, where the rock was cut flat, is grown over.
+  int moss = m.Surface(Plain("Moss", 0x4E6E3A, 0.9f, 0.05f, 4));
+  for (Triangle& t : m.triangles)
+    if (m.points[t.a].y > 2 && m.points[t.b].y > 2 && m.points[t.c].y > 2) t.surface = moss;
   SurfaceDesc ruin = Plain("Ruin", 0xFFFFFF, 0.9f, 0.3f, 16);
   ruin.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\stone.jpg", 1, {1, 12, 1}));
   int r = m.Surface(ruin);
@@ -181,10 +207,12 @@ void HiddenWorldScene(ContentWriter& out) {
   s.lights.push_back(Distant("Sun", {40, 35, 0}, 0xFFE8C0, 1.0f));
   s.lights.push_back(Distant("Fill", {-140, -10, 0}, 0x80A0C0, 0.4f));
   s.ambientIntensity = 0.35f;
-  // The fog lifts: at first it swallows everything beyond a few metres.
+  // The fog lifts.
   s.fogType = 1;
-  s.fogMin = Envelope({{0, 0}, {220, 120}});
-  s.fogMax = Envelope({{0, 12}, {50, 45}, {230, 650}});
+  // From the first frame the nearest islands and the wisps show as shapes
+  // in the grey, the farther ones come out of it as it lifts.
+  s.fogMin = Envelope({{0, 15}, {220, 120}});
+  s.fogMax = Envelope({{0, 130}, {60, 190}, {230, 650}});
   RgbBytes(s.fogColour, 0x8898A8);
   RgbBytes(s.backdrop, 0x8898A8);
   out.Scene("scenes\\hidden_world.lws", s);
@@ -278,19 +306,20 @@ void LastActionScene(ContentWriter& out) {
 }
 
 // Glowing shapes rising at the sides of the screen over the scrolling credits;
-// nothing covers the middle, where the text runs.
+// they keep to the outer eighth of each side (x beyond 0.77 of the screen's
+// half-width), clear of the text, which keeps within 0.72.
 void CreditsScene(ContentWriter& out) {
   const float last = Frames(70);
   Mesh ring;
-  AddTorus(ring, {}, 7, 1.0f, 32, 8, ring.Surface(Glow("CreditRing", 0x40A0FF)));
+  AddTorus(ring, {}, 5.5f, 0.8f, 32, 8, ring.Surface(Glow("CreditRing", 0x40A0FF)));
   Mesh crystal;
-  AddCrystal(crystal, {}, 5, 14, 5, crystal.Surface(Glow("CreditCrystal", 0xFF50B0)));
+  AddCrystal(crystal, {}, 4, 11, 5, crystal.Surface(Glow("CreditCrystal", 0xFF50B0)));
   Mesh cube;
   SurfaceDesc glass = Plain("CreditGlass", 0xA0FFE0, 0.7f, 1.0f, 128);
   glass.transparency = 0.6f;
   glass.doubleSided = true;
   glass.smooth = false;
-  AddBox(cube, {}, {5, 5, 5}, cube.Surface(glass));
+  AddBox(cube, {}, {4, 4, 4}, cube.Surface(glass));
   std::string paths[3] = {SaveObject(out, "credit_ring", ring), SaveObject(out, "credit_crystal", crystal),
                           SaveObject(out, "credit_cube", cube)};
 
@@ -298,12 +327,12 @@ void CreditsScene(ContentWriter& out) {
   s.lastFrame = int(last);
   const float speed = 0.16f;  // units per frame, a little quicker than the text
   for (int i = 0; i < 16; ++i) {
-    float side = i % 2 ? 1.0f : -1.0f, x = side * (33 + 4 * Hash01(i, 1, 931));
-    float enter = i * 110.0f, depth = -10 + 25 * Hash01(i, 2, 931);
+    float side = i % 2 ? 1.0f : -1.0f, x = side * (41 + 3 * Hash01(i, 1, 931));
+    float enter = i * 110.0f, depth = 10 * Hash01(i, 2, 931);
     float spin = (Hash01(i, 3, 931) - 0.5f) * 4;
     Motion rise;
     MotionKey a{0, {x, -48 - enter * speed, depth}, {0, 0, 0}};
-    MotionKey b{last, {x + side * 3, -48 + (last - enter) * speed, depth}, {spin * last, spin * last * 0.6f, 0}};
+    MotionKey b{last, {x + side * 2, -48 + (last - enter) * speed, depth}, {spin * last, spin * last * 0.6f, 0}};
     b.linear = true;
     rise.keys = {a, b};
     AddObject(s, Object(paths[i % 3], rise));

@@ -139,13 +139,18 @@ void CubeWorldScene(ContentWriter& out) {
                         carousel));
   }
   // Down the avenue x = 0 at street level, up over the roofs, round the core
-  // and down the avenue z = 0.
-  std::vector<Vec3> route = {{0, 8, -300}, {0, 10, -160}, {0, 25, -60}, {60, 90, 0},  {0, 110, 70},
-                             {-70, 80, 0}, {-60, 40, -60}, {-120, 15, 0}, {-250, 12, 0}};
+  // and down into the avenue z = 0. Below the highest roof (105) every four
+  // neighbouring control points lie in the plane of their avenue, so the
+  // curve keeps to the middle of the street there; it only leaves the
+  // avenues above 108, where nothing stands.
+  std::vector<Vec3> route = {{0, 8, -300},   {0, 9, -225},    {0, 14, -160},  {0, 55, -125},  {0, 112, -95},
+                             {0, 122, -60},  {42, 124, -42},  {60, 126, 0},   {42, 128, 42},  {0, 130, 60},
+                             {-42, 128, 42}, {-60, 125, 0},   {-95, 110, 0},  {-125, 60, 0},  {-150, 22, 0},
+                             {-200, 13, 0},  {-260, 12, 0}};
   auto along = [&](float f) { return CurvePoint(route, f / last); };
   // Looks ahead along the route, and at the core while circling it.
   int aim = AddObject(s, Null("Aim", Sampled(0, last, 40, [&](float f) {
-                                 float w = Smoothstep(0.3f, 0.42f, f / last) * (1 - Smoothstep(0.62f, 0.75f, f / last));
+                                 float w = Smoothstep(0.28f, 0.38f, f / last) * (1 - Smoothstep(0.62f, 0.72f, f / last));
                                  return Pose{along(f + 35) * (1 - w) + Vec3{0, 45, 0} * w};
                                })));
   s.camera = Sampled(0, last, 40, [&](float f) { return Pose{along(f), {0, 0, 15 * std::sin(f / 60)}}; });

@@ -89,11 +89,11 @@ void TunnelScene(ContentWriter& out) {
   out.Scene("scenes\\tunnel.lws", s);
 }
 
-// Highest ground within a kilometre and a half of (x, z).
+// Highest ground within two kilometres of (x, z), sampled finer than the mesh's cells.
 float Clearance(float x, float z) {
   float h = kWaterLevel;
-  for (float dx = -1500; dx <= 1500; dx += 750)
-    for (float dz = -1500; dz <= 1500; dz += 750) h = std::max(h, TerrainHeight(x + dx, z + dz));
+  for (float dx = -2000; dx <= 2000; dx += 200)
+    for (float dz = -2000; dz <= 2000; dz += 200) h = std::max(h, TerrainHeight(x + dx, z + dz));
   return h;
 }
 
@@ -106,7 +106,7 @@ void LandscapeScene(ContentWriter& out) {
   TextureLayer grid = Layer(LayerKind::Luminosity, Projection::Planar, "textures\\grid_glow.jpg", 1, {900, 1, 900});
   grid.velocity = {0, 0, 9};  // the data grid flows along z
   ground.layers.push_back(grid);
-  AddHeightField(land, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 96, 96, TerrainHeight,
+  AddHeightField(land, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 160, 160, TerrainHeight,
                  land.Surface(ground));
 
   Mesh water;
