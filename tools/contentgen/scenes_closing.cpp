@@ -116,7 +116,7 @@ void SssScene(ContentWriter& out) {
   // and pillars; it circles at 70 to 130 from the middle, inside the pillars
   // and above the serpents' backs.
   int focus = AddObject(s, Null("Focus", Sampled(0, last, 30, [](float f) {
-                                   return Pose{{20 * std::sin(f / 150), 24 + 20 * std::sin(f / 130 + 2), 25 * std::cos(f / 120)}};
+                                   return Pose{{20 * std::sin(f / 150), 12 + 12 * std::sin(f / 130 + 2), 25 * std::cos(f / 120)}};
                                  })));
   s.camera = Sampled(0, last, 60, [](float f) {
     float a = (f * 0.32f - 20) * kPi / 180;

@@ -89,11 +89,12 @@ void TunnelScene(ContentWriter& out) {
   out.Scene("scenes\\tunnel.lws", s);
 }
 
-// Highest ground within two kilometres of (x, z), sampled finer than the mesh's cells.
+// Highest ground within three kilometres of (x, z), sampled finer than the
+// mesh's cells: the flight passes over the peaks beside it, not below them.
 float Clearance(float x, float z) {
   float h = kWaterLevel;
-  for (float dx = -2000; dx <= 2000; dx += 200)
-    for (float dz = -2000; dz <= 2000; dz += 200) h = std::max(h, TerrainHeight(x + dx, z + dz));
+  for (float dx = -3000; dx <= 3000; dx += 250)
+    for (float dz = -3000; dz <= 3000; dz += 250) h = std::max(h, TerrainHeight(x + dx, z + dz));
   return h;
 }
 
@@ -133,7 +134,7 @@ void LandscapeScene(ContentWriter& out) {
   // The flight: control points over the valleys, from the south-west to the north-east.
   std::vector<Vec3> route = {{-13000, 0, -14000}, {-9000, 0, -9000}, {-3000, 0, -7500}, {1000, 0, -3000},
                              {-1500, 0, 2500},    {3000, 0, 6000},   {9000, 0, 5000},   {12500, 0, 10000}};
-  // The flight keeps 1200 units over the highest ground near the route, a
+  // The flight keeps 2000 units over the highest ground near the route, a
   // little ahead and behind, so it rises before a ridge instead of into it.
   auto ground_at = [&](float t) {
     Vec3 p = CurvePoint(route, t);
@@ -142,7 +143,7 @@ void LandscapeScene(ContentWriter& out) {
       Vec3 q = CurvePoint(route, t + dt);
       h = std::max(h, Clearance(q.x, q.z));
     }
-    p.y = h + 1200;
+    p.y = h + 2000;
     return p;
   };
   // The camera covers 88 % of the route; the aim runs ahead over the rest.
@@ -173,13 +174,16 @@ void LandscapeScene(ContentWriter& out) {
     AddObject(s, Object(haloPath, Still({0, 0, 0}), c));
   }
   int aim = AddObject(s, Null("Aim", Sampled(0, last, 40, [&](float f) {
-                                 // Ahead on the route, a little below the camera: the view stays level.
+                                 // Ahead on the route, just over the ground there, but never
+                                 // so low or so high that the view loses the horizon or the land.
                                  Vec3 p = CurvePoint(route, f / last * 0.88f + 0.08f);
-                                 p.y = ground_at(f / last * 0.88f).y - 600;
+                                 float eye = ground_at(f / last * 0.88f).y;
+                                 float ground = std::max(kWaterLevel, TerrainHeight(p.x, p.z)) + 300;
+                                 p.y = std::clamp(ground, eye - 1700, eye - 800);
                                  return Pose{p};
                                })));
   s.cameraTarget = aim;
-  s.zoom = 2.4f;
+  s.zoom = 1.8f;  // wide, so the range shows around the valley below
   s.zNear = 25.0f;
   s.zFar = 45000.0f;
   s.lights.push_back(Distant("Sun", {90, 12, 0}, 0xFFC890, 1.1f));
