@@ -5,7 +5,7 @@
 // decode is given up (jpeg_loader.h).
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/textures/texture_entry.h"
 #include "engine/textures/texture_table.h"
 #include "fuzz/fuzz_support.h"

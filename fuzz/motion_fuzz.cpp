@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/render/motion_eval.h"
 #include "engine/scene/motion.h"
 #include "fuzz/fuzz_support.h"

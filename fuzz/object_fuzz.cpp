@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/scene/object_reader.h"
 #include "engine/scene/scene.h"
 #include "fuzz/fuzz_support.h"

@@ -4,7 +4,7 @@
 // scene time as a frame does, without a display.
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/render/scene_graph.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"

@@ -20,7 +20,7 @@
 
 #include "bench/demo/frame_timers.h"
 #include "demo/runtime/runtime.h"
-#include "engine/device/report_presenter.h"
+#include "engine/core/report_presenter.h"
 #include "engine/device/settings.h"
 #include "platform/gfx/gfx.h"
 #include "tests/support/headless_demo.h"

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/device/engine_init.h"
 #include "engine/render/scene_graph.h"
 #include "engine/scene/scene.h"

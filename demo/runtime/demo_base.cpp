@@ -9,9 +9,9 @@
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/timeline_event.h"
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
+#include "engine/core/report_presenter.h"
 #include "engine/device/display.h"
-#include "engine/device/report_presenter.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 

@@ -3,9 +3,9 @@
 
 #include "demo/runtime/demo_app.h"
 #include "demo/runtime/run_hooks.h"
+#include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/report.h"
 #include "engine/render/overlays.h"
 #include "platform/os/cursor.h"
 

@@ -48,7 +48,7 @@ DemoFrameHook SetDemoFrameHook(DemoFrameHook hook);  // answers the previous hoo
 
 // Called first by ExitDemo with its message (null for none), before
 // playback stops and the display is given up; the process then ends through
-// the engine's EndProcess (engine/device/report_presenter.h), which a host
+// the engine's EndProcess (engine/core/report_presenter.h), which a host
 // may replace to pick its own status. Null (the default): nothing is called.
 using DemoExitObserver = void (*)(DemoApp* app, const char* message);
 DemoExitObserver SetDemoExitObserver(DemoExitObserver observer);  // answers the previous one

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "demo/runtime/demo_app.h"
+#include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/report.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/textures/materials.h"

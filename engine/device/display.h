@@ -1,15 +1,14 @@
 #pragma once
 // The engine-wide display objects: the DirectDraw object, the Direct3D
 // interface and 3D device, the flip chain and z-buffer, and the state block
-// that resets the device each frame; and the application's window and module
-// instance, which the application stores before it calls into the engine.
-// The display setup creates the interface objects; they live until
+// that resets the device each frame (the application's window and module
+// instance come with engine/core/app_window.h). The display setup creates the interface objects; they live until
 // RestoreDisplay gives the display up.
 //
 // Threads: the engine's one thread only.
 
+#include "engine/core/app_window.h"
 #include "platform/gfx/gfx.h"
-#include "platform/os/window.h"
 
 extern IDirectDraw7* EngineDirectDraw;
 extern IDirect3D7* EngineDirect3D;
@@ -19,9 +18,6 @@ extern IDirectDrawSurface7* BackBuffer;
 extern IDirectDrawSurface7* ZBuffer;
 extern DWORD InitialStates;  // state block handle of EngineDevice; 0 when none
 extern bool DisplayActive;   // set once the display and 3D device are complete
-
-extern HWND MainWindow;        // owner of the error dialog; null until the application sets it
-extern HANDLE ModuleInstance;  // the application's module instance
 
 // Leaves full-screen mode and gives the display up: clears DisplayActive,
 // releases the 3D device and the Direct3D interface, restores the display

@@ -8,6 +8,3 @@ IDirectDrawSurface7* BackBuffer = nullptr;
 IDirectDrawSurface7* ZBuffer = nullptr;
 DWORD InitialStates = 0;
 bool DisplayActive = false;
-
-HWND MainWindow = nullptr;
-HANDLE ModuleInstance = nullptr;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
-#include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/textures/texture_entry.h"
 #include "engine/version.h"

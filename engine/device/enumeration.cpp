@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
-#include "engine/device/report.h"
 #include "engine/device/settings.h"
 
 DriverEntry DriverTable[kDriverCapacity];

@@ -3,10 +3,10 @@
 #include <bit>
 #include <cstdio>
 
+#include "engine/core/report.h"
 #include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
-#include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/version.h"
 #include "platform/os/message_loop.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
-#include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/render/overlays.h"
 #include "engine/render/scene_graph.h"

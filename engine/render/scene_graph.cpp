@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 #include "engine/render/motion_eval.h"
 #include "engine/scene/scene.h"
 

@@ -31,9 +31,6 @@ struct Motion {
   float* keys;           // keyCount × keyStride floats, owned by the scene; none when absent
 };
 
-// Channels of a motion: keyStride - 5.
-inline int MotionChannelCount(const Motion* motion) { return motion->keyStride - kKeyHeaderFloats; }
-
 // Reads one motion or envelope block from the file's stream, starting right
 // after the block's header line: "c n", then per key c channel values and
 // the five key parameters, then the "EndBehavior" line. Fills every field of

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
-#include "engine/device/report.h"
+#include "engine/core/memory.h"
+#include "engine/core/report.h"
 #include "engine/scene/motion.h"
 #include "engine/scene/scene_lines.h"
 

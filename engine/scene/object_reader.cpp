@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/math.h"
+#include "engine/core/memory.h"
+#include "engine/core/report.h"
 #include "engine/device/engine_init.h"
-#include "engine/device/report.h"
-#include "engine/render/math.h"
 #include "engine/scene/file_names.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/surface_reader.h"

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 #include "engine/scene/motion.h"
 #include "engine/textures/texture_entry.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/archive/memory.h"
-#include "engine/device/report.h"
+#include "engine/core/memory.h"
+#include "engine/core/report.h"
 #include "engine/scene/scene.h"
 
 Surface* FindSurface(Scene* scene, const char* name) {

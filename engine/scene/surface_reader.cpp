@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/device/report.h"
-#include "engine/render/math.h"
+#include "engine/core/math.h"
+#include "engine/core/report.h"
 #include "engine/scene/scene.h"
 #include "engine/textures/texture_table.h"
 

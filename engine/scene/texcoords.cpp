@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/device/report.h"
-#include "engine/render/math.h"
+#include "engine/core/math.h"
+#include "engine/core/report.h"
 #include "engine/scene/scene.h"
 
 namespace {

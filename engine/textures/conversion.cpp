@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 #include "platform/gfx/gfx.h"
 
 void* ConvertPixels(void* destination, const uint32_t* source, uint32_t count, uint32_t flags) {

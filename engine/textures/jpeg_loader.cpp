@@ -9,9 +9,9 @@
 #include <jpeglib.h>
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
-#include "engine/device/report.h"
-#include "engine/device/report_presenter.h"
+#include "engine/core/memory.h"
+#include "engine/core/report.h"
+#include "engine/core/report_presenter.h"
 #include "engine/textures/texture_entry.h"
 
 namespace {

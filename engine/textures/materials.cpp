@@ -1,8 +1,8 @@
 #include "engine/textures/materials.h"
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/report.h"
 #include "engine/scene/scene.h"
 #include "engine/textures/texture_entry.h"
 

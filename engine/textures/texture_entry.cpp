@@ -1,6 +1,6 @@
 #include "engine/textures/texture_entry.h"
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 
 void ReleaseTextureImage(TextureEntry* entry) {
   EngineFree(entry->image);

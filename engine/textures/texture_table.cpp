@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/archive/archive.h"
+#include "engine/core/report.h"
 #include "engine/device/engine_init.h"
-#include "engine/device/report.h"
 #include "engine/scene/file_names.h"
 #include "engine/scene/scene.h"
 

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
-#include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "engine/scene/scene.h"
 #include "engine/textures/conversion.h"

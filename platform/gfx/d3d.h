@@ -41,7 +41,6 @@ typedef DWORD D3DCOLOR;  // 0xAARRGGBB
 constexpr D3DCOLOR RGBA_MAKE(DWORD r, DWORD g, DWORD b, DWORD a) {
   return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
 }
-constexpr D3DCOLOR RGB_MAKE(DWORD r, DWORD g, DWORD b) { return RGBA_MAKE(r, g, b, 0xFF); }
 
 struct D3DCOLORVALUE {
   union { D3DVALUE r; D3DVALUE dvR; };

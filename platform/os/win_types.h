@@ -103,7 +103,6 @@ inline bool operator==(const GUID& a, const GUID& b) {
   return true;
 }
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-inline bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
 
 // The root of every interface object: reference counting and interface lookup.
 struct IUnknown {

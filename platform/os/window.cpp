@@ -17,7 +17,6 @@ struct OsWindow {
   int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;  // geometry before full screen
   bool savedBordered = true;
   WNDPROC procedure = nullptr;
-  void* userData = nullptr;
   OsDestroyHook destroyHook = nullptr;
   const OsWindowClass* windowClass = nullptr;
   OsWindow* parent = nullptr;  // controls only
@@ -201,10 +200,6 @@ void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
   if (OsIsWindow(window)) window->procedure = procedure;
 }
 WNDPROC OsGetWindowProcedure(HWND window) { return OsIsWindow(window) ? window->procedure : nullptr; }
-void OsSetWindowUserData(HWND window, void* data) {
-  if (OsIsWindow(window)) window->userData = data;
-}
-void* OsGetWindowUserData(HWND window) { return OsIsWindow(window) ? window->userData : nullptr; }
 void OsSetWindowClass(HWND window, const OsWindowClass* windowClass) {
   if (OsIsWindow(window)) window->windowClass = windowClass;
 }

@@ -71,14 +71,12 @@ BOOL DestroyWindow(HWND window);
 // Per-window slots shared by the message loop and the dialogs.
 //
 // The procedure receives the window's messages (DispatchMessageA,
-// DestroyWindow's WM_DESTROY). The user data belongs to whoever set it; the
-// destroy hook lets that owner release it while the handle is still valid.
+// DestroyWindow's WM_DESTROY). The destroy hook lets whoever keeps a record
+// for the window release it while the handle is still valid.
 typedef LRESULT (*WNDPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using OsDestroyHook = void (*)(HWND window);
 void OsSetWindowProcedure(HWND window, WNDPROC procedure);
 WNDPROC OsGetWindowProcedure(HWND window);
-void OsSetWindowUserData(HWND window, void* data);
-void* OsGetWindowUserData(HWND window);
 void OsSetDestroyHook(HWND window, OsDestroyHook hook);
 
 // The window class a window was made with (window_class.h), opaque here;

@@ -209,11 +209,6 @@ bool IsDialog(HWND window) {
   return FindDialog(window) != nullptr;
 }
 
-int DialogTemplateNumber(HWND window) {
-  DialogRecord* dialog = FindDialog(window);
-  return dialog ? dialog->layout->id : 0;
-}
-
 bool DialogHasEnded(HWND window, INT_PTR* result) {
   DialogRecord* dialog = FindDialog(window);
   if (!dialog || !dialog->ended) return false;

@@ -53,8 +53,6 @@ BOOL DialogSetFocus(HWND dialog, int id);
 
 // True for a live dialog handle.
 bool IsDialog(HWND window);
-// The template number the dialog was made from; 0 for no dialog.
-int DialogTemplateNumber(HWND dialog);
 // True once EndDialog was called on the dialog, with its result in *result.
 bool DialogHasEnded(HWND dialog, INT_PTR* result);
 

@@ -62,7 +62,6 @@ DialogRecord* MakeDialog(LPCSTR templateName, HWND owner, DLGPROC procedure, boo
   for (size_t i = 0; i < dialog->controls.size() && dialog->focus < 0; ++i)
     if (ControlTakesFocus(dialog->controls[i])) dialog->focus = static_cast<int>(i);
   liveDialogs.push_back(dialog);
-  OsSetWindowUserData(window, dialog);
   OsSetDestroyHook(window, FreeDialog);
   OsSetWindowProcedure(window, DialogWindowProc);
   return dialog;

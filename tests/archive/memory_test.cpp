@@ -1,4 +1,4 @@
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/device/report.h"
-#include "engine/device/report_presenter.h"
+#include "engine/core/report.h"
+#include "engine/core/report_presenter.h"
 #include "tests/support/report_recorder.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
-#include "engine/device/report.h"
-#include "engine/device/report_presenter.h"
+#include "engine/device/report_dialog.h"
 #include "engine/device/wait_dialog.h"
 #include "platform/ui/dialog_input.h"
 

@@ -1,4 +1,4 @@
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
+#include "engine/core/report_presenter.h"
 #include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
-#include "engine/device/report_presenter.h"
 
 namespace {
 

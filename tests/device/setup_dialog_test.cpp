@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
-#include "engine/device/report.h"
 #include "engine/device/settings.h"
 #include "platform/gfx/gfx.h"
 #include "platform/ui/dialog_input.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 #include "tests/support/report_recorder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/scene/motion.h"
 #include "engine/scene/scene_lines.h"
 #include "tests/support/report_recorder.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/device/engine_init.h"
 #include "engine/scene/object_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
-#include "tests/support/report_recorder.h"
 #include "tests/support/loose_files.h"
+#include "tests/support/report_recorder.h"
 
 inline void InitEngineOnce() {
   static const bool done = (InitEngineFiles(), true);

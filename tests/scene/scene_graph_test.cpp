@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 #include "engine/render/scene_graph.h"
 #include "engine/scene/scene.h"
 

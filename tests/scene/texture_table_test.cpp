@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
+#include "engine/core/report_presenter.h"
 #include "engine/device/engine_init.h"
-#include "engine/device/report_presenter.h"
 #include "engine/textures/jpeg_loader.h"
 #include "engine/textures/texture_table.h"
 #include "tests/scene/loader_fixture.h"

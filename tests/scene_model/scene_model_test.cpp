@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/scene/scene.h"
 #include "tests/support/report_recorder.h"
 

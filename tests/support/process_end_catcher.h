@@ -5,8 +5,8 @@
 // A warning's dialog answers `warningAnswer` (1 Ignore, 0 Exit program).
 #include <cstring>
 
-#include "engine/device/report.h"
-#include "engine/device/report_presenter.h"
+#include "engine/core/report.h"
+#include "engine/core/report_presenter.h"
 #include "platform/os/window.h"
 
 struct ProcessEnded {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 
 struct ReportRecorder {
   static inline ReportRecorder* active = nullptr;

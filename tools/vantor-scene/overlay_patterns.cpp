@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 #include "engine/device/display.h"
 #include "engine/render/overlays.h"
 #include "engine/scene/scene.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/archive/archive.h"
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "demo/runtime/runtime.h"
 #include "engine/archive/archive.h"
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
+#include "engine/core/report_presenter.h"
 #include "engine/device/display.h"
-#include "engine/device/report_presenter.h"
 #include "platform/gfx/gfx.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"

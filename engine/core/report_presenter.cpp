@@ -1,16 +1,13 @@
-#include "engine/device/report_presenter.h"
+#include "engine/core/report_presenter.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/archive/memory.h"
-#include "engine/device/center_dialog.h"
-#include "engine/device/display.h"
-#include "engine/device/report.h"
-
-ReportPresenter PresentReport = DialogReportPresenter;
+#include "engine/core/app_window.h"
+#include "engine/core/memory.h"
+#include "engine/core/report.h"
 
 ProcessEnder EndProcess = [](int status) { std::exit(status); };
 
@@ -74,39 +71,4 @@ int WriteReport(ReportDialogId dialog, const ReportFields& fields, FILE* out, FI
 int ConsoleReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
   const bool canAnswer = isatty(STDIN_FILENO) && !OsIsHeadless();
   return WriteReport(dialog, fields, stderr, canAnswer ? stdin : nullptr);
-}
-
-INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    ReportFields now;
-    const ReportFields* fields = reinterpret_cast<const ReportFields*>(lParam);
-    if (fields == nullptr) {
-      FillReportFields(ErrorReportDialog, &now);
-      fields = &now;
-    }
-    CenterDialog(dialog, true);
-    SetDlgItemTextA(dialog, ReportDescriptionField, fields->description);
-    SetDlgItemTextA(dialog, ReportDebugField, fields->debugText);
-    SetDlgItemTextA(dialog, ReportDetailsField, fields->detailsText);
-    SetDlgItemTextA(dialog, ReportBytesUsedField, fields->bytesUsed);
-    return TRUE;
-  }
-  if (message == WM_COMMAND && lParam != 0) {
-    const int result = ReportDialogCommand(LOWORD(wParam));
-    if (result < 0) return FALSE;
-    EndDialog(dialog, result);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
-  if (UiHasDisplay()) {
-    HWND owner = dialog == ErrorReportDialog ? MainWindow : nullptr;
-    const INT_PTR result =
-        DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(dialog), owner,
-                        ReportDialogProc, reinterpret_cast<LPARAM>(&fields));
-    if (result != -1) return static_cast<int>(result);
-  }
-  return ConsoleReportPresenter(dialog, fields);
 }

@@ -1,10 +1,9 @@
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/device/display.h"
-#include "engine/device/report_presenter.h"
+#include "engine/core/report_presenter.h"
 
 ReportState Report = {};
 
@@ -51,7 +50,7 @@ int DefaultErrorHandler(int32_t code) {
     EndProcess(ExitStatusOf(UserQuit));
     return code;
   }
-  RestoreDisplay();
+  LeaveFullScreen();
   ReportFields fields;
   FillReportFields(ErrorReportDialog, &fields);
   PresentReport(ErrorReportDialog, fields);
@@ -72,7 +71,7 @@ int DefaultWarningHandler(int32_t code) {
   ReportFields fields;
   FillReportFields(WarningReportDialog, &fields);
   if (PresentReport(WarningReportDialog, fields) != 0) return code;
-  RestoreDisplay();
+  LeaveFullScreen();
   EndProcess(ExitStatusOf(code));
   return code;
 }

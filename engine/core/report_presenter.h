@@ -1,18 +1,24 @@
 #pragma once
-// The two seams of the report path: how a report dialog is shown, and how the
-// process ends afterwards.
+// The report path's presenter interface: what the default handlers of
+// report.h ask of the side that owns the screen, and how the process ends.
 //
-// The handlers of report.h fill a ReportFields from ReportState when a dialog
-// opens and hand it to PresentReport. The presenter is DialogReportPresenter:
-// dialogs 105 and 118 where a display exists, and ConsoleReportPresenter,
-// which writes the report to standard error in the dialog's field order,
-// where none does. Tests replace PresentReport and EndProcess.
+// The handlers fill a ReportFields from ReportState when a dialog opens and
+// hand it to PresentReport; before an error's dialog (and before the end after
+// a warning) they call LeaveFullScreen. Both are defined by engine/device
+// (report_dialog.h), which starts them as DialogReportPresenter (dialogs 105
+// and 118 where a display exists, ConsoleReportPresenter below where none
+// does) and RestoreDisplay. EndProcess starts as std::exit.
+//
+// Replacing them: a host program or a test may set PresentReport, EndProcess
+// and LeaveFullScreen at any time on the engine's thread, between reports
+// (tests answer dialogs and catch the process end this way); whoever replaces
+// one puts the previous value back when done.
 //
 // Threads: the engine's one thread only.
 
 #include <cstdio>
 
-#include "platform/ui/dialogs.h"
+#include "platform/os/window.h"
 
 // The report dialogs and their controls.
 enum ReportDialogId : int { ErrorReportDialog = 105, WarningReportDialog = 118 };
@@ -49,20 +55,11 @@ int ReportDialogCommand(int control);
 // Shows `dialog` modally and answers its end result (0 Exit program, 1 Ignore
 // or Ignore all), having passed the button chosen to ReportDialogCommand.
 using ReportPresenter = int (*)(ReportDialogId dialog, const ReportFields& fields);
-extern ReportPresenter PresentReport;  // starts as DialogReportPresenter
+extern ReportPresenter PresentReport;  // defined by engine/device: DialogReportPresenter
 
-// Where a display exists, shows `dialog` with DialogBoxParamA and
-// ReportDialogProc (the error owned by MainWindow, the warning by no window)
-// and answers its result; elsewhere, and when the dialog cannot be made,
-// answers as ConsoleReportPresenter does.
-int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields);
-
-// The procedure of both report dialogs. WM_INITDIALOG centres the dialog on
-// the desktop and fills fields 1011 to 1014 from the ReportFields its lParam
-// points at (from ReportState now when null). A command from a control is
-// passed to ReportDialogCommand, whose answer ends the dialog; anything else
-// is left unhandled (FALSE), the close box included.
-INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Gives the display up so a report can be seen; safe in any state.
+using DisplayLeaver = void (*)();
+extern DisplayLeaver LeaveFullScreen;  // defined by engine/device: RestoreDisplay
 
 // Writes the caption and the fields to standard error, one line each. The
 // error dialog answers Exit program. A warning asks on the terminal when

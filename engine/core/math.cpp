@@ -1,11 +1,11 @@
 // Vector and matrix math: plain scalar code on caller-owned storage.
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 
 void SetVector(float x, float y, float z, Vector3* out) {
   out->x = x;

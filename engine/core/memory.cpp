@@ -1,11 +1,11 @@
-#include "engine/archive/memory.h"
+#include "engine/core/memory.h"
 
 #include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/device/report.h"
+#include "engine/core/report.h"
 
 uint32_t EngineBytesInUse = 0;
 

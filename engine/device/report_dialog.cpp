@@ -1,0 +1,43 @@
+#include "engine/device/report_dialog.h"
+
+#include "engine/device/center_dialog.h"
+#include "engine/device/display.h"
+
+// The report path's presenter and display leaver start as this side's own.
+ReportPresenter PresentReport = DialogReportPresenter;
+DisplayLeaver LeaveFullScreen = RestoreDisplay;
+
+INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    ReportFields now;
+    const ReportFields* fields = reinterpret_cast<const ReportFields*>(lParam);
+    if (fields == nullptr) {
+      FillReportFields(ErrorReportDialog, &now);
+      fields = &now;
+    }
+    CenterDialog(dialog, true);
+    SetDlgItemTextA(dialog, ReportDescriptionField, fields->description);
+    SetDlgItemTextA(dialog, ReportDebugField, fields->debugText);
+    SetDlgItemTextA(dialog, ReportDetailsField, fields->detailsText);
+    SetDlgItemTextA(dialog, ReportBytesUsedField, fields->bytesUsed);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && lParam != 0) {
+    const int result = ReportDialogCommand(LOWORD(wParam));
+    if (result < 0) return FALSE;
+    EndDialog(dialog, result);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
+  if (UiHasDisplay()) {
+    HWND owner = dialog == ErrorReportDialog ? MainWindow : nullptr;
+    const INT_PTR result =
+        DialogBoxParamA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(dialog), owner,
+                        ReportDialogProc, reinterpret_cast<LPARAM>(&fields));
+    if (result != -1) return static_cast<int>(result);
+  }
+  return ConsoleReportPresenter(dialog, fields);
+}
