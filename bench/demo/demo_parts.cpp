@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ZORVENIA_BUILD_DIR", ZORVENIA_BUILD_DIR, 0);
   EndProcess = &EndOfShow;
+  FrameTimers::Install();
 
   HeadlessDemo demo(stepMs);
   demo.Start(HeadlessDemo::Options(width, height));

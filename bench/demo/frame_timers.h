@@ -1,7 +1,6 @@
 #pragma once
 // Wall time inside the engine's drawing calls during one frame, collected by
-// the timing seams of frame_timers.cpp (the program links with --wrap for
-// those calls).
+// the timers frame_timers.cpp puts into the demo layer's import table.
 
 struct PhaseTimes {
   double scene = 0;    // RenderScene
@@ -17,6 +16,8 @@ struct PhaseTimes {
 };
 
 namespace FrameTimers {
+// Puts the timers into the import table (once, before the demo starts).
+void Install();
 void Reset();
 PhaseTimes Times();
 }  // namespace FrameTimers

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "engine/device/display.h"
 #include "platform/os/accelerators.h"
@@ -32,8 +33,8 @@ DemoApp::DemoApp(const DemoOptions& runOptions, WindowOnly)
 
 DemoApp::~DemoApp() {
   // Beyond the base's clean-up: what the start-up sequence loaded for the application.
-  if (secondMusic && secondMusic != music) BASS_MusicFree(secondMusic);
-  if (commonScene.flags & kSceneLoaded) FreeScene(&commonScene);
+  if (secondMusic && secondMusic != music) Imports.BASS_MusicFree(secondMusic);
+  if (commonScene.flags & kSceneLoaded) Imports.FreeScene(&commonScene);
 }
 
 void DemoApp::CreateMainWindow() {
@@ -43,10 +44,10 @@ void DemoApp::CreateMainWindow() {
   windowClass.hInstance = instance;
   windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconMain));
   windowClass.lpszClassName = className;
-  if (!RegisterClassA(&windowClass)) ExitDemo("Registering window class failed!");
+  if (!Imports.RegisterClassA(&windowClass)) ExitDemo("Registering window class failed!");
 
   // Not shown here: the display takes the window over.
-  HWND created = CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, instance,
+  HWND created = Imports.CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, instance,
                                  nullptr);
   if (!created) {
     // The box says only what failed; the reason goes where a user can find it.

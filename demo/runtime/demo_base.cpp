@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/timeline_event.h"
 #include "engine/archive/archive.h"
@@ -36,7 +37,7 @@ DemoBase::DemoBase()
       row(0.0f) {}
 
 DemoBase::~DemoBase() {
-  if (music) BASS_MusicFree(music);
+  if (music) Imports.BASS_MusicFree(music);
   delete firstEvent;
   firstEvent = currentEvent = lastEvent = nullptr;
 }
@@ -64,7 +65,7 @@ void DemoBase::AdvanceFrame() {
     if (!firstEvent) return;
     currentEvent = firstEvent;
   }
-  const uint32_t position = SwapPositionHalves(BASS_ChannelGetPosition(music));
+  const uint32_t position = SwapPositionHalves(Imports.BASS_ChannelGetPosition(music));
 
   // The music may have gone backwards (a restart): search again from the first event.
   TimelineEvent* event = currentEvent;
@@ -88,7 +89,7 @@ void DemoBase::AdvanceFrame() {
   const uint32_t now = timeGetTime();
   frameTime.store(now, std::memory_order_relaxed);
   // Asked again: Activate may have switched `music` (the credits' handover).
-  row = static_cast<float>(BASS_ChannelGetPosition(music) >> 16) * 0.1f;
+  row = static_cast<float>(Imports.BASS_ChannelGetPosition(music) >> 16) * 0.1f;
 
   if (!(event->flags & TimelineEvent::Active)) ExitDemo("Event initialization error!");
   event->RunFrame(now - event->startTime.load(std::memory_order_relaxed));
@@ -97,8 +98,8 @@ void DemoBase::AdvanceFrame() {
 
 void DemoBase::RestartMusicAtCurrentEvent() {
   if (!currentEvent || !playStart) return;
-  BASS_ChannelStop(music);
-  BASS_MusicPlayEx(music, SwapPositionHalves(currentEvent->start), BASS_MUSIC_RAMP, 1);
+  Imports.BASS_ChannelStop(music);
+  Imports.BASS_MusicPlayEx(music, SwapPositionHalves(currentEvent->start), BASS_MUSIC_RAMP, 1);
   currentEvent->startTime.store(timeGetTime(), std::memory_order_relaxed);
 }
 
@@ -108,12 +109,12 @@ void DemoBase::SyncForwarder(HSYNC sync, uint32_t channel, uint32_t data, void* 
 
 void DemoBase::StartPlayback() {
   if (playStart || !firstEvent) return;
-  timeBeginPeriod(kTimerPeriodMs);
+  Imports.timeBeginPeriod(kTimerPeriodMs);
   if (music) {
-    BASS_Start();
-    BASS_SetVolume(100);
-    BASS_MusicSetAmplify(music, 65);
-    BASS_MusicPlay(music);
+    Imports.BASS_Start();
+    Imports.BASS_SetVolume(100);
+    Imports.BASS_MusicSetAmplify(music, 65);
+    Imports.BASS_MusicPlay(music);
   }
   const uint32_t now = timeGetTime();
   playStart = now ? now : 1;  // 0 means stopped
@@ -123,10 +124,10 @@ void DemoBase::StartPlayback() {
 void DemoBase::StopPlayback() {
   if (!playStart) return;
   if (music) {
-    BASS_ChannelStop(music);
-    BASS_Stop();
+    Imports.BASS_ChannelStop(music);
+    Imports.BASS_Stop();
   }
-  timeEndPeriod(kTimerPeriodMs);
+  Imports.timeEndPeriod(kTimerPeriodMs);
   playStart = 0;
 }
 
@@ -134,19 +135,19 @@ void DemoBase::ExitDemo(const char* message) {
   NotifyExit(static_cast<DemoApp*>(this), message);
   StopPlayback();
   // The box must be seen on the desktop, not behind a full-screen display.
-  if (DisplayActive) RestoreDisplay();
+  if (DisplayActive) Imports.RestoreDisplay();
   if (message) MessageBoxA(window, message, "Demo Exit Message", kExitBoxType);
-  DestroyWindow(window);
+  Imports.DestroyWindow(window);
   EndProcess(1);
   std::exit(1);  // a replacement of EndProcess that returns still ends here
 }
 
 void DemoBase::ReserveMemory(uint32_t size, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    memoryBlock = static_cast<uint8_t*>(EngineAlloc(size));
+    memoryBlock = static_cast<uint8_t*>(Imports.EngineAlloc(size));
     EngineFree(memoryBlock);
   }
-  memoryBlock = static_cast<uint8_t*>(EngineAlloc(size));
+  memoryBlock = static_cast<uint8_t*>(Imports.EngineAlloc(size));
 }
 
 void DemoBase::TouchMemory() {
@@ -161,18 +162,18 @@ void DemoBase::TouchMemory() {
 void DemoBase::LoadMusic(const char* name) { LoadModule(name, &music); }
 
 HMUSIC DemoBase::LoadModule(const char* name, HMUSIC* slot) {
-  ArchiveFile* file = ArchiveOpen(name, "rb");
+  ArchiveFile* file = Imports.ArchiveOpen(name, "rb");
   if (!file) ExitDemo("Can't load music!");
   // The member's own length: the sound library cannot bound an image of length 0.
   const uint32_t size = file->size > 0 ? static_cast<uint32_t>(file->size) : 0;
-  void* image = EngineAlloc(size);
+  void* image = Imports.EngineAlloc(size);
   const size_t read = image ? std::fread(image, 1, size, file->stream) : 0;
   ArchiveClose(file);
-  const HMUSIC handle = read == size ? BASS_MusicLoad(1, image, 0, size, BASS_MUSIC_RAMP) : 0;
+  const HMUSIC handle = read == size ? Imports.BASS_MusicLoad(1, image, 0, size, BASS_MUSIC_RAMP) : 0;
   *slot = handle;
   EngineFree(image);  // the sound library keeps its own copy
-  BASS_ChannelSetSync(handle, BASS_SYNC_MUSICFX, 1, &SyncForwarder, this);
+  Imports.BASS_ChannelSetSync(handle, BASS_SYNC_MUSICFX, 1, &SyncForwarder, this);
   if (!handle) ExitDemo("Can't upload module!");
-  BASS_MusicSetPositionScaler(handle, kPositionScaler);
+  Imports.BASS_MusicSetPositionScaler(handle, kPositionScaler);
   return handle;
 }

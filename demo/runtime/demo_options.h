@@ -1,13 +1,16 @@
 #pragma once
 // DemoOptions: how a run of the demo is set up. The show itself (the
-// `zorvenia` program) runs with the defaults; the capture tool and the tests
-// change them. Zero and false keep the show's own behaviour, except
-// `startOrder`, which the environment fills.
+// `zorvenia` program) runs with the defaults and its own timeline builder;
+// the capture tool and the tests change them. Zero and false keep the show's
+// own behaviour, except `startOrder`, which the environment fills, and
+// `buildTimeline`, which the host program names.
 //
 // Threads: read once, on the application's thread, by the DemoApp
 // constructor.
 
 #include <cstdint>
+
+class DemoApp;
 
 // ZORVENIA_START_ORDER=N as a start order: N when it is written as a whole
 // number from 0 to 65535 (digits only), else -1 (not set, empty or not such
@@ -46,4 +49,11 @@ struct DemoOptions {
 
   // The archive to mount; null: "Zorvenia.alf" beside the executable.
   const char* archivePath = nullptr;
+
+  // Appends the show's events to the application's timeline; called once by
+  // the start-up sequence, after both modules are loaded and before
+  // PrepareEvents. The show's own is BuildShowTimeline (demo/show), which
+  // `zorvenia` and the capture tool name here; a test may name a shorter
+  // timeline. Null: no events (the show draws nothing and never starts).
+  void (*buildTimeline)(DemoApp* app) = nullptr;
 };

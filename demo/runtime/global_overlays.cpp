@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "engine/core/report.h"
 #include "engine/device/display.h"
@@ -46,7 +47,7 @@ namespace {
 
 // One full-screen colour quad.
 void FullScreen(float alpha, float grey, uint32_t srcBlend, uint32_t destBlend) {
-  DrawColorQuad(0.0f, 0.0f, 1.0f, 1.0f, alpha, grey, grey, grey, srcBlend, destBlend);
+  Imports.DrawColorQuad(0.0f, 0.0f, 1.0f, 1.0f, alpha, grey, grey, grey, srcBlend, destBlend);
 }
 
 }  // namespace
@@ -91,8 +92,8 @@ void DemoApp::DrawLoadingScreen(float alpha) {
   EngineDevice->BeginScene();
   EngineDevice->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFFFFFFFF);
   EngineDevice->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE);
-  DrawTextureQuad(0.0f, 0.0f, 1.0f, 1.0f, picture, alpha, 0.0f, 0.0f, D3DBLEND_SRCALPHA, D3DBLEND_ZERO);
-  PresentFrame();
+  Imports.DrawTextureQuad(0.0f, 0.0f, 1.0f, 1.0f, picture, alpha, 0.0f, 0.0f, D3DBLEND_SRCALPHA, D3DBLEND_ZERO);
+  Imports.PresentFrame();
   NotifyFramePresented(this);
   SetCursor(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/runtime.h"
 #include "engine/device/display.h"
@@ -81,5 +82,5 @@ std::string EventClassName(const TimelineEvent& event) {
 
 uint32_t CurrentTimelinePosition(const DemoBase* app) {
   if (!app->music) return 0;
-  return SwapPositionHalves(BASS_ChannelGetPosition(app->music));
+  return SwapPositionHalves(Imports.BASS_ChannelGetPosition(app->music));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/demo_imports.h"
 #include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
@@ -24,7 +25,7 @@ SceneEvent::SceneEvent(uint32_t order, uint32_t row, DemoApp* eventOwner, const 
 }
 
 SceneEvent::~SceneEvent() {
-  if (scene.flags & kSceneLoaded) FreeScene(&scene);
+  if (scene.flags & kSceneLoaded) Imports.FreeScene(&scene);
 }
 
 void SceneEvent::Activate() { flags |= Active; }
@@ -34,20 +35,20 @@ void SceneEvent::Deactivate() { flags = Active; }
 void SceneEvent::Update(uint32_t) {}
 
 void SceneEvent::Render(uint32_t elapsed) {
-  RenderScene(&scene, SceneFrame(elapsed));
+  Imports.RenderScene(&scene, SceneFrame(elapsed));
   // Overlays drawn next start from identity view and projection.
   EngineDevice->ApplyStateBlock(InitialStates);
 }
 
 void SceneEvent::Present(uint32_t) {
   owner->DrawGlobalOverlay();
-  PresentFrame();
+  Imports.PresentFrame();
 }
 
 void SceneEvent::Prepare() {
-  UploadTextures(&scene);
-  ReleaseImages(&scene);
-  SetupMaterials(&scene);
+  Imports.UploadTextures(&scene);
+  Imports.ReleaseImages(&scene);
+  Imports.SetupMaterials(&scene);
 }
 
 void SceneEvent::LoadSceneFile(const char* path) {
@@ -55,7 +56,7 @@ void SceneEvent::LoadSceneFile(const char* path) {
     EngineError("Scene event without a scene file", nullptr, InternalFailure);
     return;
   }
-  LoadScene(path, &scene);
+  Imports.LoadScene(path, &scene);
 }
 
 float SceneEvent::SceneFrame(uint32_t elapsed) const {

@@ -8,15 +8,15 @@
 #include <cstring>
 
 #include "demo/runtime/demo_app.h"
-#include "demo/show/show_script.h"
+#include "demo/runtime/demo_imports.h"
 #include "engine/archive/archive.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
 #include "engine/device/engine_init.h"
-#include "engine/device/setup_dialog.h"
-#include "engine/device/wait_dialog.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
+#include "engine/device/setup_dialog.h"
+#include "engine/device/wait_dialog.h"
 #include "engine/scene/scene_reader.h"
 #include "engine/textures/materials.h"
 #include "engine/textures/upload.h"
@@ -76,7 +76,7 @@ void ApplyModeOverrides(const DemoOptions& options) {
 }  // namespace
 
 void DemoApp::StartUp() {
-  waitDialog = CreateDialogParamA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(kWaitDialog),
+  waitDialog = Imports.CreateDialogParamA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(kWaitDialog),
                                   MainWindow, &WaitDialogProc, 0);
 
   char archivePath[PATH_MAX + 16];
@@ -84,43 +84,43 @@ void DemoApp::StartUp() {
     std::snprintf(archivePath, sizeof archivePath, "%s", options.archivePath);
   else
     ArchivePathBesideExecutable(archivePath, sizeof archivePath);
-  if (!ArchiveMount(archivePath)) ExitDemo("Can't open resource file (Zorvenia.alf)!");
+  if (!Imports.ArchiveMount(archivePath)) ExitDemo("Can't open resource file (Zorvenia.alf)!");
 
-  InitEngine();
+  Imports.InitEngine();
 
   if (options.offlineSound) SoundUseOffline(1);
   // Device -2 plays to no output; the music position advances all the same.
-  if (!BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow) &&
-      !BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow))
+  if (!Imports.BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow) &&
+      !Imports.BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow))
     ExitDemo("Can't initialize BASS!");
 
-  SetWindowTextA(GetDlgItem(waitDialog, kWaitDialogText), "Initializing 3D engine...");
+  Imports.SetWindowTextA(GetDlgItem(waitDialog, kWaitDialogText), "Initializing 3D engine...");
 
   if (options.runSetupDialog) {
-    if (RunSetupDialog(SetupDialog) != 0) ExitDemo(nullptr);
+    if (Imports.RunSetupDialog(SetupDialog) != 0) ExitDemo(nullptr);
   } else {
     SelectStoredSettings();
   }
   ApplyModeOverrides(options);
 
-  LoadScene(kCommonScenePath, &commonScene);
-  DestroyWindow(waitDialog);
+  Imports.LoadScene(kCommonScenePath, &commonScene);
+  Imports.DestroyWindow(waitDialog);
   waitDialog = nullptr;
 
-  InitDisplay();
-  UploadTextures(&commonScene);
-  ReleaseImages(&commonScene);
-  SetupMaterials(&commonScene);
+  Imports.InitDisplay();
+  Imports.UploadTextures(&commonScene);
+  Imports.ReleaseImages(&commonScene);
+  Imports.SetupMaterials(&commonScene);
   DrawLoadingScreen(1.0f);  // stays on screen for the rest of the loading
 
   renderTexture.width = kRenderTextureSize;
   renderTexture.height = kRenderTextureSize;
-  CreateRenderTexture(&renderTexture);
+  Imports.CreateRenderTexture(&renderTexture);
 
   // Touch 32 MiB page by page before the big loads, where the machine has more.
   MEMORYSTATUS memory{};
   memory.dwLength = sizeof memory;
-  GlobalMemoryStatus(&memory);
+  Imports.GlobalMemoryStatus(&memory);
   if (memory.dwTotalPhys > kWarmUpBytes) {
     ReserveMemory(kWarmUpBytes, 1);
     TouchMemory();
@@ -129,7 +129,7 @@ void DemoApp::StartUp() {
   LoadMusic(kFirstMusic);
   LoadSecondMusic(kSecondMusic);
 
-  BuildShowTimeline(this);
+  if (options.buildTimeline) options.buildTimeline(this);
   PrepareEvents();
 
   const uint32_t fadeStart = timeGetTime();
@@ -142,7 +142,7 @@ void DemoApp::StartUp() {
 
 void DemoApp::LoadSecondMusic(const char* name) {
   LoadModule(name, &secondMusic);
-  BASS_MusicSetPanSep(secondMusic, 25);
+  Imports.BASS_MusicSetPanSep(secondMusic, 25);
 }
 
 void DemoApp::StartAtOrder(int32_t order) {
@@ -152,7 +152,7 @@ void DemoApp::StartAtOrder(int32_t order) {
   // the second module): a later order of the first module would reach past
   // them.
   order = std::min(order, kCreditsOrder);
-  if (!BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
+  if (!Imports.BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
     std::fprintf(stderr, "ZORVENIA_START_ORDER: the first module has no order %d; playing from its start\n",
                  order);
 }

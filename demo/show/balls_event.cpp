@@ -1,5 +1,6 @@
 #include "demo/show/balls_event.h"
 
+#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
 #include "engine/render/overlays.h"
 #include "platform/gfx/d3d.h"
@@ -38,5 +39,5 @@ void BallsEvent::Activate() {
 void BallsEvent::Render(uint32_t elapsed) {
   SceneEvent::Render(elapsed);
   if (inverted.load(std::memory_order_relaxed) != 0)
-    DrawColorQuad(0, 0, 1, 1, 1, 1, 1, 1, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
+    Imports.DrawColorQuad(0, 0, 1, 1, 1, 1, 1, 1, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
 }

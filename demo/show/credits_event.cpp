@@ -1,6 +1,7 @@
 #include "demo/show/credits_event.h"
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
 #include "engine/device/display.h"
 #include "engine/device/settings.h"
@@ -26,6 +27,7 @@ constexpr uint32_t kFlashSyncs[] = {
 CreditsEvent::CreditsEvent(uint32_t order, uint32_t row, DemoApp* owner)
     : SceneEvent(order, row, owner, "scenes\\credits.lws") {
   flashSyncTime.store(kNoFlash, std::memory_order_relaxed);
+  creditsVolume = 100;  // a new run's fade starts from full volume
   creditsTexture1 = LoadPartTexture(&scene, "credits1", "psychodelic.jpg");
   creditsTexture2 = LoadPartTexture(&scene, "credits2", "psychodelic2.jpg");
   for (uint32_t position : kFlashSyncs) AddSecondMusicSync(position, &OnFlashSync);
@@ -47,18 +49,18 @@ void CreditsEvent::FadeMusic(uint32_t elapsed) {
   if (elapsed <= 62000 || creditsVolume == 0) return;
   creditsVolume =
       elapsed >= 66000 ? 0 : static_cast<int32_t>(static_cast<float>(66000 - elapsed) * 0.025f);
-  BASS_ChannelSetAttributes(owner->music, -1, creditsVolume, -101);
+  Imports.BASS_ChannelSetAttributes(owner->music, -1, creditsVolume, -101);
 }
 
 void CreditsEvent::DrawStrip(TextureEntry* texture, float y, bool blurred, float spread) {
-  DrawTextureQuadEx(0, y, 1, 3, texture, 1, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1, 1, TRUE, FALSE);
+  Imports.DrawTextureQuadEx(0, y, 1, 3, texture, 1, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1, 1, TRUE, FALSE);
   if (!blurred) return;
   const float offset = 0.2f * spread;
-  DrawTextureQuadEx(offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+  Imports.DrawTextureQuadEx(offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
                     1, 1, 1, TRUE, FALSE);
-  DrawTextureQuadEx(-offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+  Imports.DrawTextureQuadEx(-offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
                     1, 1, 1, TRUE, FALSE);
-  DrawTextureQuadEx(0, y, 1 + 0.4f * spread, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA,
+  Imports.DrawTextureQuadEx(0, y, 1 + 0.4f * spread, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA,
                     D3DBLEND_INVSRCALPHA, 1, 1, 1, TRUE, FALSE);
 }
 

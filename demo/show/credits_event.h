@@ -15,14 +15,16 @@
 
 struct TextureEntry;
 
-// The music volume of the fade, 100 at process start; the fade runs once per
-// process and is never reset. Frame thread only.
+// The music volume of the fade: 100 when a run's credits event is made (the
+// start-up sequence), lowered by the fade, which then runs once in that run.
+// Frame thread only.
 extern int32_t creditsVolume;
 
 class CreditsEvent : public SceneEvent {
  public:
-  // Loads the scene and both strips and registers the 21 beat syncs on the
-  // owner's second module (the owner's secondMusic must be loaded).
+  // Loads the scene and both strips, registers the 21 beat syncs on the
+  // owner's second module (the owner's secondMusic must be loaded) and sets
+  // creditsVolume to 100.
   CreditsEvent(uint32_t order, uint32_t row, DemoApp* owner);
 
   // The owner's music becomes its secondMusic, colour clearing off

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
 #include "demo/show/tunnel_event.h"
 #include "engine/render/overlays.h"
@@ -38,20 +39,20 @@ void LandscapeEvent::Render(uint32_t elapsed) {
   const float t = static_cast<float>(elapsed);
 
   // Right-hand column: darkened by the gradient, then two scrolling layers added.
-  DrawTextureQuad(0.85f, 0, 0.166f, 1, gradientTexture, 1, 0, 0, D3DBLEND_ZERO,
+  Imports.DrawTextureQuad(0.85f, 0, 0.166f, 1, gradientTexture, 1, 0, 0, D3DBLEND_ZERO,
                   D3DBLEND_INVSRCCOLOR);
-  DrawTextureQuad(0.85f, 0, 0.166f, 1, stripTexture, 1, 0, 0.0003f * t, D3DBLEND_ONE, D3DBLEND_ONE);
-  DrawTextureQuadEx(0.85f, 0, 0.166f, 10, sourceTexture, 1, 0, 0.00002f * t, D3DBLEND_ONE,
+  Imports.DrawTextureQuad(0.85f, 0, 0.166f, 1, stripTexture, 1, 0, 0.0003f * t, D3DBLEND_ONE, D3DBLEND_ONE);
+  Imports.DrawTextureQuadEx(0.85f, 0, 0.166f, 10, sourceTexture, 1, 0, 0.00002f * t, D3DBLEND_ONE,
                     D3DBLEND_ONE, 1, 1, 1, TRUE, FALSE);
 
   // Top band and the title swinging once per 32 rows, glowing at the ends.
-  DrawColorQuad(0, 0.9f, 1, 0.05f, 0.25f, 0, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  Imports.DrawColorQuad(0, 0.9f, 1, 0.05f, 0.25f, 0, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   const float swing = std::sin(owner->row * 0.19635f);
   const float p = swing * swing * swing;
   const float glow = std::fabs(p);
-  DrawTextureQuad(0.5f * p, 0.89f, 0.666f, 0.085f, titleTexture, 1.0f - glow, 0, 0,
+  Imports.DrawTextureQuad(0.5f * p, 0.89f, 0.666f, 0.085f, titleTexture, 1.0f - glow, 0, 0,
                   D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-  DrawTextureQuad(0.5f * p, 0.89f, 0.666f, 0.085f, titleGlowTexture, glow, 0, 0,
+  Imports.DrawTextureQuad(0.5f * p, 0.89f, 0.666f, 0.085f, titleGlowTexture, glow, 0, 0,
                   D3DBLEND_SRCALPHA, D3DBLEND_ONE);
 
   // The group logo travels along the bottom for three seconds after its beat.
@@ -61,7 +62,7 @@ void LandscapeEvent::Render(uint32_t elapsed) {
     const float d = static_cast<float>(sinceLogo);
     const float o = 0.2f * std::cos(d * 0.0005235988f);
     const float w = 0.5f * o * std::sin(d * 0.016755162f + 1.5707964f);
-    DrawTextureQuad(0.0004f * d - 0.8f, -0.8f, o - w, o + w, groupLogoTexture, 5.0f * o, 0, 0,
+    Imports.DrawTextureQuad(0.0004f * d - 0.8f, -0.8f, o - w, o + w, groupLogoTexture, 5.0f * o, 0, 0,
                     D3DBLEND_SRCALPHA, D3DBLEND_ONE);
   }
 

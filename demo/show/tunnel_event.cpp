@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "demo/runtime/demo_imports.h"
 #include "demo/show/noise_random.h"
 #include "demo/show/part_support.h"
 #include "engine/device/settings.h"
@@ -42,7 +43,7 @@ void TunnelEvent::Activate() {
 void TunnelEvent::ShowNoise(TextureEntry* texture, float alpha, bool additive) {
   const float v = static_cast<float>(NoiseRandom()) / 32767.0f;
   const float u = static_cast<float>(NoiseRandom()) / 32767.0f;
-  DrawTextureQuad(0, 0, 1, 1, texture, alpha, u, v, D3DBLEND_SRCALPHA,
+  Imports.DrawTextureQuad(0, 0, 1, 1, texture, alpha, u, v, D3DBLEND_SRCALPHA,
                   additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
 }
 
@@ -52,9 +53,9 @@ void TunnelEvent::Render(uint32_t elapsed) {
   const float k = t * scene.framesPerSecond * 0.00001f;  // the scene frame / 100
 
   // Two banners sliding in from the right, pulsing against each other.
-  DrawTextureQuad(11.0f - 0.0005f * t, 0.75f, 10.0f, 0.2f, bannerTexture,
+  Imports.DrawTextureQuad(11.0f - 0.0005f * t, 0.75f, 10.0f, 0.2f, bannerTexture,
                   0.5f + std::fabs(0.5f * std::sin(k)), 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-  DrawTextureQuad(22.0f - 0.001f * t, 0.7f, 20.0f, 0.4f, bannerTexture,
+  Imports.DrawTextureQuad(22.0f - 0.001f * t, 0.7f, 20.0f, 0.4f, bannerTexture,
                   0.1f + std::fabs(0.5f * std::sin(k + 3.1415927f)), 0, 0, D3DBLEND_SRCALPHA,
                   D3DBLEND_ONE);
 
@@ -69,8 +70,8 @@ void TunnelEvent::Render(uint32_t elapsed) {
       logoAlpha *= rise;
       zoomAlpha *= rise;
     }
-    DrawTextureQuad(0, -0.3f, 1, 1, logoTexture, logoAlpha, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-    DrawTextureQuad(0, -0.3f, 1, 1, logoZoomTexture, zoomAlpha, 0, 0, D3DBLEND_SRCALPHA,
+    Imports.DrawTextureQuad(0, -0.3f, 1, 1, logoTexture, logoAlpha, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+    Imports.DrawTextureQuad(0, -0.3f, 1, 1, logoZoomTexture, zoomAlpha, 0, 0, D3DBLEND_SRCALPHA,
                     D3DBLEND_ONE);
   }
 

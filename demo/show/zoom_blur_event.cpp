@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/demo_imports.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
 #include "engine/render/overlays.h"
@@ -27,11 +28,11 @@ void ZoomBlurEvent::Render(uint32_t elapsed) {
 
   // The picture magnified and opaque (it covers the screen, no clearing
   // needed), then translucent copies shrinking back to the screen's size.
-  DrawTextureQuadEx(0, 0, 1 + k, 1 + k, picture, 1, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1, 1,
+  Imports.DrawTextureQuadEx(0, 0, 1 + k, 1 + k, picture, 1, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1, 1,
                     TRUE, TRUE);
   for (float scale : {0.75f, 0.5f, 0.25f, 0.0f}) {
     const float z = 1 + scale * k;
-    DrawTextureQuadEx(0, 0, z, z, picture, 0.2f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, 1,
+    Imports.DrawTextureQuadEx(0, 0, z, z, picture, 0.2f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, 1,
                       1, TRUE, TRUE);
   }
 }

@@ -16,7 +16,7 @@
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 #include "platform/os/window.h"
-#include "tests/demo/link_seams.h"
+#include "tests/demo/import_recorders.h"
 #include "tests/os/temp_config_home.h"
 #include "tests/support/drain_messages.h"
 #include "tests/support/process_end_catcher.h"
@@ -103,13 +103,19 @@ class LoggingEvent : public TimelineEvent {
 
 // A timeline for tests where the start-up matters, not the parts: one
 // scene-less event from order 0, bounded by an end marker at order 50 (which
-// the first module never reaches). For seams::replacementTimeline.
+// the first module never reaches). For DemoOptions::buildTimeline.
 inline void ShortTimeline(DemoApp* app) {
   for (uint32_t order : {0u, 50u}) {
     auto* event = new SceneEvent();
     event->SetStart(order, 0);
     app->AddEvent(event);
   }
+}
+
+// ShortTimeline, its call recorded as "buildTimeline" while seams::recording.
+inline void RecordedShortTimeline(DemoApp* app) {
+  if (seams::recording) seams::calls.emplace_back("buildTimeline");
+  ShortTimeline(app);
 }
 
 // Runs `step`, which must end the process through ExitDemo or the engine;

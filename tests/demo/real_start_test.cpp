@@ -134,34 +134,38 @@ TEST(RealShow, PlaysEveryPartInOrderWithoutHeapAllocationsAndEndsAtOrder56) {
 }
 
 // Esc, posted as a key press, reaches ExitDemo through the accelerator table.
+int framesPlayed = 0;  // set to 0 where a run begins
 void PressEscAfterTenFrames(DemoApp* app) {
-  static int frames = 0;
-  if (app->playStart && ++frames == 10) PostMessageA(app->window, WM_KEYDOWN, VK_ESCAPE, 0);
+  if (app->playStart && ++framesPlayed == 10) PostMessageA(app->window, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+// The options of a run of ShortTimeline.
+DemoOptions ShortRun() {
+  DemoOptions options = HeadlessDemo::Options(320, 240);
+  options.buildTimeline = &ShortTimeline;
+  return options;
 }
 
 TEST(RealShow, EscEndsTheShowWithStatus1AndNoMessage) {
   seams::Reset();
-  seams::replaceShow = true;
-  seams::replacementTimeline = &ShortTimeline;
   TempConfigHome settings;
   MessageBoxCatcher boxes;
   ProcessEndCatcher ending;
   HeadlessDemo demo(40);
-  EXPECT_EQ(EndStatusOf([&] { demo.Run(HeadlessDemo::Options(320, 240), &PressEscAfterTenFrames); }), 1);
+  framesPlayed = 0;
+  EXPECT_EQ(EndStatusOf([&] { demo.Run(ShortRun(), &PressEscAfterTenFrames); }), 1);
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_FALSE(DisplayActive);
 }
 
 TEST(RealShow, AWindowClosedFromOutsideEndsTheLoopWithStatus0) {
   seams::Reset();
-  seams::replaceShow = true;
-  seams::replacementTimeline = &ShortTimeline;
   TempConfigHome settings;
   ProcessEndCatcher ending;
   HeadlessDemo demo(40);
   int result = -1;
   EXPECT_EQ(EndStatusOf([&] {
-              result = demo.Run(HeadlessDemo::Options(320, 240), [](DemoApp* app) {
+              result = demo.Run(ShortRun(), [](DemoApp* app) {
                 if (app->playStart) DestroyWindow(app->window);
               });
             }),

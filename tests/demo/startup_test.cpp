@@ -1,5 +1,5 @@
 // The start-up sequence: the order of its calls, and every way it can end.
-// The show's own timeline is left out (the seam builds ShortTimeline
+// The show's own timeline is left out (the options build ShortTimeline
 // instead); the rest runs for real against the built archive.
 #include <gtest/gtest.h>
 
@@ -15,9 +15,8 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     seams::Reset();
-    seams::replaceShow = true;
-    seams::replacementTimeline = &ShortTimeline;
     options_ = HeadlessDemo::Options(320, 240);
+    options_.buildTimeline = &RecordedShortTimeline;
     options_.runSetupDialog = true;  // answered by the seam
   }
   void TearDown() override { seams::Reset(); }
@@ -73,7 +72,7 @@ TEST_F(StartUpTest, EverySubsystemComesUpInItsOrder) {
                   "BASS_ChannelSetSync(module, 3, 0x1, SyncForwarder)",
                   "BASS_MusicSetPositionScaler(10)",
                   "BASS_MusicSetPanSep(25)",
-                  "BuildShowTimeline"};
+                  "buildTimeline"};
   // PrepareEvents on ShortTimeline's two scene-less events, then one second of fade at 40 ms a frame.
   for (int i = 0; i < 2; ++i)
     for (const char* step : {"UploadTextures()", "ReleaseImages()", "SetupMaterials()"}) expected.push_back(step);

@@ -393,7 +393,6 @@ TEST_F(ShowParts, CreditsFadeTheMusicOutFrom62To66SecondsOnce) {
   const double full = CreditsLoudness(app_->music);
   ASSERT_GT(full, 100.0);
 
-  creditsVolume = 100;
   struct {
     uint32_t t;
     int32_t volume;
@@ -416,7 +415,6 @@ TEST_F(ShowParts, CreditsFadeTheMusicOutFrom62To66SecondsOnce) {
   Frame(credits, 71000);
   EXPECT_NEAR(CreditsLoudness(app_->music) / full, 1.0, 0.02);
 
-  creditsVolume = 100;
   FreeShowMusic();
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "demo/runtime/runtime.h"
+#include "demo/show/show_script.h"
 #include "engine/device/display.h"
 #include "engine/device/engine_init.h"
 #include "engine/textures/texture_table.h"
@@ -26,8 +27,8 @@ class HeadlessDemo {
   static constexpr uint32_t kStartClock = 100000;
   static constexpr uint32_t kMixRate = 44100;
 
-  // Options for a run from build/Zorvenia.alf at width x height x 32, no
-  // setup dialog, offline sound. ZORVENIA_BUILD_DIR names the build.
+  // Options for a run of the show from build/Zorvenia.alf at width x height
+  // x 32, no setup dialog, offline sound. ZORVENIA_BUILD_DIR names the build.
   static DemoOptions Options(uint32_t width, uint32_t height, int32_t startOrder = -1) {
     static std::string archive = std::string(std::getenv("ZORVENIA_BUILD_DIR") ? std::getenv("ZORVENIA_BUILD_DIR") : ".") + "/Zorvenia.alf";
     DemoOptions options;
@@ -38,6 +39,7 @@ class HeadlessDemo {
     options.offlineSound = true;
     options.startOrder = startOrder;
     options.archivePath = archive.c_str();
+    options.buildTimeline = &BuildShowTimeline;
     return options;
   }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo/runtime/runtime.h"
+#include "demo/show/show_script.h"
 #include "engine/archive/archive.h"
 #include "engine/core/memory.h"
 #include "engine/core/report_presenter.h"
@@ -349,6 +350,7 @@ int RunCapture(const CaptureOptions& options, const std::string& ffmpeg) {
   demo.modeHeight = options.height;
   demo.modeBpp = options.bpp;
   demo.offlineSound = true;
+  demo.buildTimeline = &BuildShowTimeline;
   if (options.fromOrder >= 0) demo.startOrder = options.fromOrder;  // else ZORVENIA_START_ORDER
   const int status = RunDemo(demo);
   return capture.Finish(status);

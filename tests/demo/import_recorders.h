@@ -1,10 +1,11 @@
 #pragma once
-// Test seams of the demo's tests: this program is linked with --wrap for the
-// calls listed in CMakeLists.txt (kept in step with link_seams.cpp), so the
-// runtime's calls into the engine, the sound library and the window layer go
-// through recorders first. By default each recorder only forwards; a test
-// turns on recording (the call names with their telling arguments, in call
-// order), scripts the music position, or makes a call fail.
+// Recorders for the demo's tests, put into the demo layer's import table
+// (demo/runtime/demo_imports.h) when this program starts and again by
+// Reset, so the runtime's calls into the engine, the sound library and the
+// window layer go through them first. By default each recorder only forwards
+// to the real call; a test turns on recording (the call names with their
+// telling arguments, in call order), scripts the music position, or makes a
+// call fail.
 
 #include <cstdint>
 #include <string>
@@ -36,8 +37,9 @@ extern std::string missingMember;
 extern uint64_t totalPhysicalMemory;
 
 // While `countAllocations`, every heap allocation made by this program's own
-// code (malloc, calloc, realloc, operator new; not those made inside shared
-// libraries such as the GL driver) adds one to `allocations`.
+// code (operator new and new[], and outside AddressSanitizer builds malloc,
+// calloc and realloc; not those made inside shared libraries such as the GL
+// driver) adds one to `allocations` (heap_counter.cpp).
 extern bool countAllocations;
 extern uint64_t allocations;
 
@@ -59,12 +61,8 @@ extern uint32_t scriptedPosition;
 // The position in the sound library's format for order and row x 10 + tenths.
 constexpr uint32_t LibraryPosition(uint32_t order, uint32_t scaledRow) { return order | (scaledRow << 16); }
 
-// While set, BuildShowTimeline is recorded but builds nothing: the test's
-// own `replacementTimeline` (may be null) runs instead.
-extern bool replaceShow;
-extern void (*replacementTimeline)(DemoApp* app);
-
-// Forgets every recording and script and restores the defaults.
+// Forgets every recording and script, restores the defaults and puts the
+// recorders into the import table again.
 void Reset();
 
 }  // namespace seams
