@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "engine/render/overlays.h"
+#include "demo/runtime/demo_imports.h"
 
 std::vector<RecordedQuad> RecordedQuads;
+
+namespace {
 
 void DrawColorQuad(float x, float y, float halfWidth, float halfHeight, float alpha, float red,
                    float green, float blue, uint32_t srcBlend, uint32_t destBlend) {
@@ -25,10 +27,15 @@ void DrawTextureQuadEx(float x, float y, float halfWidth, float halfHeight, Text
                            srcBlend, destBlend, red, green, blue, clampU, clampV});
 }
 
-// The scene renderer sets filters through these; the recorded frames do not
-// care how textures are filtered.
-void ApplyTextureFilter(uint32_t) {}
-void ApplyMinMagFilter(uint32_t) {}
+// Every test of this program draws its quads into RecordedQuads.
+[[maybe_unused]] const bool installedAtStart = [] {
+  Imports.DrawColorQuad = &DrawColorQuad;
+  Imports.DrawTextureQuad = &DrawTextureQuad;
+  Imports.DrawTextureQuadEx = &DrawTextureQuadEx;
+  return true;
+}();
+
+}  // namespace
 
 void PrintTo(const RecordedQuad& q, std::ostream* out) {
   static const char* const kKinds[] = {"DrawColorQuad", "DrawTextureQuad", "DrawTextureQuadEx"};

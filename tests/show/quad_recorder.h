@@ -1,9 +1,8 @@
 #pragma once
-// Test seam: this program links its own engine/render/overlays.h routines,
-// which record each quad instead of drawing it (the engine library's
-// overlays.cpp is then never pulled in; a routine missing here would bring
-// it back and fail the link on the duplicates). The scenes still render for
-// real; only the 2D quads are recorded, in call order.
+// Test seam: this program's quad entries of the demo layer's import table
+// (demo/runtime/demo_imports.h) record each quad instead of drawing it, from
+// program start. The scenes still render for real; only the 2D quads the
+// show and the runtime ask for are recorded, in call order.
 
 #include <cstdint>
 #include <ostream>
