@@ -128,4 +128,5 @@ class Device final : public IDirect3DDevice7 {
   GLuint sampler_[kD3DMaxTextureStages] = {};
   std::unordered_map<DWORD, GLuint> vaos_;
   bool targetHasAlpha_ = false;
+  PixelFormatId targetFormat_ = PixelFormatId::None;
 };

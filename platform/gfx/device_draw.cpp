@@ -158,6 +158,9 @@ bool Device::BindTarget() {
   const bool hasAlpha = FormatInfo(target_->format).hasAlpha;
   if (hasAlpha != targetHasAlpha_) dirty_ |= kDirtyBlend;
   targetHasAlpha_ = hasAlpha;
+  // The program dithers to the target's steps: another format, another key.
+  if (target_->format != targetFormat_) dirty_ |= kDirtyKey;
+  targetFormat_ = target_->format;
   return true;
 }
 
@@ -269,7 +272,7 @@ bool Device::FlushState(DWORD fvf) {
   }
   const DWORD* rs = state.renderState;
   if (dirty_ & kDirtyKey) {
-    program_ = programs_.Get(BuildFfpKey(state, fvf));
+    program_ = programs_.Get(BuildFfpKey(state, fvf, targetFormat_));
     if (!program_) return false;
   }
   GlUseProgram(program_);

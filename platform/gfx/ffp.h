@@ -4,7 +4,7 @@
 // A pipeline shape is an FfpKey: zeroed, then filled only with what changes
 // the generated code (vertex layout, lighting switches, the enabled texture
 // stages' ops and arguments, coordinate routing, fog mode, shading, alpha
-// test). Keys are hashed by words and compared with memcmp; each distinct
+// test, dithering to a 16-bit target). Keys are hashed by words and compared with memcmp; each distinct
 // key's program is generated once and cached for the life of the device.
 // Continuous values travel in three uniform blocks, laid out below.
 
@@ -18,6 +18,12 @@
 
 #include "platform/gfx/d3d.h"
 #include "platform/gfx/device_state.h"
+#include "platform/gfx/formats.h"
+
+// The channel steps a 16-bit target rounds the colour to, when DITHERENABLE
+// is set; None for 24/32-bit targets and with the state off.
+enum FfpDither : uint32_t { kDitherNone = 0, kDither565, kDither555, kDither4444 };
+FfpDither DitherFor(PixelFormatId target);
 
 struct FfpStageKey {
   uint64_t colorOp : 5;    // D3DTOP_*; 0 past the last enabled stage
@@ -53,7 +59,8 @@ struct FfpKey {
   uint32_t rangeFog : 1;
   uint32_t specularEnable : 1;
   uint32_t alphaFunc : 4;  // D3DCMPFUNC of the alpha test, 0 = off
-  uint32_t pad : 8;
+  uint32_t dither : 2;     // FfpDither: the steps the colour is dithered to
+  uint32_t pad : 6;
   uint32_t pad2;
   FfpStageKey stage[kD3DMaxTextureStages];
 
@@ -72,8 +79,8 @@ struct FfpKeyHash {
   }
 };
 
-// The key of the current state for a vertex format.
-FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf);
+// The key of the current state for a vertex format and a render target format.
+FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target);
 
 // --- Uniform blocks (std140). Keep in step with the GLSL in ffp_shader.cpp.
 constexpr GLuint kTransformBinding = 0;

@@ -27,7 +27,17 @@ uint32_t MaterialSource(DWORD value, bool colorVertex, bool hasDiffuse, bool has
 
 }  // namespace
 
-FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf) {
+FfpDither DitherFor(PixelFormatId target) {
+  switch (target) {
+    case PixelFormatId::R5G6B5: return kDither565;
+    case PixelFormatId::X1R5G5B5:
+    case PixelFormatId::A1R5G5B5: return kDither555;
+    case PixelFormatId::A4R4G4B4: return kDither4444;
+    default: return kDitherNone;
+  }
+}
+
+FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
   FfpKey k;
   const DWORD* rs = s.renderState;
   const DWORD texSets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
@@ -61,6 +71,7 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf) {
     const DWORD func = rs[D3DRENDERSTATE_ALPHAFUNC];
     if (func >= D3DCMP_NEVER && func < D3DCMP_ALWAYS) k.alphaFunc = func;
   }
+  if (rs[D3DRENDERSTATE_DITHERENABLE]) k.dither = DitherFor(target);
   // The cascade ends at the first stage whose colour op is DISABLE.
   for (DWORD i = 0; i < kD3DMaxTextureStages; ++i) {
     const DWORD* ts = s.stageState[i];

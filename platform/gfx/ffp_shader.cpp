@@ -147,6 +147,15 @@ const char* CoordType(uint32_t size) {
   }
 }
 
+// The largest step value of each colour channel in a dithered target.
+const char* DitherSteps(uint32_t dither) {
+  switch (dither) {
+    case kDither565: return "vec3(31.0, 63.0, 31.0)";
+    case kDither555: return "vec3(31.0)";
+    default: return "vec3(15.0)";
+  }
+}
+
 }  // namespace
 
 std::string FfpVertexShader(const FfpKey& k) {
@@ -294,6 +303,21 @@ std::string FfpFragmentShader(const FfpKey& k) {
     else
       s += "  float f = " + FogFormula(k.fogMode, "vEyeDepth") + ";\n";
     s += "  current.rgb = mix(uFogColor.rgb, current.rgb, f);\n";
+  }
+  if (k.dither) {
+    // 4 x 4 ordered (Bayer) dither to the target's steps: each pixel of a
+    // 4 x 4 tile has its own threshold in 1/32 .. 31/32 of a step, and the
+    // colour goes to the step below or above it by that threshold, so a
+    // colour between two steps comes out as a fixed pattern of both whose
+    // mean is that colour. The result is a whole step, which every way of
+    // storing it into the target keeps as it is. Alpha is not dithered.
+    // Blending then mixes the dithered source with the target.
+    s += "  const float kBayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,\n"
+         "                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);\n";
+    s += "  ivec2 cell = ivec2(gl_FragCoord.xy) & 3;\n";
+    s += "  float threshold = (kBayer[cell.y * 4 + cell.x] + 0.5) / 16.0;\n";
+    s += std::string("  vec3 steps = ") + DitherSteps(k.dither) + ";\n";
+    s += "  current.rgb = floor(current.rgb * steps + threshold) / steps;\n";
   }
   s += "  oColor = current;\n}\n";
   return s;

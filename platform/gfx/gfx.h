@@ -49,15 +49,20 @@
 //   per pixel on eye-space depth (Direct3D's w fog: start and end are scene
 //   distances) and vertex fog likewise per vertex; every blend factor; alpha
 //   test; z enable/write/function; culling with Direct3D's clockwise-front
-//   winding; solid, wireframe and point fill.
+//   winding; solid, wireframe and point fill; dithering (DITHERENABLE) to a
+//   16-bit target: on every draw (scenes and 2D quads alike) the colour goes
+//   to the 5-6-5 step below or above it by a 4 x 4 ordered (Bayer) pattern
+//   of thresholds; 24- and 32-bit targets are written as without it. The
+//   source is dithered before blending, so a blended draw mixes a dithered
+//   source with the target. Clear is not dithered.
 //
 // What is not emulated
 //   w-buffering (SetRenderState(ZENABLE, D3DZB_USEW) fails, the state keeps
 //   its value); stencil (states are stored, nothing is tested); pre-
 //   transformed vertices (D3DFVF_XYZRHW) and vertex blending; spot lights
-//   are lit as point lights without cone; dithering, antialiasing, colour
-//   keys, clip planes, palettes; Blt. Pixel centres are OpenGL's (half a
-//   pixel from Direct3D 7's), which moves no edge of a full-target quad.
+//   are lit as point lights without cone; antialiasing, colour keys, clip
+//   planes, palettes; Blt. Pixel centres are OpenGL's (half a pixel from
+//   Direct3D 7's), which moves no edge of a full-target quad.
 //   State blocks do not hold the viewport: it belongs to the render target
 //   (set it after SetRenderTarget), so a block recorded on the screen can
 //   be applied while a smaller render texture is the target.
