@@ -226,6 +226,67 @@ TEST(SecondModule, HoldsTheCreditsBetweenOrders44And56) {
   EXPECT_GT(timeAt(p, 44), 200.0);
 }
 
+namespace {
+
+struct Band {
+  double rmsDb;   // the whole signal
+  double highDb;  // above 12 kHz, relative to the whole
+};
+
+// `seconds` of the module from its current position: its level, and how much
+// of it lies above 12 kHz (two cascaded 12 kHz high-pass biquads, 24 dB an octave).
+Band bandLevels(OpenmptProbe& p, double seconds) {
+  const size_t frames = static_cast<size_t>(seconds * 44100);
+  std::vector<float> pcm(2 * frames);
+  pcm.resize(2 * openmpt_module_read_interleaved_float_stereo(p.get(), 44100, frames, pcm.data()));
+  const double w = 2 * 3.14159265358979 * 12000 / 44100, alpha = std::sin(w) / (2 * 0.7071), cw = std::cos(w);
+  const double a0 = 1 + alpha;
+  const double b[3] = {(1 + cw) / 2 / a0, -(1 + cw) / a0, (1 + cw) / 2 / a0};
+  const double a[2] = {-2 * cw / a0, (1 - alpha) / a0};
+  double all = 0, high = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    double z[2][2] = {};  // two stages, transposed direct form II
+    for (size_t i = ch; i < pcm.size(); i += 2) {
+      double x = pcm[i];
+      all += x * x;
+      for (auto& st : z) {
+        const double y = b[0] * x + st[0];
+        st[0] = b[1] * x - a[0] * y + st[1];
+        st[1] = b[2] * x - a[1] * y;
+        x = y;
+      }
+      high += x * x;
+    }
+  }
+  return {10 * std::log10(all / pcm.size() + 1e-12), 10 * std::log10(high / (all + 1e-30) + 1e-12)};
+}
+
+}  // namespace
+
+// The credits follow the first module's last big hit: every channel (drums,
+// bass, chords, lead) plays in their first beat, and their first minute is as
+// loud as the first module's last and reaches nearly as high.
+TEST(SecondModule, CreditsStartFullAndMatchTheFirstModule) {
+  OpenmptProbe first(contentFile("kri#tq.it"));
+  OpenmptProbe second(contentFile("devils'.mod"));
+  ASSERT_TRUE(first.loaded() && second.loaded());
+  for (int ch = 0; ch < 4; ++ch) {
+    bool plays = false;
+    for (int r = 0; r < 4; ++r)
+      plays |= second.cellValue(44, r, ch, OPENMPT_MODULE_COMMAND_NOTE) >= 1 &&
+               second.cellValue(44, r, ch, OPENMPT_MODULE_COMMAND_NOTE) <= 120 &&
+               second.cellValue(44, r, ch, OPENMPT_MODULE_COMMAND_INSTRUMENT) >= 1;
+    EXPECT_TRUE(plays) << "channel " << ch << " has no note in the credits' first beat";
+  }
+  openmpt_module_set_position_order_row(first.get(), 34, 0);
+  openmpt_module_set_position_order_row(second.get(), 44, 0);
+  const Band end = bandLevels(first, 60), credits = bandLevels(second, 60);
+  std::printf("last minute of kri#tq.it: RMS %.1f dBFS, above 12 kHz %.1f dB; credits: RMS %.1f dBFS, above 12 kHz %.1f dB\n",
+              end.rmsDb, end.highDb, credits.rmsDb, credits.highDb);
+  EXPECT_NEAR(credits.rmsDb, end.rmsDb, 1.5);
+  EXPECT_GT(credits.highDb, end.highDb - 12.0) << "the credits are dull next to the first module";
+}
+
 TEST(Syncs, EveryShowSyncFallsOnAHit) {
   OpenmptProbe first(contentFile("kri#tq.it"));
   OpenmptProbe second(contentFile("devils'.mod"));

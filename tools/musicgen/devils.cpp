@@ -4,9 +4,13 @@
 // One order is four bars (64 rows, 4 rows a beat, a 16th note a row).
 // Channels: 0 drums (left), 1 bass (right), 2 chords, arpeggios and stabs
 // (right), 3 lead (left). Orders 0-43 are a song of their own (intro, groove,
-// theme, breakdown, second theme, build, climax, outro); 44-55 are the credits
-// (a half-time groove with a reprise of the show's main phrase and stabs where
-// the credits blur), 56 is the ending.
+// theme, breakdown, second theme, build, climax, outro); 44-55 are the credits,
+// 56 is the ending. The credits follow the show's last big hit, so they start
+// full: drums, a driving bass, the pad's chords and the reprise of the show's
+// main phrase on a bright lead from their first row, stabs where the credits
+// blur. Their drums and lead are written high (drums on B-6, the lead six
+// semitones above its pitch) because a MOD sample plays faster the higher its
+// note is written: that keeps their top end open, up to 15.7 kHz.
 #include <array>
 #include <string>
 
@@ -49,13 +53,19 @@ const char* kRising = "A5 . . . C6 . . . B5 . . . D6 . . . G5 . . . B5 . . . C6 
 // The show's main phrase, played again over the credits.
 const char* kReprise = "D6 . . A5 . . C6 . Bb5 . . D6 . . F6 . E6 . . C6 . . A5 . G5 . . . E5 . G5 .";
 const char* kReprise2 = "D6 . . A5 . . C6 . D6 . F6 . . E6 D6 . C6 . . A5 . . C6 . D6 . . . - . . .";
+// The credits' last two orders, under the music's fade: the phrase comes to rest on D.
+const char* kCoda = "A5 . . . D6 . . . . . . . F6 . E6 . D6 . . . C6 . . . A5 . . . C6 . . .";
+const char* kCodaEnd = "D6 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .";
 
 // Drum bars: K kick, S snare, P clap, H hat, O open hat, C crash; lower case softer.
 const char* kDnb = "K . H . S . H . h . K . S . H .";
 const char* kDnbBusy = "K . H h S . H h h . K h S . H O";
-const char* kHalf = "K . H . h . K . S . H . h . H .";
 const char* kFill = "K . S . s . S S . S s . S S S S";
 const char* kSparse = "K . . . h . . . . . h . . . h .";
+// The credits: a two-step break with open hats, its fill, and the bass under it.
+const char* kCreditsBeat = "K . H . S . H K h . K . S . H O";
+const char* kCreditsFill = "K . H . S . H K . S s . S S S S";
+const char* kCreditsBass = "R . R . O . R . . R . R O . R .";
 
 class Devils : SongWriter {
  public:
@@ -99,18 +109,18 @@ class Devils : SongWriter {
       Voice* voice;
     };
     const Entry entries[] = {
-        {Instrument::Kick, "kick", 0, 64, &kick_},      {Instrument::Snare, "snare", 0, 50, &snare_},
-        {Instrument::Clap, "clap", 0, 46, &clap_},      {Instrument::HatClosed, "hat", 0, 28, &hat_},
-        {Instrument::HatOpen, "open hat", 0, 26, &openHat_}, {Instrument::Crash, "crash", 0, 40, &crash_},
-        {Instrument::Bass, "bass", 24, 26, &bass_},     {Instrument::Pad, "pad", 0, 34, &pad_},
+        {Instrument::Kick, "kick", 0, 46, &kick_},      {Instrument::Snare, "snare", 0, 36, &snare_},
+        {Instrument::Clap, "clap", 0, 32, &clap_},      {Instrument::HatClosed, "hat", 0, 22, &hat_},
+        {Instrument::HatOpen, "open hat", 0, 20, &openHat_}, {Instrument::Crash, "crash", 0, 30, &crash_},
+        {Instrument::Bass, "bass", 24, 30, &bass_},     {Instrument::Pad, "pad", 0, 36, &pad_},
         {Instrument::Lead, "lead", 0, 42, &lead_},      {Instrument::Pluck, "pluck", 0, 34, &pluck_},
-        {Instrument::Stab, "stab", 0, 50, &stab_},      {Instrument::Bell, "bell", 0, 38, &bell_},
+        {Instrument::Stab, "stab", 0, 40, &stab_},      {Instrument::Bell, "bell", 0, 38, &bell_},
+        {Instrument::BrightLead, "bright lead", 6, 32, &brightLead_},
     };
-    const uint8_t hitNote = static_cast<uint8_t>(modwriter::noteC5 + 12);  // drums play on C-6
     for (const Entry& e : entries) {
       modwriter::Sample s = modSample(e.instrument, e.name, e.shift);
       s.volume = e.volume;
-      *e.voice = addVoice(s, e.shift, hitNote);
+      *e.voice = addVoice(s, e.shift, kModHitNote);
     }
   }
 
@@ -128,7 +138,7 @@ class Devils : SongWriter {
         case 'c': v = &crash_; break;
         default: break;
       }
-      if (v) a_.hit(r + step, Drums, *v, *p >= 'a' ? 18 : -1);
+      if (v) a_.hit(r + step, Drums, *v, *p >= 'a' ? 14 : -1);
       ++step;
     }
   }
@@ -165,7 +175,10 @@ class Devils : SongWriter {
     }
   }
 
-  void lead(int order, const char* phrase) { a_.steps(row(order, 0), Lead, lead_, kEighth, phrase, -1); }
+  void lead(int order, const char* phrase, const Voice& voice) {
+    a_.steps(row(order, 0), Lead, voice, kEighth, phrase, -1);
+  }
+  void lead(int order, const char* phrase) { lead(order, phrase, lead_); }
 
   void stabOnChord(int r) { a_.play(r, Chords, stab_, chordAtRow(r).bass + 24); }
 
@@ -266,15 +279,15 @@ class Devils : SongWriter {
 
   void credits() {
     for (int o = kCredits; o <= 55; ++o) {
-      drums(o, kHalf, o == 47 || o == 51 ? "K . H . h . K . S . S s S . S S" : nullptr);
-      bassline(o, "R . . . . . R . . . . . . . . .");
+      drums(o, kCreditsBeat, o % 4 == 3 ? kCreditsFill : nullptr);
+      bassline(o, kCreditsBass);
       padChords(o);
     }
-    drumBar(row(kCredits, 0), "C");
-    drumBar(row(48, 0), "C");
+    for (int o = kCredits; o <= 54; o += 2) drumBar(row(o, 0), "C");
     const char* phrases[] = {kReprise, kReprise2};
-    for (int o = 46; o <= 53; ++o) lead(o, phrases[o % 2]);
-    a_.stop(row(54, 0), Lead);
+    for (int o = kCredits; o <= 53; ++o) lead(o, phrases[o % 2], brightLead_);
+    lead(54, kCoda, brightLead_);
+    lead(55, kCodaEnd, brightLead_);
     // Stabs where the credits blur. A stab takes the pad's channel until the
     // next bar, without the pad's arpeggio.
     for (const SyncRow& s : devilsShowSyncs()) {
@@ -295,7 +308,7 @@ class Devils : SongWriter {
     a_.effect(r + 44, Lead, 'D', 0);
   }
 
-  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_;
+  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_, brightLead_;
 };
 
 }  // namespace

@@ -207,6 +207,35 @@ Sound lead(double sr, double fundamental) {
   return s;
 }
 
+// Harmonics up to the recording's own band: for a sample that is never played
+// back faster than the output runs (a MOD's highest note plays at 31.4 kHz).
+int fullHarmonics(double freq, double sr) { return std::clamp(static_cast<int>(0.45 * sr / freq), 1, 200); }
+
+// Four saws spread over a few cents and a narrow pulse an octave down, through
+// an open filter: a wide lead that keeps its top end where the MOD plays it.
+Sound brightLead(double sr, double fundamental) {
+  LoopShape l = loopShape(sr, fundamental, 0.02, 1.0, 2);
+  Sound s;
+  s.frames.resize(l.attackFrames + l.loopFrames);
+  Wavetable saw = sawTable(fullHarmonics(l.fundamental, sr));
+  Wavetable pulse = squareTable(fullHarmonics(l.fundamental / 2, sr), 0.2);
+  const int detune[4] = {-2, -1, 1, 2};  // whole cycles per loop: a few cents apart
+  Svf lp;
+  for (size_t pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < s.frames.size(); ++i) {
+      float osc = 0;
+      for (int d : detune) osc += 0.24f * saw.at(loopPhase(l.cycles + d, i, l.loopFrames) + 0.19 * (d + 2));
+      osc += 0.3f * pulse.at(loopPhase(l.cycles / 2, i, l.loopFrames));
+      float y = lp.run(osc, 0.42 * sr, 0.8, sr).low;
+      float env = std::min(1.f, static_cast<float>(i) / l.attackFrames);
+      if (pass == 1) s.frames[i] = softClip(y * env, 1.2f);
+    }
+  }
+  normalise(s.frames, 0.9f);
+  setLoop(s, l);
+  return s;
+}
+
 Sound pluck(double sr, double fundamental) {
   Sound s;
   s.fundamental = fundamental;
@@ -305,6 +334,7 @@ double defaultFundamental(Instrument instrument) {
     case Instrument::Pad:
     case Instrument::Stab: return 261.626;
     case Instrument::Lead:
+    case Instrument::BrightLead:
     case Instrument::Pluck:
     case Instrument::Bell: return 523.251;
     default: return 0;
@@ -327,6 +357,7 @@ Sound render(Instrument instrument, double sr, double fundamental) {
     case Instrument::Bell: return bell(sr, fundamental);
     case Instrument::Riser: return riser(sr);
     case Instrument::Impact: return impact(sr);
+    case Instrument::BrightLead: return brightLead(sr, fundamental);
   }
   return {};
 }

@@ -32,6 +32,7 @@ enum class Instrument {
   Bell,     // two-operator FM bell
   Riser,    // noise swept upwards, about 5.5 s
   Impact,   // deep boom with a noise tail for the final hit
+  BrightLead,  // detuned saws and a pulse, open filter, looped: the credits' lead
 };
 
 // Renders one instrument at `sampleRate`. Pitched instruments are recorded at

@@ -6,8 +6,11 @@ namespace musicgen {
 
 namespace {
 
-// ProTracker plays C-5 (period 428) at the PAL clock divided by the period.
-constexpr double kModC5Rate = 3546895.0 / 428.0;
+// ProTracker plays a note at the PAL clock divided by its period: C-5 is
+// period 428, B-6 (the highest note a MOD holds) period 113.
+constexpr double kPaulaClock = 3546895.0;
+constexpr double kModC5Rate = kPaulaClock / 428.0;
+constexpr double kModHitRate = kPaulaClock / 113.0;
 
 modwriter::Sample fromSound(const Sound& sound, const std::string& name) {
   modwriter::Sample s;
@@ -36,8 +39,9 @@ modwriter::Sample itSample(Instrument instrument, const std::string& name, doubl
 modwriter::Sample modSample(Instrument instrument, const std::string& name, int noteShift) {
   const double f0 = defaultFundamental(instrument);
   // Pitched sounds are recorded at the rate that makes C-5 sound
-  // noteHz(C-5 - shift); drums at the rate C-6 plays back, their own pitch.
-  const double rate = f0 > 0 ? kModC5Rate * f0 / noteHz(modwriter::noteC5 - noteShift) : 2 * kModC5Rate;
+  // noteHz(C-5 - shift); drums at the rate their note, B-6, plays back: the
+  // fastest a MOD plays, so their top end reaches 15.7 kHz.
+  const double rate = f0 > 0 ? kModC5Rate * f0 / noteHz(modwriter::noteC5 - noteShift) : kModHitRate;
   Sound sound = render(instrument, rate, f0);
   modwriter::Sample s = fromSound(sound, name);
   s.bits = 8;

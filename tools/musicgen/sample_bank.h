@@ -14,8 +14,10 @@ modwriter::Sample itSample(Instrument instrument, const std::string& name, doubl
 
 // 8-bit ProTracker sample. A MOD holds only C-4..B-6, so `noteShift` moves the
 // instrument: a written note sounds `noteShift` semitones lower (bass: 24).
-// Unpitched sounds play at their own rate on C-6.
+// The higher a note is written, the faster the sample plays and the higher
+// its top end reaches. Unpitched sounds play at their own rate on kModHitNote.
 modwriter::Sample modSample(Instrument instrument, const std::string& name, int noteShift = 0);
+constexpr uint8_t kModHitNote = modwriter::noteC5 + 23;  // B-6
 
 // Frequency of a note in our numbering (C-5 = 61 = 261.63 Hz).
 double noteHz(int note);
