@@ -4,8 +4,9 @@
 // A pipeline shape is an FfpKey: zeroed, then filled only with what changes
 // the generated code (vertex layout, lighting switches, the enabled texture
 // stages' ops and arguments, coordinate routing, fog mode, shading, alpha
-// test, dithering to a 16-bit target). Keys are hashed by words and compared with memcmp; each distinct
-// key's program is generated once and cached for the life of the device.
+// test, dithering to a 16-bit target). Keys are hashed by words and compared
+// with memcmp; each distinct key's program is generated once and cached for
+// the life of the device.
 // Continuous values travel in three uniform blocks, laid out below.
 
 #include <GL/glcorearb.h>
@@ -20,8 +21,9 @@
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/formats.h"
 
-// The channel steps a 16-bit target rounds the colour to, when DITHERENABLE
-// is set; None for 24/32-bit targets and with the state off.
+// The steps of the 16-bit target format the colour is dithered to when
+// DITHERENABLE is set; none for 24- and 32-bit targets and with the state
+// off. (Render targets come in display formats, so draws meet 5-6-5.)
 enum FfpDither : uint32_t { kDitherNone = 0, kDither565, kDither555, kDither4444 };
 FfpDither DitherFor(PixelFormatId target);
 

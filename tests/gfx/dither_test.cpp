@@ -132,15 +132,20 @@ double BlockMean(const Frame& f, int bx, int by, int c) {
 // with the pattern's thresholds, neighbours stay within one step.
 constexpr D3DCOLOR kLeft = 0x00183050, kRight = 0x009870D0;
 
+// The gradient on a 32-bit render texture: the true colours. False when no
+// device can be made.
+bool DrawReference(Frame* out) {
+  DitherTarget t32;
+  if (!t32.Make({"32-bit render texture", false, 32})) return false;
+  *out = t32.Draw(false, kLeft, kRight);
+  return true;
+}
+
 }  // namespace
 
 TEST(GfxDither, GradientAtSixteenBitsIsAnOrderedPatternWhoseBlocksAverageTheTrueColour) {
   Frame reference;
-  {
-    DitherTarget t32;
-    GFX_DEVICE_OR_SKIP(t32.Make({"32-bit render texture", false, 32}));
-    reference = t32.Draw(false, kLeft, kRight);
-  }
+  GFX_DEVICE_OR_SKIP(DrawReference(&reference));
   for (const TargetCase& target : kSixteenBit) {
     SCOPED_TRACE(target.name);
     DitherTarget t;
@@ -221,11 +226,7 @@ TEST(GfxDither, FlatColourBetweenTwoStepsBecomesTheBayerMixOfBoth) {
 
 TEST(GfxDither, WithoutTheStateSixteenBitsIsPlainQuantisation) {
   Frame reference;
-  {
-    DitherTarget t32;
-    GFX_DEVICE_OR_SKIP(t32.Make({"32-bit render texture", false, 32}));
-    reference = t32.Draw(false, kLeft, kRight);
-  }
+  GFX_DEVICE_OR_SKIP(DrawReference(&reference));
   for (const TargetCase& target : kSixteenBit) {
     SCOPED_TRACE(target.name);
     DitherTarget t;

@@ -393,7 +393,8 @@ TEST(Instruments, PlayInTune) {
     int modShift;
   };
   const Case cases[] = {{Instrument::Bass, "A2", 24}, {Instrument::Pad, "A4", 0}, {Instrument::Lead, "A5", 0},
-                        {Instrument::Pluck, "E5", 0}, {Instrument::Stab, "D4", 0}};
+                        {Instrument::Pluck, "E5", 0}, {Instrument::Stab, "D4", 0},
+                        {Instrument::BrightLead, "D6", 6}};
   for (const Case& c : cases) {
     for (bool mod : {false, true}) {
       const int note = musicgen::noteFromName(c.note);
@@ -442,7 +443,7 @@ TEST(Sound, XmpPlaysBothModulesToTheEnd) {
 // its start is no bigger a step than the waveform takes inside the loop.
 TEST(Instruments, LoopsJoinWithoutAStep) {
   using musicgen::Instrument;
-  for (Instrument instrument : {Instrument::Bass, Instrument::Pad, Instrument::Lead}) {
+  for (Instrument instrument : {Instrument::Bass, Instrument::Pad, Instrument::Lead, Instrument::BrightLead}) {
     for (bool mod : {false, true}) {
       const modwriter::Sample s = mod ? musicgen::modSample(instrument, "voice", 0) : musicgen::itSample(instrument, "voice");
       ASSERT_GT(s.loop_end, s.loop_start + 2);
