@@ -6,7 +6,7 @@
 // count as one). The camera is inside a shell when a ray from it crosses the
 // shell an odd number of times; a ray cast upwards also finds a camera under
 // an open height field (a floor, the terrain). Enclosures that are meant to
-// hold the camera (the tunnel, sky domes, the star room) are named below.
+// hold the camera (the tunnel, the sky domes, the star room) are named below.
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@
 namespace {
 
 // Surfaces of the objects that enclose the camera on purpose.
-const char* const kEnclosures[] = {"TunnelWall", "Sky", "GridSky", "StarRoom", "Space500", "BallSky", "DeepSpace"};
+const char* const kEnclosures[] = {"TunnelWall", "Sky",     "GridSky",  "StarRoom",
+                                   "Space500",   "BallSky", "SssNight", "DeepSpace"};
 
 bool IsEnclosure(const SceneObject& object) {
   for (int g = 0; g < object.groupCount; ++g)

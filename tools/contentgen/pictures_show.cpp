@@ -302,7 +302,8 @@ void Paniena(ContentWriter& out, const std::string& name, float physW, int style
   const float inset = 10, border = 5;
   Mask rim = cover;
   Blur(rim, 2);
-  Rgb paper = Hue(hue + 0.5f), dots = Hue(hue + 0.62f) * 0.55f;
+  // Paper and dots in hues away from the hair's (hue + 0.55) and the skin's.
+  Rgb paper = Mix(Hue(hue + 0.2f), Rgb{1, 1, 1}, 0.15f), dots = Hue(hue + 0.32f) * 0.5f;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       float edge = std::min({float(x), float(w - 1 - x), float(y), float(h - 1 - y)}) - inset;

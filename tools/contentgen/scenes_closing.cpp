@@ -69,11 +69,24 @@ void SssScene(ContentWriter& out) {
     float a = i * kPi / 4 + kPi / 8;
     AddColumn(pillars, {kPillarRing * std::sin(a), 0, kPillarRing * std::cos(a)}, 7, 260, 16, p);
   }
+  // Neon bands round each pillar at three heights, so the pillars read far into the fog.
+  int band = pillars.Surface(Glow("PillarBand", 0x50FF90));
+  for (int i = 0; i < 8; ++i) {
+    float a = i * kPi / 4 + kPi / 8;
+    for (float y : {30.0f, 130.0f, 230.0f})
+      AddTorus(pillars, {{kPillarRing * std::sin(a), y, kPillarRing * std::cos(a)}, 0, kPi / 2, 0}, 7.6f, 0.7f, 24, 6,
+               band);
+  }
   Mesh halo;
   AddTorus(halo, {{0, 0, 0}, 0, kPi / 2, 0}, 9, 0.6f, 32, 6, halo.Surface(Glow("PillarHalo", 0xA040FF)));
+  // A night of violet stars over the hall, inside the far plane the part sets (500).
+  Mesh night = SkySphere("SssNight", "textures\\stars.jpg", 340, 0x100818, 1.2f);
 
   SceneDesc s;
   s.lastFrame = int(last);
+  SceneObjectDesc nightObject = Object(SaveObject(out, "sss_night", night), Spin({0, 0, 0}, {0.02f, 0, 0}, 3000));
+  nightObject.unaffectedByFog = true;
+  AddObject(s, nightObject);
   AddObject(s, Object(SaveObject(out, "marble_floor", floor), Still({0, 0, 0})));
   AddObject(s, Object(SaveObject(out, "pillars", pillars), Still({0, 0, 0})));
   std::string haloPath = SaveObject(out, "pillar_halo", halo);
@@ -116,7 +129,7 @@ void SssScene(ContentWriter& out) {
   // and pillars; it circles at 70 to 130 from the middle, inside the pillars
   // and above the serpents' backs.
   int focus = AddObject(s, Null("Focus", Sampled(0, last, 30, [](float f) {
-                                   return Pose{{20 * std::sin(f / 150), 12 + 12 * std::sin(f / 130 + 2), 25 * std::cos(f / 120)}};
+                                   return Pose{{20 * std::sin(f / 150), 16 + 14 * std::sin(f / 130 + 2), 25 * std::cos(f / 120)}};
                                  })));
   s.camera = Sampled(0, last, 60, [](float f) {
     float a = (f * 0.32f - 20) * kPi / 180;
@@ -128,7 +141,9 @@ void SssScene(ContentWriter& out) {
   s.zFar = 500.0f;
   s.lights.push_back(PointLight("Green", Still({0, 40, 0}), 0x40FF60,
                                 BeatPulse(1.6f, 0.5f, 2)));
-  s.lights.push_back(PointLight("Violet", Spin({90, 30, 0}, {0.3f, 0, 0}), 0xA040FF, 1.0f));
+  // The violet light swells for the climax (order 33, 30 s in).
+  s.lights.push_back(PointLight("Violet", Spin({90, 30, 0}, {0.3f, 0, 0}), 0xA040FF,
+                                Envelope({{0, 1.0f}, {740, 1.0f}, {750, 2.2f}, {1500, 1.6f}}, true)));
   s.lights.push_back(Distant("Moon", {-30, 50, 0}, 0x8090FF, 0.5f));
   s.ambientIntensity = 0.12f;
   s.fogType = 1;

@@ -174,12 +174,14 @@ void LandscapeScene(ContentWriter& out) {
     AddObject(s, Object(haloPath, Still({0, 0, 0}), c));
   }
   int aim = AddObject(s, Null("Aim", Sampled(0, last, 40, [&](float f) {
-                                 // Ahead on the route, just over the ground there, but never
-                                 // so low or so high that the view loses the horizon or the land.
+                                 // Ahead on the route, towards the ground there, but looking
+                                 // down no less than 12 and no more than 20 degrees, so that
+                                 // the horizon and the land below both stay in view.
                                  Vec3 p = CurvePoint(route, f / last * 0.88f + 0.08f);
-                                 float eye = ground_at(f / last * 0.88f).y;
+                                 Vec3 eye = ground_at(f / last * 0.88f);
                                  float ground = std::max(kWaterLevel, TerrainHeight(p.x, p.z)) + 300;
-                                 p.y = std::clamp(ground, eye - 1700, eye - 800);
+                                 float run = std::hypot(p.x - eye.x, p.z - eye.z);
+                                 p.y = eye.y - run * std::clamp((eye.y - ground) / run, 0.21f, 0.36f);
                                  return Pose{p};
                                })));
   s.cameraTarget = aim;

@@ -43,14 +43,19 @@ Image SkyDusk() {
 }
 
 Image Terrain() {
-  return Paint(512, 512, [](float u, float v) {
+  return Paint(1024, 1024, [](float u, float v) {
     float x = (u - 0.5f) * 2 * kTerrainHalf, z = (0.5f - v) * 2 * kTerrainHalf;
     float h = TerrainHeight(x, z);
     float grain = Fbm(u * 64, v * 64, 311, 3);
+    // Above the tree line dark rock shows through the snow in streaks, so
+    // that a slope seen close up has texture instead of one flat white.
+    float streaks = Fbm(u * 220, v * 90, 313, 3);
+    Rgb high = Mix(Mix(Hex(0x4A4240), Hex(0x7A7068), grain), Mix(Hex(0xC8C8D0), Hex(0xFFFFFF), grain),
+                   Smoothstep(2600, 4400, h + (streaks - 0.5f) * 2400));
     Rgb c = h < kWaterLevel + 20 ? Hex(0x2A3A30)
             : h < 900            ? Mix(Hex(0x3C5A2A), Hex(0x6A7040), grain)
             : h < 2400           ? Mix(Hex(0x6A5A48), Hex(0x8A7A66), grain)
-                                 : Mix(Hex(0xC8C8D0), Hex(0xFFFFFF), grain);
+                                 : high;
     // Soft edges between the bands.
     c = Mix(c, Hex(0x7A6A50), Smoothstep(700, 900, h) * (1 - Smoothstep(900, 1100, h)) * 0.6f);
     c = Mix(c, Hex(0xA8A8B0), Smoothstep(2200, 2400, h) * (1 - Smoothstep(2400, 2600, h)) * 0.6f);
