@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/math.h"
+#include "engine/core/math.h"
 #include "engine/render/scene_graph.h"
 #include "tests/content/show_archive.h"
 
