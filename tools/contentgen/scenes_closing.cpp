@@ -63,19 +63,14 @@ void SssScene(ContentWriter& out) {
   Mesh pillars;
   SurfaceDesc stone = Plain("Pillar", 0xFFFFFF, 0.9f, 0.5f, 32);
   stone.layers.push_back(Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\marble.jpg", 1, {1, 30, 1}));
-  int p = pillars.Surface(stone);
-  // Tall enough to run out of the top of the frame from wherever the camera is.
+  int p = pillars.Surface(stone), band = pillars.Surface(Glow("PillarBand", 0x50FF90));
+  // Tall enough to run out of the top of the frame from wherever the camera
+  // is, with neon bands at three heights so that they read far into the fog.
   for (int i = 0; i < 8; ++i) {
     float a = i * kPi / 4 + kPi / 8;
-    AddColumn(pillars, {kPillarRing * std::sin(a), 0, kPillarRing * std::cos(a)}, 7, 260, 16, p);
-  }
-  // Neon bands round each pillar at three heights, so the pillars read far into the fog.
-  int band = pillars.Surface(Glow("PillarBand", 0x50FF90));
-  for (int i = 0; i < 8; ++i) {
-    float a = i * kPi / 4 + kPi / 8;
-    for (float y : {30.0f, 130.0f, 230.0f})
-      AddTorus(pillars, {{kPillarRing * std::sin(a), y, kPillarRing * std::cos(a)}, 0, kPi / 2, 0}, 7.6f, 0.7f, 24, 6,
-               band);
+    Vec3 at{kPillarRing * std::sin(a), 0, kPillarRing * std::cos(a)};
+    AddColumn(pillars, at, 7, 260, 16, p);
+    for (float y : {30.0f, 130.0f, 230.0f}) AddTorus(pillars, {at + Vec3{0, y, 0}, 0, kPi / 2, 0}, 7.6f, 0.7f, 24, 6, band);
   }
   Mesh halo;
   AddTorus(halo, {{0, 0, 0}, 0, kPi / 2, 0}, 9, 0.6f, 32, 6, halo.Surface(Glow("PillarHalo", 0xA040FF)));
@@ -222,10 +217,9 @@ void HiddenWorldScene(ContentWriter& out) {
   s.lights.push_back(Distant("Sun", {40, 35, 0}, 0xFFE8C0, 1.0f));
   s.lights.push_back(Distant("Fill", {-140, -10, 0}, 0x80A0C0, 0.4f));
   s.ambientIntensity = 0.35f;
-  // The fog lifts.
+  // The fog lifts: from the first frame the nearest islands and the wisps
+  // show as shapes in the grey, the farther ones come out of it as it lifts.
   s.fogType = 1;
-  // From the first frame the nearest islands and the wisps show as shapes
-  // in the grey, the farther ones come out of it as it lifts.
   s.fogMin = Envelope({{0, 15}, {220, 120}});
   s.fogMax = Envelope({{0, 130}, {60, 190}, {230, 650}});
   RgbBytes(s.fogColour, 0x8898A8);

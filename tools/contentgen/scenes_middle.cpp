@@ -152,9 +152,11 @@ void CubeWorldScene(ContentWriter& out) {
   // Looks ahead along the route, and at the core while circling it.
   int aim = AddObject(s, Null("Aim", Sampled(0, last, 40, [&](float f) {
                                  float w = Smoothstep(0.28f, 0.38f, f / last) * (1 - Smoothstep(0.62f, 0.72f, f / last));
-                                 // While climbing it looks along the street, not up into the sky.
+                                 // Level down the street; while climbing out of it, along the
+                                 // street and down on the roofs, not up into the sky.
                                  Vec3 ahead = along(f + 35);
-                                 ahead.y = std::min(ahead.y, along(f).y - 20);
+                                 float y = along(f).y;
+                                 ahead.y = std::min(ahead.y, y - 20 * Smoothstep(20, 60, y));
                                  return Pose{ahead * (1 - w) + Vec3{0, 45, 0} * w};
                                })));
   s.camera = Sampled(0, last, 40, [&](float f) { return Pose{along(f), {0, 0, 15 * std::sin(f / 60)}}; });
