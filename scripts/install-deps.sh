@@ -8,7 +8,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
   # engine and platform libraries
-  libsdl2-dev libopenmpt-dev libjpeg-dev libpng-dev libfreetype-dev
+  libsdl2-dev libopenmpt-dev libpulse-dev libasound2-dev libjpeg-dev libpng-dev libfreetype-dev
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,8 +18,8 @@ PACKAGES=(
   fonts-dejavu-core
   # fuzzing (make fuzz): libFuzzer and the sanitizers' runtimes
   clang-14 libclang-rt-14-dev
-  # whole-program runs: a virtual display, input driving, video capture
-  xvfb xauth xdotool ffmpeg
+  # whole-program runs: a virtual display, input driving, video capture, a sound server
+  xvfb xauth xdotool ffmpeg pulseaudio pulseaudio-utils
   # the core fonts SDL's message boxes are drawn with on an X server (Xvfb has none)
   xfonts-base
   # packaging: manual pages, the Debian package and its checks

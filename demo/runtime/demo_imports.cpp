@@ -62,6 +62,8 @@ constexpr DemoImports kRealImports = {
     .BASS_ChannelGetPosition = &::BASS_ChannelGetPosition,
     .BASS_ChannelStop = &::BASS_ChannelStop,
     .BASS_ChannelSetAttributes = &::BASS_ChannelSetAttributes,
+    .SoundSetLookAhead = &::SoundSetLookAhead,
+    .SoundOutputError = &::SoundOutputError,
 };
 
 }  // namespace

@@ -91,6 +91,8 @@ struct DemoImports {
   uint32_t (*BASS_ChannelGetPosition)(uint32_t handle);
   int (*BASS_ChannelStop)(uint32_t handle);
   int (*BASS_ChannelSetAttributes)(uint32_t handle, int freq, int volume, int pan);
+  void (*SoundSetLookAhead)(uint32_t microseconds);
+  const char* (*SoundOutputError)();
 };
 
 // The table of the real implementations.

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "demo/runtime/demo_imports.h"
+#include "demo/runtime/frame_look_ahead.h"
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/runtime.h"
 #include "engine/device/display.h"
@@ -26,6 +27,7 @@ int RunDemo(const DemoOptions& options) {
   TheDemo = new DemoApp(options);
   TheDemo->Start();
 
+  FrameLookAhead lookAhead;
   MSG message{};
   for (;;) {
     if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -36,6 +38,8 @@ int RunDemo(const DemoOptions& options) {
       }
     } else if (DisplayActive) {
       // No sleep and no frame limiter: frames come as fast as the device presents them.
+      // The music is read for the moment this frame will be seen.
+      Imports.SoundSetLookAhead(lookAhead.FrameStarts(FrameLookAhead::Clock::now()));
       TheDemo->AdvanceFrame();
     }
   }

@@ -90,9 +90,10 @@ void DemoApp::StartUp() {
 
   if (options.offlineSound) SoundUseOffline(1);
   // Device -2 plays to no output; the music position advances all the same.
-  if (!Imports.BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow) &&
-      !Imports.BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow))
-    ExitDemo("Can't initialize BASS!");
+  if (!Imports.BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow)) {
+    if (!Imports.BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow)) ExitDemo("Can't initialize BASS!");
+    std::fprintf(stderr, "zorvenia: no audio output (%s); the show plays silent\n", Imports.SoundOutputError());
+  }
 
   Imports.SetWindowTextA(GetDlgItem(waitDialog, kWaitDialogText), "Initializing 3D engine...");
 

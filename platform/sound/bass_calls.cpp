@@ -37,10 +37,11 @@ uint32_t NewHandle() {
   return s.output == OutputKind::None ? 0 : s.nextHandle++;
 }
 
-// Frame of the channel's current run that is being heard now. Lock held.
+// Frame of the channel's current run that the caller aims at (the heard one
+// plus the look-ahead). Lock held.
 uint64_t HeardRunFrame(const MusicChannel& channel) {
   if (channel.held()) return channel.heldFrame();
-  const uint64_t heard = HeardFrame();
+  const uint64_t heard = AimedFrame();
   const uint64_t end = channel.outputFrameAfterDecode();
   const uint64_t behind = end > heard ? end - heard : 0;
   return channel.decodedFrames() > behind ? channel.decodedFrames() - behind : 0;
@@ -92,6 +93,11 @@ int BASS_Init(int device, uint32_t freq, uint32_t, void*) {
     s.mixedFrames = 0;
     s.pending.clear();
     s.deviceCalled = false;
+    s.heardFloor = 0;
+    s.heardSample = 0;
+    s.heardAdvancing = false;
+    s.serverLost = false;
+    s.streamBase = 0;
   }
   return OpenOutput(device) ? 1 : 0;
 }

@@ -25,10 +25,18 @@
 //   other sync types, device enumeration.
 //
 // [SECTION] Devices and output
-//   BASS_Init device 0: the default SDL audio output, 16-bit stereo at the given
-//   rate (44100 in the show), 512-frame buffers (11.6 ms: below one 60 Hz frame,
-//   so the position never lags a picture by more than one buffer, and large enough
-//   for SDL's dummy and PulseAudio drivers not to underrun).
+//   BASS_Init device 0: the default output, 16-bit stereo at the given rate
+//   (44100 in the show). When a PulseAudio server (or PipeWire's PulseAudio
+//   service) answers and SDL_AUDIODRIVER names no other driver, the library
+//   talks to it directly through libpulse: a stream with 40 ms of buffer (or
+//   PULSE_LATENCY_MSEC), whose timing reports tell what has left the sink.
+//   Otherwise SDL's default audio device (ALSA and the others), 512-frame
+//   buffers, whose latency is taken as SDL's two buffers. ALSA's own error
+//   lines are silenced; why device 0 did not open is SoundOutputError.
+//   The server's stream lost while playing (its sink removed, the server gone):
+//   the library says so once on standard error under the program's name, the
+//   modules play on on the clock as if heard, and every second a new stream is
+//   tried on the server's default sink; when one opens, the sound comes back.
 //   Device -2: no output. A clock thread decodes at real-time pace, so positions
 //   advance and syncs fire as if heard. Output is running from BASS_Init on;
 //   BASS_Stop halts it (and every module), BASS_Start resumes it.
@@ -39,8 +47,9 @@
 //   BASS_ChannelGetPosition answers order in the low 16 bits and
 //   row x scaler + part in the high 16 bits, where part = tick x scaler / speed
 //   (with scaler 10: tenths of a row from the tick inside the row). It is the
-//   position being heard: on device 0 it trails the decoder by the output buffer;
-//   on -2 and offline nothing is buffered. Inside a sync callback it is the
+//   position being heard, plus the look-ahead the caller set (SoundSetLookAhead):
+//   on device 0 it trails the decoder by the whole output latency; on -2 and
+//   offline nothing is buffered and there is no look-ahead. Inside a sync callback it is the
 //   position of the row that fired the sync. Rows start at the exact frame where
 //   the decoder starts them (libopenmpt renders a tick's first frame after the
 //   tick's row is processed); a tempo slide inside a row can make a row start a
@@ -61,8 +70,9 @@
 //   SoundRender offline), with the library's lock held: a callback may call
 //   any call here except BASS_Init, BASS_Free and SoundRender, and calls it makes
 //   take effect from the next block of frames (at most 512 frames later).
-//   Device 0 fires a sync when the block holding its row starts to be heard,
-//   i.e. one buffer after decoding. Keep callbacks short: they delay the audio.
+//   Device 0 fires a sync when its row is heard, or the look-ahead before (with
+//   SDL, at the start of the block holding it, give or take a block). Keep
+//   callbacks short: they delay the audio.
 //   Every other call may come from any thread; calls are serialised by one lock.
 //
 // [SECTION] Ownership, handles and failure
@@ -182,3 +192,22 @@ uint32_t SoundRender(int16_t* out, uint32_t frames);
 // The output frame being heard (frames since BASS_Init); inside a sync callback,
 // the frame where the sync's row starts.
 uint64_t SoundOutputFrame(void);
+
+// Frames mixed since BASS_Init: on device 0 what was handed to the output, of
+// which SoundOutputFrame is the one being heard.
+uint64_t SoundMixedFrames(void);
+
+// [SECTION] Aiming at the picture (our own addition)
+//   A frame drawn now reaches the screen some time later. The demo runtime
+//   calls this from its main thread once per frame, before it reads the
+//   position, with the time it expects the frame to take to be drawn and
+//   presented; from then on BASS_ChannelGetPosition answers, and syncs fire
+//   for, the heard position plus that time (at most 250 ms), so what the frame
+//   shows is in step with what is heard when it is seen. Device 0 only: on -2
+//   and offline (the capture, whose clock already names each frame's instant)
+//   it has no effect. 0 (the default) aims at the heard position.
+void SoundSetLookAhead(uint32_t microseconds);
+
+// Why the last BASS_Init of device 0 could not open an output ("" when it
+// did), for the program's one line about playing silent.
+const char* SoundOutputError(void);

@@ -68,18 +68,53 @@ void DropSyncs(HMUSIC channel) {
                 pending.end());
 }
 
+namespace {
+
+// Device (SDL): when the callback ran, the block it had mixed the time before
+// started to play; the one it just mixed waits behind it in the output buffer.
+uint64_t DeviceHeardFrame(const SoundState& s, double since) {
+  const uint64_t block = s.deviceBlockFrames;
+  if (!s.deviceCalled || s.mixedFrames < 2 * block) return 0;
+  const uint64_t playing = s.mixedFrames - 2 * block;
+  return playing + std::min<uint64_t>(static_cast<uint64_t>(since * s.rate), block - 1);
+}
+
+// Server: the frame the server last reported heard, moved on by the time since
+// its report (a few milliseconds at most while the stream lives; without
+// limit once it is lost and the clock stands in for it).
+uint64_t ServerHeardFrame(const SoundState& s, double since) {
+  constexpr double kMaxExtrapolation = 0.010;
+  if (!s.heardAdvancing) return s.heardSample;
+  const double ahead = s.serverLost ? since : std::min(since, kMaxExtrapolation);
+  const uint64_t frame = s.heardSample + static_cast<uint64_t>(ahead * s.rate);
+  return s.serverLost ? frame : std::min(frame, s.mixedFrames ? s.mixedFrames - 1 : 0);
+}
+
+}  // namespace
+
 uint64_t HeardFrame() {
   SoundState& s = Sound();
   if (s.firing) return s.firingFrame;
-  // The last frame produced is the one being heard when nothing is buffered.
-  if (s.output != OutputKind::Device) return s.mixedFrames ? s.mixedFrames - 1 : 0;
-  const uint64_t block = s.deviceBlockFrames;
-  if (!s.deviceCalled || s.mixedFrames < 2 * block) return 0;
-  // When the SDL callback ran, the block it had mixed the time before started
-  // to play; the one it just mixed waits behind it in the output buffer.
-  const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                     s.deviceCallTime).count();
-  const uint64_t playing = s.mixedFrames - 2 * block;
-  const uint64_t advanced = std::min<uint64_t>(static_cast<uint64_t>(since * s.rate), block - 1);
-  return playing + advanced;
+  const auto now = std::chrono::steady_clock::now();
+  uint64_t frame;
+  switch (s.output) {
+    case OutputKind::Device:
+      frame = DeviceHeardFrame(s, std::chrono::duration<double>(now - s.deviceCallTime).count());
+      break;
+    case OutputKind::Server:
+      frame = ServerHeardFrame(s, std::chrono::duration<double>(now - s.heardSampleTime).count());
+      break;
+    default:  // the last frame produced is the one being heard when nothing is buffered
+      return s.mixedFrames ? s.mixedFrames - 1 : 0;
+  }
+  s.heardFloor = std::max(s.heardFloor, frame);
+  return s.heardFloor;
+}
+
+uint64_t AimedFrame() {
+  SoundState& s = Sound();
+  const uint64_t heard = HeardFrame();
+  if (s.firing || (s.output != OutputKind::Server && s.output != OutputKind::Device)) return heard;
+  const uint64_t last = s.mixedFrames ? s.mixedFrames - 1 : 0;
+  return std::max(heard, std::min(heard + s.lookAheadFrames, last));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Internal: the library's one process-wide record, its lock, and the mixer
-// that the three outputs (SDL device, clock thread, offline) drive.
+// that the outputs (sound server, SDL device, clock thread, offline) drive.
 #include <SDL2/SDL_audio.h>
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,8 @@
 // and offline outputs fire syncs.
 constexpr uint32_t kBlockFrames = 512;
 
-enum class OutputKind { None, Device, Clock, Offline };
+// Device 0 is Server when a PulseAudio server answers, else Device (SDL).
+enum class OutputKind { None, Server, Device, Clock, Offline };
 
 struct SoundState {
   // Recursive: sync callbacks run with the lock held and may call the library.
@@ -44,7 +46,23 @@ struct SoundState {
   std::chrono::steady_clock::time_point deviceCallTime{};
   SDL_AudioDeviceID device = 0;
 
-  // Clock output.
+  // Server output: the stream's first frame is mixed frame streamBase; the
+  // heard frame last reported (or, with the output lost, counted on from the
+  // clock) is heardSample at heardSampleTime, moving on from there while
+  // heardAdvancing. See HeardFrame.
+  uint64_t streamBase = 0;
+  bool serverLost = false;
+  uint64_t heardSample = 0;
+  std::chrono::steady_clock::time_point heardSampleTime{};
+  bool heardAdvancing = false;
+  uint64_t serverLatencyUs = 0;  // the server's whole latency at the last report
+
+  uint64_t heardFloor = 0;       // the heard frame never goes back
+  uint64_t lookAheadFrames = 0;  // SoundSetLookAhead, for the Server and Device outputs
+  std::string outputError;       // why device 0 did not open
+
+  // The clock output's thread; with the Server output, the thread that follows
+  // the server's timing, fires the syncs and reconnects a lost stream.
   std::thread clockThread;
   std::atomic<bool> clockRun{false};
 
@@ -69,6 +87,10 @@ void DropSyncs(HMUSIC channel);
 
 // The output frame being heard now. Lock held.
 uint64_t HeardFrame();
+
+// The frame the caller aims at: the heard frame plus the look-ahead on the
+// Server and Device outputs (never past what is mixed). Lock held.
+uint64_t AimedFrame();
 
 // Output: opens device 0, the clock (-2) or the offline mixer, and closes it.
 // Both are called without the lock: SDL and the clock thread wait for a running

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vantor-play: cannot start the sound library\n");
       return 1;
     }
-    std::fprintf(stderr, "vantor-play: no audio output, playing on the clock\n");
+    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock\n", SoundOutputError());
   }
   const HMUSIC music =
       BASS_MusicLoad(1, image.data(), 0, static_cast<uint32_t>(image.size()), BASS_MUSIC_RAMP);
