@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Live picture/sound sync of the real zorvenia, as a person would see and hear
+# it: a PulseAudio server of its own (null sink), an Xvfb at 640 x 480, the
+# show started at orders with un-faded flashes, the screen and the sink's
+# monitor recorded by one ffmpeg on one clock. The recording's own skew is
+# measured first with av-click-flash. Prints, per flash, the offset of its first
+# white frame from its hit (positive: the picture comes late), the frame rate
+# and the dropouts, at the server's default latency and PULSE_LATENCY_MSEC=60.
+#   bench/live/av_sync.sh [BUILD_DIR]     (AV_ORDERS="12 33 42", AV_LATENCIES="default 60")
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+orders=${AV_ORDERS:-12 33 42}
+latencies=${AV_LATENCIES:-default 60}
+here=$(cd "$(dirname "$0")/../.." && pwd)
+"$here/scripts/install-deps.sh" >/dev/null
+for tool in pulseaudio pactl Xvfb xdotool ffmpeg ffprobe; do
+  command -v "$tool" >/dev/null || { echo "av_sync: $tool is missing; skipped"; exit 0; }
+done
+for program in zorvenia zorvenia-capture bench/live/av-click-flash bench/live/av-offsets; do
+  [ -x "$build/$program" ] || { echo "av_sync: $build/$program is not built; skipped"; exit 0; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The sound server, as root too: its own runtime folder, never idle-exiting.
+mkdir -p "$work/rt"
+cat > "$work/pa.conf" <<EOC
+load-module module-null-sink sink_name=avsink rate=44100 channels=2
+load-module module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1
+set-default-sink avsink
+EOC
+XDG_RUNTIME_DIR=$work/rt HOME=$work/rt pulseaudio -n -F "$work/pa.conf" --exit-idle-time=-1 --disallow-exit \
+  --daemonize=no --use-pid-file=no --log-target=file:"$work/pa.log" &
+pids+=($!)
+export PULSE_SERVER=unix:$work/pulse.sock
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The screen, on a display number Xvfb picks itself.
+Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > "$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 "$work/display")
+unset WAYLAND_DISPLAY
+
+# Records screen and monitor while "$@" runs; unpacks into folder $1.
+record() {
+  local out=$1; shift
+  mkdir -p "$out"
+  ffmpeg -loglevel error -y -thread_queue_size 4096 -f x11grab -framerate 100 -draw_mouse 0 -video_size 640x480 \
+    -i "$DISPLAY" -thread_queue_size 4096 -f pulse -sample_rate 44100 -channels 2 -i avsink.monitor -copyts \
+    -map 0:v -vf scale=64:48,format=gray -c:v rawvideo -map 1:a -c:a pcm_s16le "$out/rec.nut" </dev/null &
+  local rec=$!
+  sleep 1
+  "$@" || true
+  sleep 0.5
+  kill -INT $rec; wait $rec || true
+  ffprobe -loglevel error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$out/rec.nut" > "$out/frames.pts"
+  ffmpeg -loglevel error -i "$out/rec.nut" -map 0:v -f rawvideo - > "$out/frames.gray"
+  ffmpeg -loglevel error -i "$out/rec.nut" -map 0:a -f s16le -ac 2 -ar 44100 - > "$out/audio.raw"
+  ffprobe -loglevel error -select_streams a -show_entries stream=start_time -of csv=p=0 "$out/rec.nut" > "$out/audio.start"
+}
+
+# The show from order $1 until the music has played $2 seconds; Return in the
+# setup dialog, Esc at the end.
+play_show() {
+  local order=$1 seconds=$2
+  XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=pulseaudio ZORVENIA_START_ORDER=$order \
+    "$build/zorvenia" > "$work/show.out" 2>&1 &
+  local show=$!
+  local dialog=""
+  for _ in $(seq 600); do
+    dialog=$(xdotool search --onlyvisible --name '^VantorII' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$dialog" key Return 2>/dev/null || true
+  # The music starts once the show has loaded: the monitor then carries sound.
+  for _ in $(seq 600); do
+    [ "$(timeout 0.3 parec -d avsink.monitor --raw 2>/dev/null | tr -d '\0' | wc -c)" -gt 0 ] && break
+  done
+  sleep "$seconds"
+  xdotool key Escape 2>/dev/null || true
+  wait $show || true
+}
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+record "$work/calibration" "$build/bench/live/av-click-flash" 10
+skew=$("$build/bench/live/av-offsets" calibrate "$work/calibration" | tee /dev/stderr | awk '/^skew/ {print $2}')
+[ -n "$skew" ] || { echo "av_sync: calibration found no clicks"; exit 1; }
+echo "recording skew: $skew ms"
+
+mkdir -p "$work/config/VantorII"
+printf '"ModeWidth" = dword 640\n"ModeHeight" = dword 480\n' > "$work/config/VantorII/registry"
+for order in $orders; do
+  XDG_CONFIG_HOME=$work/config "$build/zorvenia-capture" --fps 5 --size 320x240 --from "$order" --to $((order + 1)) \
+    --wav "$work/capture-$order.wav" --log "$work/capture-$order.log" > /dev/null 2>&1
+done
+for latency in $latencies; do
+  if [ "$latency" = default ]; then unset PULSE_LATENCY_MSEC; else export PULSE_LATENCY_MSEC=$latency; fi
+  for order in $orders; do
+    seconds=$(awk '/^end/ {print int($5 / 44100) + 2}' "$work/capture-$order.log")
+    echo "== latency $latency, from order $order (load $(cut -d' ' -f1 /proc/loadavg))"
+    record "$work/show-$latency-$order" play_show "$order" "${seconds:-12}"
+    "$build/bench/live/av-offsets" show "$work/show-$latency-$order" "$work/capture-$order.wav" \
+      "$work/capture-$order.log" "$skew"
+    grep -v '^$' "$work/show.out" | sed 's/^/  zorvenia: /' || true
+  done
+done
+unset PULSE_LATENCY_MSEC
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
