@@ -4,9 +4,10 @@
 //   frames.pts   each frame's time in seconds, one a line
 //   audio.raw    the monitor, 44.1 kHz stereo 16-bit
 //   audio.start  the time of the monitor's first sample
+//   clicks.end   the time av-click-flash ended and the show began
 //   av-offsets calibrate DIR
 //     per click of av-click-flash: its first white frame after the click's
-//     onset; prints each offset and "skew MS", their mean.
+//     onset; prints each offset and "skew MS", their median.
 //   av-offsets show DIR CAPTURE.wav CAPTURE.log SKEW_MS
 //     aligns the monitor with the capture's WAV of the same orders, and prints
 //     for every flash sync (code 2) of the capture's log the offset of the
@@ -28,8 +29,10 @@ namespace {
 
 constexpr double kRate = 44100;
 constexpr size_t kFrameBytes = 64 * 48;
-constexpr double kWhite = 200;  // a frame's mean grey at or above this is a flash
+// A flash starts with a frame this bright (mean grey) and this much brighter than the one before.
+constexpr double kFlashLevel = 200, kFlashStep = 50;
 constexpr int kSoundFloor = 64;
+constexpr int kClickLevel = 29000;  // av-click-flash's clicks are +-30000
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,13 +70,14 @@ Recording Load(const std::string& dir) {
   return r;
 }
 
-// The first frame at or after `from` seconds that is white while the one
-// before is not; -1 when none comes before `until`.
+// The first frame at or after `from` seconds that is bright and much brighter
+// than the one before (a flash, a calibration white); -1 when none comes
+// before `until`.
 double FirstWhite(const Recording& r, double from, double until) {
   for (size_t k = 1; k < r.frameTime.size(); ++k) {
     if (r.frameTime[k] < from) continue;
     if (r.frameTime[k] > until) break;
-    if (r.frameMean[k] >= kWhite && r.frameMean[k - 1] < kWhite) return r.frameTime[k];
+    if (r.frameMean[k] >= kFlashLevel && r.frameMean[k] >= r.frameMean[k - 1] + kFlashStep) return r.frameTime[k];
   }
   return -1;
 }
@@ -84,15 +88,21 @@ double Mean(const std::vector<double>& v) {
   return v.empty() ? NAN : sum / v.size();
 }
 
-int Calibrate(const Recording& r) {
+// The recording's skew: per click of av-click-flash before `until` seconds,
+// its first white frame after the click's onset; the median, NAN without clicks.
+double Calibrate(const Recording& r, double until) {
   std::vector<double> offsets;
-  // Click onsets: a loud sample after at least 0.3 s of silence.
+  // Click onsets: a full-scale sample after at least 0.3 s of silence.
   size_t quietSince = 0;
   for (size_t i = 0; i < r.audio.size() / 2; ++i) {
-    if (std::abs(r.audio[2 * i]) < 10000) continue;
+    const double onset = r.audioStart + i / kRate;
+    if (onset > until) break;
+    if (std::abs(r.audio[2 * i]) < kClickLevel) {
+      if (std::abs(r.audio[2 * i]) >= kSoundFloor) quietSince = i;
+      continue;
+    }
     if (i - quietSince > kRate * 0.3) {
-      const double onset = r.audioStart + i / kRate;
-      const double white = FirstWhite(r, onset - 0.2, onset + 0.5);
+      const double white = FirstWhite(r, onset - 0.2, onset + 0.8);
       if (white >= 0) {
         offsets.push_back((white - onset) * 1000);
         std::printf("click at %.3f s: first white frame %+.1f ms\n", onset, offsets.back());
@@ -102,12 +112,10 @@ int Calibrate(const Recording& r) {
     }
     quietSince = i;
   }
-  if (offsets.empty()) {
-    std::printf("no clicks found\n");
-    return 1;
-  }
-  std::printf("skew %.1f\n", Mean(offsets));
-  return 0;
+  if (offsets.empty()) return NAN;
+  // The median: a click the loaded machine drew late does not move it.
+  std::sort(offsets.begin(), offsets.end());
+  return offsets[offsets.size() / 2];
 }
 
 struct Wav {
@@ -123,35 +131,89 @@ Wav ReadWav(const std::string& path) {
   return wav;
 }
 
-size_t FirstSound(const std::vector<int16_t>& s) {
-  size_t i = 0;
+// Left-channel level per 10 ms block, for a coarse search.
+constexpr size_t kBlock = 441;
+std::vector<double> Envelope(const std::vector<int16_t>& stereo, size_t from, size_t frames) {
+  std::vector<double> env;
+  for (size_t b = from; b + kBlock <= from + frames && 2 * (b + kBlock) <= stereo.size(); b += kBlock) {
+    double sum = 0;
+    for (size_t i = b; i < b + kBlock; ++i) sum += std::abs(stereo[2 * i]);
+    env.push_back(sum / kBlock);
+  }
+  return env;
+}
+
+// Where `frames` frames of `cap` from `capFrom` lie in `rec` (frames from
+// `recFrom` on): the best normalised match of their envelopes, refined on the
+// samples within a block. -1 when the recording is too short.
+long long Locate(const std::vector<int16_t>& rec, size_t recFrom, const std::vector<int16_t>& cap, size_t capFrom,
+                 size_t frames) {
+  const std::vector<double> want = Envelope(cap, capFrom, frames);
+  const std::vector<double> have = Envelope(rec, recFrom, rec.size() / 2 - recFrom);
+  if (want.empty() || have.size() < want.size()) return -1;
+  double best = -INFINITY;
+  size_t at = 0;
+  for (size_t lag = 0; lag + want.size() <= have.size(); ++lag) {
+    double dot = 0, norm = 0;
+    for (size_t i = 0; i < want.size(); ++i) dot += want[i] * have[lag + i], norm += have[lag + i] * have[lag + i];
+    const double score = norm > 0 ? dot / std::sqrt(norm) : 0;
+    if (score > best) best = score, at = lag;
+  }
+  const long long coarse = static_cast<long long>(recFrom + at * kBlock);
+  long long fine = coarse;
+  double bestDot = -INFINITY;
+  for (long long d = coarse - static_cast<long long>(kBlock); d <= coarse + static_cast<long long>(kBlock); ++d) {
+    if (d < 0 || 2 * (static_cast<size_t>(d) + frames) > rec.size()) continue;
+    double dot = 0;
+    for (size_t i = 0; i < frames; i += 2) dot += static_cast<double>(cap[2 * (capFrom + i)]) * rec[2 * (d + i)];
+    if (dot > bestDot) bestDot = dot, fine = d;
+  }
+  return fine;
+}
+
+// Runs of at least 1 ms of exact zeros on both channels between two frames.
+int SilentRuns(const std::vector<int16_t>& stereo, size_t from, size_t to) {
+  int runs = 0;
+  size_t zeros = 0;
+  for (size_t i = from; i < to && 2 * i + 1 < stereo.size(); ++i) {
+    if (stereo[2 * i] == 0 && stereo[2 * i + 1] == 0) {
+      ++zeros;
+      continue;
+    }
+    if (zeros >= kRate / 1000) ++runs;
+    zeros = 0;
+  }
+  return runs;
+}
+
+size_t FirstSound(const std::vector<int16_t>& s, size_t from) {
+  size_t i = 2 * from;
   while (i < s.size() && std::abs(s[i]) < kSoundFloor) ++i;
   return i / 2;
 }
 
-// Frames to add to a capture frame to find it in the recording: the first
-// sounds matched, then refined by correlation within +-5 ms.
-long long Align(const std::vector<int16_t>& rec, const std::vector<int16_t>& cap) {
-  const long long coarse = static_cast<long long>(FirstSound(rec)) - static_cast<long long>(FirstSound(cap));
-  const size_t from = FirstSound(cap) + static_cast<size_t>(kRate / 2), span = static_cast<size_t>(kRate);
-  long long best = coarse;
-  double bestScore = -INFINITY;
-  for (long long d = coarse - 220; d <= coarse + 220; ++d) {
-    double score = 0;
-    for (size_t i = from; i < from + span && 2 * i < cap.size(); i += 2) {
-      const long long j = static_cast<long long>(i) + d;
-      if (j < 0 || 2 * static_cast<size_t>(j) >= rec.size()) continue;
-      score += static_cast<double>(cap[2 * i]) * rec[2 * static_cast<size_t>(j)];
-    }
-    if (score > bestScore) bestScore = score, best = d;
-  }
-  return best;
+size_t LastSound(const std::vector<int16_t>& s) {
+  size_t i = s.size();
+  while (i > 0 && std::abs(s[i - 1]) < kSoundFloor) --i;
+  return i / 2;
 }
 
-int Show(const Recording& r, const std::string& wavPath, const std::string& logPath, double skewMs) {
+int Show(const std::string& dir, const std::string& wavPath, const std::string& logPath) {
+  const Recording r = Load(dir);
   const Wav cap = ReadWav(wavPath);
-  const long long offset = Align(r.audio, cap.samples);
-  const auto inRecording = [&](double captureFrame) { return r.audioStart + (captureFrame + offset) / kRate; };
+  // The clicks come first; the show starts once av-click-flash has ended.
+  const double split = std::atof(ReadAll(dir + "/clicks.end").c_str());
+  const size_t musicFrom = static_cast<size_t>(std::max(0.0, (split - r.audioStart) * kRate));
+  const double skewMs = Calibrate(r, split);
+  if (std::isnan(skewMs)) {
+    std::printf("no calibration clicks found\n");
+    return 1;
+  }
+  std::printf("recording skew %+.1f ms\n", skewMs);
+  const auto seconds = [&](long long recFrame) { return r.audioStart + static_cast<double>(recFrame) / kRate; };
+
+  // Each hit is found in the recording by the second of music before it, so
+  // that a dropout earlier on does not move it.
   std::istringstream log(ReadAll(logPath));
   std::vector<double> offsets;
   for (std::string line; std::getline(log, line);) {
@@ -164,13 +226,20 @@ int Show(const Recording& r, const std::string& wavPath, const std::string& logP
     if (kind != "sync") continue;
     words >> code >> skip >> module >> skip >> sample >> skip >> order >> skip >> row;
     if (code != 2) continue;
-    const double hit = inRecording(static_cast<double>(sample));
-    const double white = FirstWhite(r, hit - 0.15, hit + 0.4);
-    if (white < 0) {
-      std::printf("flash order %u row %u: no white frame\n", order, row);
+    const size_t window = static_cast<size_t>(kRate), before = std::min<size_t>(sample, window);
+    const long long at = Locate(r.audio, musicFrom, cap.samples, sample - before, before + window / 5);
+    if (at < 0) {
+      std::printf("flash order %u row %u: not in the recording\n", order, row);
       continue;
     }
-    offsets.push_back((white - hit) * 1000 - skewMs);
+    const double hit = seconds(at + static_cast<long long>(before));
+    const double seen = hit + skewMs / 1000;  // where the recording puts what is seen with the hit
+    const double white = FirstWhite(r, seen - 0.3, seen + 0.8);
+    if (white < 0) {
+      std::printf("flash order %u row %u at %.3f s: no bright frame\n", order, row, hit);
+      continue;
+    }
+    offsets.push_back((white - seen) * 1000);
     std::printf("flash order %u row %u: %+.1f ms\n", order, row, offsets.back());
   }
   if (!offsets.empty()) {
@@ -178,40 +247,23 @@ int Show(const Recording& r, const std::string& wavPath, const std::string& logP
                                          [](double a, double b) { return std::abs(a) < std::abs(b); });
     std::printf("flashes %zu mean %+.1f ms worst %+.1f ms\n", offsets.size(), Mean(offsets), worst);
   }
-  // The frame rate while the music plays: the pictures that differ from the one before.
-  const double musicFrom = inRecording(static_cast<double>(FirstSound(cap.samples)));
-  const double musicTo = inRecording(static_cast<double>(cap.samples.size() / 2));
+  // While the music plays: the frames that differ from the one before, and
+  // the runs of digital silence beyond those the capture has.
+  const size_t playFrom = FirstSound(r.audio, musicFrom), playTo = LastSound(r.audio);
   size_t changed = 0;
   for (size_t k = 1; k < r.frameTime.size(); ++k)
-    if (r.frameTime[k] >= musicFrom && r.frameTime[k] < musicTo && r.frameChange[k] > 0) ++changed;
-  std::printf("frame rate %.1f fps\n", changed / std::max(musicTo - musicFrom, 1e-9));
-  // Dropouts: at least 1 ms of exact zeros on both channels where the capture has sound.
-  int dropouts = 0;
-  size_t zeros = 0;
-  bool capSound = false;
-  for (size_t i = FirstSound(cap.samples); 2 * i + 1 < cap.samples.size(); ++i) {
-    const long long j = static_cast<long long>(i) + offset;
-    if (j < 0 || 2 * static_cast<size_t>(j) + 1 >= r.audio.size()) break;
-    const bool zero = r.audio[2 * j] == 0 && r.audio[2 * j + 1] == 0;
-    if (zero) {
-      capSound = capSound || cap.samples[2 * i] != 0 || cap.samples[2 * i + 1] != 0;
-      ++zeros;
-    } else {
-      if (zeros >= kRate / 1000 && capSound) ++dropouts;
-      zeros = 0;
-      capSound = false;
-    }
-  }
-  std::printf("dropouts %d\n", dropouts);
+    if (r.frameTime[k] >= seconds(playFrom) && r.frameTime[k] < seconds(playTo) && r.frameChange[k] > 0) ++changed;
+  std::printf("frame rate %.1f fps over %.1f s\n", changed / std::max(seconds(playTo) - seconds(playFrom), 1e-9),
+              (playTo - playFrom) / kRate);
+  const int capRuns = SilentRuns(cap.samples, FirstSound(cap.samples, 0), LastSound(cap.samples));
+  std::printf("dropouts %d\n", std::max(0, SilentRuns(r.audio, playFrom, playTo) - capRuns));
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "calibrate" && argc == 3) return Calibrate(Load(argv[2]));
-  if (mode == "show" && argc == 6) return Show(Load(argv[2]), argv[3], argv[4], std::atof(argv[5]));
-  std::fprintf(stderr, "usage: av-offsets calibrate DIR | show DIR CAPTURE.wav CAPTURE.log SKEW_MS\n");
+  if (argc == 4) return Show(argv[1], argv[2], argv[3]);
+  std::fprintf(stderr, "usage: av-offsets DIR CAPTURE.wav CAPTURE.log\n");
   return 2;
 }

@@ -3,13 +3,13 @@
 # it: a PulseAudio server of its own (null sink), an Xvfb at 640 x 480, the
 # show started at orders with un-faded flashes, the screen and the sink's
 # monitor recorded by one ffmpeg on one clock. The recording's own skew is
-# measured first with av-click-flash. Prints, per flash, the offset of its first
+# measured in each recording, before the show, with av-click-flash. Prints, per flash, the offset of its first
 # white frame from its hit (positive: the picture comes late), the frame rate
 # and the dropouts, at the server's default latency and PULSE_LATENCY_MSEC=60.
-#   bench/live/av_sync.sh [BUILD_DIR]     (AV_ORDERS="12 33 42", AV_LATENCIES="default 60")
+#   bench/live/av_sync.sh [BUILD_DIR]     (AV_ORDERS="11 32 41", AV_LATENCIES="default 60")
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
-orders=${AV_ORDERS:-12 33 42}
+orders=${AV_ORDERS:-11 32 41}
 latencies=${AV_LATENCIES:-default 60}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 "$here/scripts/install-deps.sh" >/dev/null
@@ -25,7 +25,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "${AV_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 
@@ -57,20 +57,23 @@ record() {
     -i "$DISPLAY" -thread_queue_size 4096 -f pulse -sample_rate 44100 -channels 2 -i avsink.monitor -copyts \
     -map 0:v -vf scale=64:48,format=gray -c:v rawvideo -map 1:a -c:a pcm_s16le "$out/rec.nut" </dev/null &
   local rec=$!
-  sleep 1
+  sleep 3  # ffmpeg is recording by then, even on a loaded machine
   "$@" || true
   sleep 0.5
   kill -INT $rec; wait $rec || true
   ffprobe -loglevel error -select_streams v -show_entries packet=pts_time -of csv=p=0 "$out/rec.nut" > "$out/frames.pts"
-  ffmpeg -loglevel error -i "$out/rec.nut" -map 0:v -f rawvideo - > "$out/frames.gray"
+  ffmpeg -loglevel fatal -i "$out/rec.nut" -map 0:v -fps_mode passthrough -f rawvideo - > "$out/frames.gray"
   ffmpeg -loglevel error -i "$out/rec.nut" -map 0:a -f s16le -ac 2 -ar 44100 - > "$out/audio.raw"
   ffprobe -loglevel error -select_streams a -show_entries stream=start_time -of csv=p=0 "$out/rec.nut" > "$out/audio.start"
 }
 
-# The show from order $1 until the music has played $2 seconds; Return in the
-# setup dialog, Esc at the end.
+# The calibration clicks (their end noted in folder $1), then the show from
+# order $2 until the music has played $3 seconds; Return in the setup
+# dialog, Esc at the end.
 play_show() {
-  local order=$1 seconds=$2
+  local dir=$1 order=$2 seconds=$3
+  "$build/bench/live/av-click-flash" 8
+  date +%s.%N > "$dir/clicks.end"
   XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=pulseaudio ZORVENIA_START_ORDER=$order \
     "$build/zorvenia" > "$work/show.out" 2>&1 &
   local show=$!
@@ -90,15 +93,10 @@ play_show() {
 }
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-record "$work/calibration" "$build/bench/live/av-click-flash" 10
-skew=$("$build/bench/live/av-offsets" calibrate "$work/calibration" | tee /dev/stderr | awk '/^skew/ {print $2}')
-[ -n "$skew" ] || { echo "av_sync: calibration found no clicks"; exit 1; }
-echo "recording skew: $skew ms"
-
 mkdir -p "$work/config/VantorII"
 printf '"ModeWidth" = dword 640\n"ModeHeight" = dword 480\n' > "$work/config/VantorII/registry"
 for order in $orders; do
-  XDG_CONFIG_HOME=$work/config "$build/zorvenia-capture" --fps 5 --size 320x240 --from "$order" --to $((order + 1)) \
+  XDG_CONFIG_HOME=$work/config "$build/zorvenia-capture" --fps 5 --size 320x240 --from "$order" --to $((order + 2)) \
     --wav "$work/capture-$order.wav" --log "$work/capture-$order.log" > /dev/null 2>&1
 done
 for latency in $latencies; do
@@ -106,9 +104,9 @@ for latency in $latencies; do
   for order in $orders; do
     seconds=$(awk '/^end/ {print int($5 / 44100) + 2}' "$work/capture-$order.log")
     echo "== latency $latency, from order $order (load $(cut -d' ' -f1 /proc/loadavg))"
-    record "$work/show-$latency-$order" play_show "$order" "${seconds:-12}"
-    "$build/bench/live/av-offsets" show "$work/show-$latency-$order" "$work/capture-$order.wav" \
-      "$work/capture-$order.log" "$skew"
+    record "$work/show-$latency-$order" play_show "$work/show-$latency-$order" "$order" "${seconds:-12}"
+    "$build/bench/live/av-offsets" "$work/show-$latency-$order" "$work/capture-$order.wav" "$work/capture-$order.log" |
+      grep -v "^click" || true
     grep -v '^$' "$work/show.out" | sed 's/^/  zorvenia: /' || true
   done
 done

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(30000, &spec));
+  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(100000, &spec));  // roomy: a loaded machine must not make it underrun
   attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
   pa_simple* out = pa_simple_new(nullptr, "av-click-flash", PA_STREAM_PLAYBACK, nullptr, "clicks", &spec, nullptr,

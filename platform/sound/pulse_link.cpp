@@ -174,7 +174,6 @@ PulseLink::Timing PulseLink::Sample() {
   if (info->playing) heard += static_cast<double>(pa_timeval_age(&info->timestamp)) * rate_ / PA_USEC_PER_SEC;
   timing.known = true;
   timing.heard = static_cast<uint64_t>(std::clamp(heard, 0.0, static_cast<double>(written_)));
-  timing.latencyUs = (written_ - timing.heard) * PA_USEC_PER_SEC / rate_;
   return timing;
 }
 

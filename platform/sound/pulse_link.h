@@ -38,7 +38,6 @@ class PulseLink {
     bool lost = false;      // the stream or the connection failed since Connect
     uint64_t heard = 0;     // frames of this stream that have left the sink
     uint64_t written = 0;   // frames handed to the stream
-    uint64_t latencyUs = 0; // the server's whole latency for what is written now
   };
   Timing Sample();
 

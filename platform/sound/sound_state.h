@@ -55,7 +55,6 @@ struct SoundState {
   uint64_t heardSample = 0;
   std::chrono::steady_clock::time_point heardSampleTime{};
   bool heardAdvancing = false;
-  uint64_t serverLatencyUs = 0;  // the server's whole latency at the last report
 
   uint64_t heardFloor = 0;       // the heard frame never goes back
   uint64_t lookAheadFrames = 0;  // SoundSetLookAhead, for the Server and Device outputs
@@ -91,6 +90,12 @@ uint64_t HeardFrame();
 // The frame the caller aims at: the heard frame plus the look-ahead on the
 // Server and Device outputs (never past what is mixed). Lock held.
 uint64_t AimedFrame();
+
+// Device 0 goes to a PulseAudio server unless SDL_AUDIODRIVER names another driver.
+bool ServerWanted();
+// Opens device 0 on the server; false, with outputError set, when none answers.
+// Without the lock.
+bool OpenServerOutput(uint32_t rate);
 
 // Output: opens device 0, the clock (-2) or the offline mixer, and closes it.
 // Both are called without the lock: SDL and the clock thread wait for a running
