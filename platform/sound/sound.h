@@ -1,6 +1,6 @@
 #pragma once
 // platform/sound: the tracker-music library the show talks to, rebuilt on
-// libopenmpt (decoding, mixing, pattern queries) and SDL2 audio.
+// libopenmpt (decoding, mixing, pattern queries), libpulse and SDL2 audio.
 //
 // Index (grep for the markers):
 //   [SECTION] What it emulates, what it does not
@@ -11,6 +11,7 @@
 //   [SECTION] Types and constants
 //   [SECTION] Library calls
 //   [SECTION] Offline mode (our own addition)
+//   [SECTION] Aiming at the picture (our own addition)
 //
 // [SECTION] What it emulates, what it does not
 //   Emulated: the calls the demo makes, under their own names and with their
@@ -49,8 +50,8 @@
 //   (with scaler 10: tenths of a row from the tick inside the row). It is the
 //   position being heard, plus the look-ahead the caller set (SoundSetLookAhead):
 //   on device 0 it trails the decoder by the whole output latency; on -2 and
-//   offline nothing is buffered and there is no look-ahead. Inside a sync callback it is the
-//   position of the row that fired the sync. Rows start at the exact frame where
+//   offline nothing is buffered and there is no look-ahead. Inside a sync
+//   callback it is the position of the row that fired the sync. Rows start at the exact frame where
 //   the decoder starts them (libopenmpt renders a tick's first frame after the
 //   tick's row is processed); a tempo slide inside a row can make a row start a
 //   few frames late. A module that played to its end keeps its last position.
