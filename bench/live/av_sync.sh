@@ -6,11 +6,12 @@
 # measured in each recording, before the show, with av-click-flash. Prints, per flash, the offset of its first
 # white frame from its hit (positive: the picture comes late), the frame rate
 # and the dropouts, at the server's default latency and PULSE_LATENCY_MSEC=60.
-#   bench/live/av_sync.sh [BUILD_DIR]     (AV_ORDERS="11 32 41", AV_LATENCIES="default 60")
+#   bench/live/av_sync.sh [BUILD_DIR]     (AV_ORDERS="11 32 41", AV_LATENCIES="default 60", AV_RUNS=2)
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 orders=${AV_ORDERS:-11 32 41}
 latencies=${AV_LATENCIES:-default 60}
+runs=${AV_RUNS:-2}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 "$here/scripts/install-deps.sh" >/dev/null
 for tool in pulseaudio pactl Xvfb xdotool ffmpeg ffprobe; do
@@ -101,14 +102,26 @@ for order in $orders; do
 done
 for latency in $latencies; do
   if [ "$latency" = default ]; then unset PULSE_LATENCY_MSEC; else export PULSE_LATENCY_MSEC=$latency; fi
-  for order in $orders; do
-    seconds=$(awk '/^end/ {print int($5 / 44100) + 2}' "$work/capture-$order.log")
-    echo "== latency $latency, from order $order (load $(cut -d' ' -f1 /proc/loadavg))"
-    record "$work/show-$latency-$order" play_show "$work/show-$latency-$order" "$order" "${seconds:-12}"
-    "$build/bench/live/av-offsets" "$work/show-$latency-$order" "$work/capture-$order.wav" "$work/capture-$order.log" |
-      grep -v "^click" || true
-    grep -v '^$' "$work/show.out" | sed 's/^/  zorvenia: /' || true
+  for run in $(seq "$runs"); do
+    for order in $orders; do
+      seconds=$(awk '/^end/ {print int($5 / 44100) + 2}' "$work/capture-$order.log")
+      echo "== latency $latency, from order $order, run $run (load $(cut -d' ' -f1 /proc/loadavg))"
+      dir=$work/show-$latency-$order-$run
+      record "$dir" play_show "$dir" "$order" "${seconds:-12}"
+      "$build/bench/live/av-offsets" "$dir" "$work/capture-$order.wav" "$work/capture-$order.log" |
+        grep -v "^click" | tee -a "$work/results-$latency" || true
+      grep -v '^$' "$work/show.out" | sed 's/^/  zorvenia: /' || true
+    done
   done
 done
 unset PULSE_LATENCY_MSEC
+for latency in $latencies; do
+  awk -v latency="$latency" '
+    /^flash .* ms$/ { v = $(NF - 1) + 0; n++; sum += v; if (v * v > worst * worst) worst = v }
+    /no bright frame|not in the recording/ { missed++ }
+    /^dropouts/ { drops += $2 }
+    /^frame rate/ { fps += $3; runs++ }
+    END { printf "== latency %s: %d flashes, mean %+.1f ms, worst %+.1f ms, %d not found; %.1f fps; %d dropouts\n",
+                 latency, n, n ? sum / n : 0, worst, missed, runs ? fps / runs : 0, drops }' "$work/results-$latency"
+done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
