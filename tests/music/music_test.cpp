@@ -195,9 +195,12 @@ TEST(FirstModule, CarriesTheShowToOrder44AndEndsThere) {
   EXPECT_EQ(p.complaints(), "");
   EXPECT_EQ(p.metadata("type"), "it");
   EXPECT_EQ(openmpt_module_get_num_orders(p.get()), 45);
-  for (int o = 0; o < 44; ++o) EXPECT_EQ(p.rowsOfOrder(o), 128) << "order " << o;
+  // A one-bar intro (the show draws nothing over it), then four bars an order.
+  EXPECT_EQ(p.rowsOfOrder(0), 32);
+  EXPECT_NEAR(timeAt(p, 1) - timeAt(p, 0), 1.5, 0.05);
+  for (int o = 1; o < 44; ++o) EXPECT_EQ(p.rowsOfOrder(o), 128) << "order " << o;
   // About 6 s an order; the show follows orders 1 to 44.
-  for (int o = 0; o < 44; ++o) EXPECT_NEAR(timeAt(p, o + 1) - timeAt(p, o), 6.0, 0.1) << "order " << o;
+  for (int o = 1; o < 44; ++o) EXPECT_NEAR(timeAt(p, o + 1) - timeAt(p, o), 6.0, 0.1) << "order " << o;
   EXPECT_NEAR(timeAt(p, 44) - timeAt(p, 1), 258.0, 1.0);
   std::printf("kri#tq.it: orders 1-44 play %.2f s, the ending %.2f s\n", timeAt(p, 44) - timeAt(p, 1),
               openmpt_module_get_duration_seconds(p.get()) - timeAt(p, 44));

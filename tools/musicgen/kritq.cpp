@@ -1,6 +1,8 @@
 // "kri#tq.it": the music of the show up to the credits, in D minor at 160 BPM.
 //
-// One order is four bars (128 rows, 8 rows a beat, a 16th note every 2 rows).
+// One order is four bars (128 rows, 8 rows a beat, a 16th note every 2 rows),
+// but for the intro, one bar: the show draws nothing while it plays, so it is
+// kept short and the opening fade in is seen on the tunnel.
 // Sections follow the show: intro 0, tunnel 1-7, landscape 8-15, picture
 // 16-18, cube world 19-22, zoom blur 23-25, balls 26-27, the picture flashes
 // 28-37, hidden world 38-39, last part 40-43, and order 44: the final hit and
@@ -28,6 +30,7 @@ constexpr int kStep = 2;  // rows of a 16th note
 constexpr int kEighth = 4;
 constexpr int kOrders = 45;
 constexpr int kLastRows = 64;
+constexpr int kIntroRows = kBar;
 
 // Chords of each order, one a bar.
 const char* progressionOf(int order) {
@@ -78,6 +81,7 @@ class Kritq : SongWriter {
     m_.mix_volume = 56;
     m_.channel_pan = {32, 32, 40, 24, 32, 14, 50, 32, 26, 44, 40, 32, 32, 32, 32};
     addOrders(m_, kOrders, kRows, kLastRows);
+    m_.patterns.front() = modwriter::Pattern(kIntroRows, m_.channels);
     addSamples();
   }
 
@@ -198,11 +202,15 @@ class Kritq : SongWriter {
 
   // --- sections ----------------------------------------------------------
 
+  // One bar: the hit, a held D minor, a bell figure and a snare roll rising
+  // into the tunnel's crash.
   void intro() {
     a_.hit(row(0, 0), Fx, impact_, 56);
-    pads(0, 30);
-    bells(0, 30, 2);
-    riserInto(1);
+    const Chord c = chordAt(0, 0);
+    for (int v = 0; v < 3; ++v) a_.play(row(0, 0), Pad1 + v, pad_, c.voicing[v], 30);
+    const std::array<int, 4> notes = bellFigure(c);
+    for (int q = 0; q < 4; ++q) a_.play(row(0, q * 8), Arp, bell_, notes[q], 30);
+    for (int i = 0; i < kIntroRows / kStep; ++i) a_.hit(row(0, i * kStep), Snare, snare_, 14 + i * 2);
   }
 
   void tunnel() {
