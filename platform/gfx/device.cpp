@@ -146,6 +146,7 @@ Device::Device(DirectDraw* owner, Surface* target) : owner_(owner), target_(targ
   gl.GenBuffers(1, &ebo_);
   gl.GenBuffers(3, ubo_);
   gl.GenSamplers(kD3DMaxTextureStages, sampler_);
+  gl.GenVertexArrays(1, &fillVao_);
   for (DWORD s = 0; s < kD3DMaxTextureStages; ++s) {
     // Samplers start as Direct3D's default stage: point, no mip, wrap.
     gl.SamplerParameteri(sampler_[s], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -166,6 +167,7 @@ Device::~Device() {
   gl.DeleteSamplers(kD3DMaxTextureStages, sampler_);
   GlBindVao(0);
   for (auto& entry : vaos_) gl.DeleteVertexArrays(1, &entry.second);
+  gl.DeleteVertexArrays(1, &fillVao_);
   GlUseProgram(0);
 }
 

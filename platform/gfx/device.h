@@ -127,6 +127,7 @@ class Device final : public IDirect3DDevice7 {
   GLuint ubo_[3] = {};
   GLuint sampler_[kD3DMaxTextureStages] = {};
   std::unordered_map<DWORD, GLuint> vaos_;
+  GLuint fillVao_ = 0;  // no attributes: the dithered clear's triangle
   bool targetHasAlpha_ = false;
   PixelFormatId targetFormat_ = PixelFormatId::None;
 };

@@ -429,10 +429,16 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
   if (count && !rects) return DDERR_INVALIDPARAMS;
   if (!BindTarget()) return DDERR_INVALIDOBJECT;
   if ((flags & D3DCLEAR_ZBUFFER) && !target_->zbuffer) return D3DERR_ZBUFFER_NOTPRESENT;
+  // A dithering 16-bit target is cleared through the same pattern as what is
+  // drawn on it: a flat clear one step off would stand out beside dithered
+  // colours near it (fog fading into the cleared sky).
+  const FfpDither dither =
+      (flags & D3DCLEAR_TARGET) && state.renderState[D3DRENDERSTATE_DITHERENABLE] ? DitherFor(targetFormat_)
+                                                                                   : kDitherNone;
+  float c[4];
+  ColourToFloats(color, c);
   GLbitfield bits = 0;
-  if (flags & D3DCLEAR_TARGET) {
-    float c[4];
-    ColourToFloats(color, c);
+  if ((flags & D3DCLEAR_TARGET) && dither == kDitherNone) {
     gl.ClearColor(c[0], c[1], c[2], c[3]);
     GlColorMask(true, true, true, true);
     bits |= GL_COLOR_BUFFER_BIT;
@@ -443,7 +449,21 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
     dirty_ |= kDirtyDepth;
     bits |= GL_DEPTH_BUFFER_BIT;
   }
-  if (!bits) return D3D_OK;
+  GLint colour = -1;
+  const GLuint fill = dither != kDitherNone ? programs_.Fill(dither, &colour) : 0;
+  if (dither != kDitherNone && !fill) return DDERR_GENERIC;
+  if (fill) {
+    GlUseProgram(fill);
+    gl.Uniform4fv(colour, 1, c);
+    GlBindVao(fillVao_);
+    GlEnable(GL_BLEND, false);
+    GlEnable(GL_DEPTH_TEST, false);
+    GlEnable(GL_CULL_FACE, false);
+    GlPolygonMode(GL_FILL);
+    GlColorMask(true, true, true, true);
+    GlViewport(0, 0, static_cast<GLint>(target_->width), static_cast<GLint>(target_->height));
+    dirty_ |= kDirtyBlend | kDirtyDepth | kDirtyRaster;  // the next draw sets its own
+  }
   // Clears stay inside the viewport (and the rectangles, when given).
   const LONG vx0 = viewport_.dwX, vy0 = viewport_.dwY;
   const LONG vx1 = vx0 + viewport_.dwWidth, vy1 = vy0 + viewport_.dwHeight;
@@ -459,7 +479,12 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
     }
     if (x1 <= x0 || y1 <= y0) continue;
     GlScissor(x0, y0, x1 - x0, y1 - y0);  // rows are stored top first: y is not flipped
-    gl.Clear(bits);
+    if (bits) gl.Clear(bits);
+    if (fill) {
+      GlDepthMask(false);
+      gl.DrawArrays(GL_TRIANGLES, 0, 3);
+      if (bits & GL_DEPTH_BUFFER_BIT) GlDepthMask(true);
+    }
   }
   GlEnable(GL_SCISSOR_TEST, false);
   return D3D_OK;

@@ -127,11 +127,20 @@ class FfpProgramCache {
   // The program for a key, generated and linked on first use; 0 if GL
   // refused it (the reason in LastError()).
   GLuint Get(const FfpKey& key);
+  // The program that fills the target with one colour (uniform vec4 at
+  // *colourLocation) dithered to `dither`'s steps, drawn as three vertices
+  // without vertex data; built on first use, 0 if GL refused it.
+  GLuint Fill(FfpDither dither, GLint* colourLocation);
   size_t Size() const { return programs_.size(); }
   const std::string& LastError() const { return error_; }
 
  private:
+  struct FillProgram {
+    GLuint program = 0;
+    GLint colour = -1;
+  };
   std::unordered_map<FfpKey, GLuint, FfpKeyHash> programs_;
+  FillProgram fill_[4];  // by FfpDither
   std::string error_;
 };
 

@@ -156,6 +156,27 @@ const char* DitherSteps(uint32_t dither) {
   }
 }
 
+// 4 x 4 ordered (Bayer) dither of `current` to the target's steps: each
+// pixel of a 4 x 4 tile has its own threshold in 1/32 .. 31/32 of a step, and
+// the colour goes to the step below or above it by that threshold, so a
+// colour between two steps comes out as a fixed pattern of both whose mean is
+// that colour. The result is a whole step, which every way of storing it into
+// the target keeps as it is. Alpha is not dithered; blending then mixes the
+// dithered source with the target.
+// The Bayer index comes from the pixel's low bits, with d = x ^ y:
+// (d & 1) << 3 | (y & 1) << 2 | (d & 2) | (y & 2) >> 1 gives the rows
+// 0 8 2 10 / 12 4 14 6 / 3 11 1 9 / 15 7 13 5. Integer work rather than a
+// table, which costs a software rasteriser a gather per pixel.
+std::string DitherGlsl(uint32_t dither) {
+  std::string s = "  ivec2 ditherPixel = ivec2(gl_FragCoord.xy);\n";
+  s += "  int ditherX = ditherPixel.x ^ ditherPixel.y, ditherY = ditherPixel.y;\n";
+  s += "  int ditherIndex = ((ditherX & 1) << 3) | ((ditherY & 1) << 2) | (ditherX & 2) | ((ditherY & 2) >> 1);\n";
+  s += "  float ditherThreshold = (float(ditherIndex) + 0.5) / 16.0;\n";
+  s += std::string("  vec3 ditherSteps = ") + DitherSteps(dither) + ";\n";
+  s += "  current.rgb = floor(current.rgb * ditherSteps + ditherThreshold) / ditherSteps;\n";
+  return s;
+}
+
 }  // namespace
 
 std::string FfpVertexShader(const FfpKey& k) {
@@ -304,21 +325,7 @@ std::string FfpFragmentShader(const FfpKey& k) {
       s += "  float f = " + FogFormula(k.fogMode, "vEyeDepth") + ";\n";
     s += "  current.rgb = mix(uFogColor.rgb, current.rgb, f);\n";
   }
-  if (k.dither) {
-    // 4 x 4 ordered (Bayer) dither to the target's steps: each pixel of a
-    // 4 x 4 tile has its own threshold in 1/32 .. 31/32 of a step, and the
-    // colour goes to the step below or above it by that threshold, so a
-    // colour between two steps comes out as a fixed pattern of both whose
-    // mean is that colour. The result is a whole step, which every way of
-    // storing it into the target keeps as it is. Alpha is not dithered.
-    // Blending then mixes the dithered source with the target.
-    s += "  const float kBayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,\n"
-         "                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);\n";
-    s += "  ivec2 cell = ivec2(gl_FragCoord.xy) & 3;\n";
-    s += "  float threshold = (kBayer[cell.y * 4 + cell.x] + 0.5) / 16.0;\n";
-    s += std::string("  vec3 steps = ") + DitherSteps(k.dither) + ";\n";
-    s += "  current.rgb = floor(current.rgb * steps + threshold) / steps;\n";
-  }
+  if (k.dither) s += DitherGlsl(k.dither);
   s += "  oColor = current;\n}\n";
   return s;
 }
@@ -344,11 +351,12 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
 
 }  // namespace
 
-GLuint FfpProgramCache::Get(const FfpKey& key) {
-  auto it = programs_.find(key);
-  if (it != programs_.end()) return it->second;
-  GLuint vs = Compile(GL_VERTEX_SHADER, FfpVertexShader(key), &error_);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, FfpFragmentShader(key), &error_) : 0;
+namespace {
+
+// Compiles and links a program; 0 with the reason in *error when GL refuses.
+GLuint Link(const std::string& vertex, const std::string& fragment, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
   GLuint program = 0;
   if (vs && fs) {
     program = gl.CreateProgram();
@@ -360,13 +368,31 @@ GLuint FfpProgramCache::Get(const FfpKey& key) {
     if (!ok) {
       char log[2048] = {};
       gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-      error_ = std::string("link: ") + log;
+      *error = std::string("link: ") + log;
       gl.DeleteProgram(program);
       program = 0;
     }
   }
   if (vs) gl.DeleteShader(vs);
   if (fs) gl.DeleteShader(fs);
+  if (program) ++gGfxProgramCount;
+  return program;
+}
+
+// A triangle past the corners of the target, from the vertex number alone
+// (no vertex data), in the uniform colour dithered to the target's steps.
+const char* kFillVertex = R"(#version 330 core
+void main() {
+  gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);
+}
+)";
+
+}  // namespace
+
+GLuint FfpProgramCache::Get(const FfpKey& key) {
+  auto it = programs_.find(key);
+  if (it != programs_.end()) return it->second;
+  GLuint program = Link(FfpVertexShader(key), FfpFragmentShader(key), &error_);
   if (program) {
     const char* blocks[3] = {"Transforms", "Shading", "Lights"};
     const GLuint bindings[3] = {kTransformBinding, kShadingBinding, kLightBinding};
@@ -379,13 +405,28 @@ GLuint FfpProgramCache::Get(const FfpKey& key) {
       GLint loc = gl.GetUniformLocation(program, ("uTex" + std::to_string(i)).c_str());
       if (loc >= 0) gl.Uniform1i(loc, i);
     }
-    ++gGfxProgramCount;
   }
   programs_.emplace(key, program);
   return program;
 }
 
+GLuint FfpProgramCache::Fill(FfpDither dither, GLint* colourLocation) {
+  FillProgram& f = fill_[dither];
+  if (!f.program) {
+    std::string fragment = "#version 330 core\nuniform vec4 uFill;\nout vec4 oColor;\nvoid main() {\n";
+    fragment += "  vec4 current = uFill;\n";
+    if (dither) fragment += DitherGlsl(dither);
+    fragment += "  oColor = current;\n}\n";
+    f.program = Link(kFillVertex, fragment, &error_);
+    if (f.program) f.colour = gl.GetUniformLocation(f.program, "uFill");
+  }
+  *colourLocation = f.colour;
+  return f.program;
+}
+
 FfpProgramCache::~FfpProgramCache() {
   for (auto& entry : programs_)
     if (entry.second) gl.DeleteProgram(entry.second);
+  for (const FillProgram& f : fill_)
+    if (f.program) gl.DeleteProgram(f.program);
 }

@@ -54,7 +54,9 @@
 //   to the 5-6-5 step below or above it by a 4 x 4 ordered (Bayer) pattern
 //   of thresholds; 24- and 32-bit targets are written as without it. The
 //   source is dithered before blending, so a blended draw mixes a dithered
-//   source with the target. Clear is not dithered.
+//   source with the target. Clear on such a target with the state set fills
+//   through the same pattern, so cleared and drawn areas of one colour meet
+//   without a seam.
 //
 // What is not emulated
 //   w-buffering (SetRenderState(ZENABLE, D3DZB_USEW) fails, the state keeps

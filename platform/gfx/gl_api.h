@@ -99,6 +99,7 @@ struct GlFn<R(A...)> {
   X(UseProgram, void(GLuint))                                                                 \
   X(GetUniformLocation, GLint(GLuint, const GLchar*))                                         \
   X(Uniform1i, void(GLint, GLint))                                                            \
+  X(Uniform4fv, void(GLint, GLsizei, const GLfloat*))                                         \
   X(GetUniformBlockIndex, GLuint(GLuint, const GLchar*))                                      \
   X(UniformBlockBinding, void(GLuint, GLuint, GLuint))                                        \
   X(Finish, void())

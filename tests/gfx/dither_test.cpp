@@ -88,9 +88,23 @@ class DitherTarget {
 
   // A flat colour given in floats, drawn as the engine draws its 2D quads:
   // an untextured quad lit only by the emissive material.
-  Frame DrawFlat(bool dither, const float rgb[3]) {
+  // Clears the area (or `rect` inside it, after clearing all to black).
+  Frame Clear(bool dither, D3DCOLOR colour, D3DRECT* rect = nullptr) {
     IDirect3DDevice7* dev = t_.device;
     dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
+    dev->BeginScene();
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    if (rect) EXPECT_EQ(dev->Clear(1, rect, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+    else EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+    dev->EndScene();
+    return ReadBack(target_);
+  }
+
+  // `states` may set more states for this draw; they stay set.
+  Frame DrawFlat(bool dither, const float rgb[3], void (*states)(IDirect3DDevice7*) = nullptr) {
+    IDirect3DDevice7* dev = t_.device;
+    dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
+    if (states) states(dev);
     dev->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
     D3DMATERIAL7 m = EmissiveMaterial(rgb[0], rgb[1], rgb[2]);
     dev->SetMaterial(&m);
@@ -261,5 +275,56 @@ TEST(GfxDither, ThirtyTwoBitTargetsAreTheSameToTheBitWithOrWithoutTheState) {
     EXPECT_EQ(on.rgba, off.rgba);
     const float grey[3] = {0.3f, 0.5f, 0.7f};
     EXPECT_EQ(t.DrawFlat(true, grey).rgba, t.DrawFlat(false, grey).rgba);
+  }
+}
+
+// Dithering is one more step at the end of every pipeline shape: with the
+// alpha test, fog and the specular sum in the same program it still compiles
+// and draws the same pattern.
+TEST(GfxDither, CombinesWithAlphaTestFogAndSpecular) {
+  DitherTarget t;
+  GFX_DEVICE_OR_SKIP(t.Make(kSixteenBit[1]));
+  const float colour[3] = {16.5f / 31, 32.5f / 63, 8.5f / 31};
+  const Frame plain = t.DrawFlat(true, colour);
+  ASSERT_FALSE(plain.rgba.empty());
+  const Frame combined = t.DrawFlat(true, colour, [](IDirect3DDevice7* dev) {
+    dev->SetRenderState(D3DRENDERSTATE_ALPHATESTENABLE, TRUE);
+    dev->SetRenderState(D3DRENDERSTATE_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    dev->SetRenderState(D3DRENDERSTATE_ALPHAREF, 1);
+    dev->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
+    dev->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
+    dev->SetRenderState(D3DRENDERSTATE_FOGSTART, FloatBits(100.0f));  // nearer than the fog: no fog
+    dev->SetRenderState(D3DRENDERSTATE_FOGEND, FloatBits(200.0f));
+    dev->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE);  // no light: nothing added
+  });
+  EXPECT_EQ(combined.rgba, plain.rgba);
+}
+
+// With the state, clearing a 16-bit target writes the same pattern a flat
+// quad of the colour does (so a cleared sky and the fog fading into it
+// meet without a seam), and only inside the rectangle cleared; without it,
+// one flat step.
+TEST(GfxDither, ClearOfASixteenBitTargetFollowsTheState) {
+  const D3DCOLOR colour = 0x00885B65;
+  const float rgb[3] = {0x88 / 255.0f, 0x5B / 255.0f, 0x65 / 255.0f};
+  for (const TargetCase& target : kSixteenBit) {
+    SCOPED_TRACE(target.name);
+    DitherTarget t;
+    GFX_DEVICE_OR_SKIP(t.Make(target));
+    const Frame drawn = t.DrawFlat(true, rgb);
+    const Frame cleared = t.Clear(true, colour);
+    ASSERT_FALSE(drawn.rgba.empty());
+    EXPECT_EQ(cleared.rgba, drawn.rgba);
+    EXPECT_NE(drawn.At(0, 0), drawn.At(1, 0)) << "the colour lies between steps: a pattern";
+    D3DRECT rect{8, 4, 24, 12};
+    const Frame part = t.Clear(true, colour, &rect);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = x >= 8 && x < 24 && y >= 4 && y < 12;
+        ASSERT_EQ(part.At(x, y) & 0xFFFFFF, inside ? drawn.At(x, y) & 0xFFFFFF : 0u) << x << "," << y;
+      }
+    const Frame flat = t.Clear(false, colour);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) ASSERT_EQ(flat.At(x, y), flat.At(0, 0)) << x << "," << y;
   }
 }
