@@ -77,7 +77,8 @@ double FirstWhite(const Recording& r, double from, double until) {
   for (size_t k = 1; k < r.frameTime.size(); ++k) {
     if (r.frameTime[k] < from) continue;
     if (r.frameTime[k] > until) break;
-    if (r.frameMean[k] >= kFlashLevel && r.frameMean[k] >= r.frameMean[k - 1] + kFlashStep) return r.frameTime[k];
+    if (r.frameMean[k] >= kFlashLevel && r.frameMean[k] >= r.frameMean[k - 1] + kFlashStep)
+      return r.frameTime[k];
   }
   return -1;
 }
@@ -135,7 +136,8 @@ Wav ReadWav(const std::string& path) {
 constexpr size_t kBlock = 441;
 std::vector<double> Envelope(const std::vector<int16_t>& stereo, size_t from, size_t frames) {
   std::vector<double> env;
-  for (size_t b = from; b + kBlock <= from + frames && 2 * (b + kBlock) <= stereo.size(); b += kBlock) {
+  for (size_t b = from; b + kBlock <= from + frames && 2 * (b + kBlock) <= stereo.size();
+       b += kBlock) {
     double sum = 0;
     for (size_t i = b; i < b + kBlock; ++i) sum += std::abs(stereo[2 * i]);
     env.push_back(sum / kBlock);
@@ -146,8 +148,8 @@ std::vector<double> Envelope(const std::vector<int16_t>& stereo, size_t from, si
 // Where `frames` frames of `cap` from `capFrom` lie in `rec` (frames from
 // `recFrom` on): the best normalised match of their envelopes, refined on the
 // samples within a block. -1 when the recording is too short.
-long long Locate(const std::vector<int16_t>& rec, size_t recFrom, const std::vector<int16_t>& cap, size_t capFrom,
-                 size_t frames) {
+long long Locate(const std::vector<int16_t>& rec, size_t recFrom, const std::vector<int16_t>& cap,
+                 size_t capFrom, size_t frames) {
   const std::vector<double> want = Envelope(cap, capFrom, frames);
   const std::vector<double> have = Envelope(rec, recFrom, rec.size() / 2 - recFrom);
   if (want.empty() || have.size() < want.size()) return -1;
@@ -155,17 +157,20 @@ long long Locate(const std::vector<int16_t>& rec, size_t recFrom, const std::vec
   size_t at = 0;
   for (size_t lag = 0; lag + want.size() <= have.size(); ++lag) {
     double dot = 0, norm = 0;
-    for (size_t i = 0; i < want.size(); ++i) dot += want[i] * have[lag + i], norm += have[lag + i] * have[lag + i];
+    for (size_t i = 0; i < want.size(); ++i)
+      dot += want[i] * have[lag + i], norm += have[lag + i] * have[lag + i];
     const double score = norm > 0 ? dot / std::sqrt(norm) : 0;
     if (score > best) best = score, at = lag;
   }
   const long long coarse = static_cast<long long>(recFrom + at * kBlock);
   long long fine = coarse;
   double bestDot = -INFINITY;
-  for (long long d = coarse - static_cast<long long>(kBlock); d <= coarse + static_cast<long long>(kBlock); ++d) {
+  for (long long d = coarse - static_cast<long long>(kBlock);
+       d <= coarse + static_cast<long long>(kBlock); ++d) {
     if (d < 0 || 2 * (static_cast<size_t>(d) + frames) > rec.size()) continue;
     double dot = 0;
-    for (size_t i = 0; i < frames; i += 2) dot += static_cast<double>(cap[2 * (capFrom + i)]) * rec[2 * (d + i)];
+    for (size_t i = 0; i < frames; i += 2)
+      dot += static_cast<double>(cap[2 * (capFrom + i)]) * rec[2 * (d + i)];
     if (dot > bestDot) bestDot = dot, fine = d;
   }
   return fine;
@@ -210,7 +215,9 @@ int Show(const std::string& dir, const std::string& wavPath, const std::string& 
     return 1;
   }
   std::printf("recording skew %+.1f ms\n", skewMs);
-  const auto seconds = [&](long long recFrame) { return r.audioStart + static_cast<double>(recFrame) / kRate; };
+  const auto seconds = [&](long long recFrame) {
+    return r.audioStart + static_cast<double>(recFrame) / kRate;
+  };
 
   // Each hit is found in the recording by the second of music before it, so
   // that a dropout earlier on does not move it.
@@ -227,7 +234,8 @@ int Show(const std::string& dir, const std::string& wavPath, const std::string& 
     words >> code >> skip >> module >> skip >> sample >> skip >> order >> skip >> row;
     if (code != 2) continue;
     const size_t window = static_cast<size_t>(kRate), before = std::min<size_t>(sample, window);
-    const long long at = Locate(r.audio, musicFrom, cap.samples, sample - before, before + window / 5);
+    const long long at =
+        Locate(r.audio, musicFrom, cap.samples, sample - before, before + window / 5);
     if (at < 0) {
       std::printf("flash order %u row %u: not in the recording\n", order, row);
       continue;
@@ -243,8 +251,9 @@ int Show(const std::string& dir, const std::string& wavPath, const std::string& 
     std::printf("flash order %u row %u: %+.1f ms\n", order, row, offsets.back());
   }
   if (!offsets.empty()) {
-    const auto worst = *std::max_element(offsets.begin(), offsets.end(),
-                                         [](double a, double b) { return std::abs(a) < std::abs(b); });
+    const auto worst = *std::max_element(offsets.begin(), offsets.end(), [](double a, double b) {
+      return std::abs(a) < std::abs(b);
+    });
     std::printf("flashes %zu mean %+.1f ms worst %+.1f ms\n", offsets.size(), Mean(offsets), worst);
   }
   // While the music plays: the frames that differ from the one before, and
@@ -252,8 +261,11 @@ int Show(const std::string& dir, const std::string& wavPath, const std::string& 
   const size_t playFrom = FirstSound(r.audio, musicFrom), playTo = LastSound(r.audio);
   size_t changed = 0;
   for (size_t k = 1; k < r.frameTime.size(); ++k)
-    if (r.frameTime[k] >= seconds(playFrom) && r.frameTime[k] < seconds(playTo) && r.frameChange[k] > 0) ++changed;
-  std::printf("frame rate %.1f fps over %.1f s\n", changed / std::max(seconds(playTo) - seconds(playFrom), 1e-9),
+    if (r.frameTime[k] >= seconds(playFrom) && r.frameTime[k] < seconds(playTo) &&
+        r.frameChange[k] > 0)
+      ++changed;
+  std::printf("frame rate %.1f fps over %.1f s\n",
+              changed / std::max(seconds(playTo) - seconds(playFrom), 1e-9),
               (playTo - playFrom) / kRate);
   const int capRuns = SilentRuns(cap.samples, FirstSound(cap.samples, 0), LastSound(cap.samples));
   std::printf("dropouts %d\n", std::max(0, SilentRuns(r.audio, playFrom, playTo) - capRuns));

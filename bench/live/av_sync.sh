@@ -47,7 +47,7 @@ for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > "$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY=:$(head -n 1 "$work/display") SDL_VIDEODRIVER=x11
 unset WAYLAND_DISPLAY
 
 # Records screen and monitor while "$@" runs; unpacks into folder $1.

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kBlockFrames = kRate / 400;   // 2.5 ms written at a time
+constexpr int kBlockFrames = kRate / 400;  // 2.5 ms written at a time
 constexpr int kClickEvery = kRate * 7 / 10;
-constexpr int kClickFrames = kRate / 100;   // a 10 ms full-scale square burst
+constexpr int kClickFrames = kRate / 100;  // a 10 ms full-scale square burst
 constexpr int kWhiteFrames = kRate / 10;
 
 void Fill(SDL_Renderer* renderer, Uint8 level) {
@@ -45,11 +45,12 @@ int main(int argc, char** argv) {
   const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
-  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(100000, &spec));  // roomy: a loaded machine must not make it underrun
+  attr.tlength = static_cast<uint32_t>(
+      pa_usec_to_bytes(100000, &spec));  // roomy: a loaded machine must not make it underrun
   attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
   int error = 0;
-  pa_simple* out = pa_simple_new(nullptr, "av-click-flash", PA_STREAM_PLAYBACK, nullptr, "clicks", &spec, nullptr,
-                                 &attr, &error);
+  pa_simple* out = pa_simple_new(nullptr, "av-click-flash", PA_STREAM_PLAYBACK, nullptr, "clicks",
+                                 &spec, nullptr, &attr, &error);
   if (!out) {
     std::fprintf(stderr, "av-click-flash: %s\n", pa_strerror(error));
     return 1;

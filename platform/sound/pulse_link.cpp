@@ -55,7 +55,8 @@ void PulseLink::OnWrite(pa_stream* stream, size_t bytes, void* self) {
       return;
     }
     link->fill_(static_cast<int16_t*>(data), frames, link->written_);
-    if (pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+    if (pa_stream_write(stream, data, frames * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+      return;
     link->written_ += frames;
     bytes -= frames * kFrameBytes;
   }
@@ -109,9 +110,8 @@ bool PulseLink::Connect(uint32_t bufferMs, std::chrono::milliseconds wait) {
         pa_stream_set_state_callback(stream_, &OnStreamState, this);
         pa_stream_set_write_callback(stream_, &OnWrite, this);
         // PULSE_LATENCY_MSEC, when set, replaces the buffer asked for here (libpulse reads it).
-        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING |
-                                                          PA_STREAM_AUTO_TIMING_UPDATE |
-                                                          PA_STREAM_ADJUST_LATENCY);
+        const auto flags = static_cast<pa_stream_flags_t>(
+            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
           NoteFailure();
           break;
@@ -163,7 +163,8 @@ PulseLink::Timing PulseLink::Sample() {
   if (failed_ || !stream_) return timing;
   // Fresh reports keep the estimate below close to the server's own count.
   if (++samples_ % kSamplesPerUpdate == 0)
-    if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr)) pa_operation_unref(update);
+    if (pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr))
+      pa_operation_unref(update);
   // Counted from the report rather than with pa_stream_get_time: that one
   // never goes back, and a sink that starts with a long latency (a null sink
   // waking from its two-second sleep) makes it run ahead for good.
@@ -171,7 +172,8 @@ PulseLink::Timing PulseLink::Sample() {
   if (!info || info->read_index_corrupt) return timing;
   double heard = static_cast<double>(info->read_index) / kFrameBytes -
                  static_cast<double>(info->sink_usec) * rate_ / PA_USEC_PER_SEC;
-  if (info->playing) heard += static_cast<double>(pa_timeval_age(&info->timestamp)) * rate_ / PA_USEC_PER_SEC;
+  if (info->playing)
+    heard += static_cast<double>(pa_timeval_age(&info->timestamp)) * rate_ / PA_USEC_PER_SEC;
   timing.known = true;
   timing.heard = static_cast<uint64_t>(std::clamp(heard, 0.0, static_cast<double>(written_)));
   return timing;

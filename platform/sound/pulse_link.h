@@ -34,10 +34,10 @@ class PulseLink {
   void Disconnect();
 
   struct Timing {
-    bool known = false;     // the server has reported timing yet
-    bool lost = false;      // the stream or the connection failed since Connect
-    uint64_t heard = 0;     // frames of this stream that have left the sink
-    uint64_t written = 0;   // frames handed to the stream
+    bool known = false;    // the server has reported timing yet
+    bool lost = false;     // the stream or the connection failed since Connect
+    uint64_t heard = 0;    // frames of this stream that have left the sink
+    uint64_t written = 0;  // frames handed to the stream
   };
   Timing Sample();
 

@@ -75,7 +75,9 @@ void ServerLoop(std::unique_ptr<PulseLink> link) {
       }
       if (lost && s.running) {
         const uint64_t aim = AimedFrame() + kBlockFrames;
-        while (s.mixedFrames < aim) MixBlock(nullptr, static_cast<uint32_t>(std::min<uint64_t>(kBlockFrames, aim - s.mixedFrames)));
+        while (s.mixedFrames < aim)
+          MixBlock(nullptr,
+                   static_cast<uint32_t>(std::min<uint64_t>(kBlockFrames, aim - s.mixedFrames)));
       }
       FireSyncsBefore(AimedFrame() + 1);
     }
@@ -97,7 +99,8 @@ void ServerLoop(std::unique_ptr<PulseLink> link) {
 
 bool ServerWanted() {
   const char* driver = std::getenv("SDL_AUDIODRIVER");
-  return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "pulse") == 0;
+  return !driver || !*driver || std::strcmp(driver, "pulseaudio") == 0 ||
+         std::strcmp(driver, "pulse") == 0;
 }
 
 bool OpenServerOutput(uint32_t rate) {

@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookAheadCase{"SteadyFrames", {20, 20, 20, 20}, 20000},
                       LookAheadCase{"OneSlowFrameDoesNotCount", {20, 20, 240, 20, 20}, 20000},
                       LookAheadCase{"APauseIsNoFrame", {30, 30, 2000}, 30000},
-                      LookAheadCase{"OnlyTheLastNineCount", {100, 100, 100, 100, 100, 10, 10, 10, 10, 10, 10, 10, 10, 10},
+                      LookAheadCase{"OnlyTheLastNineCount",
+                                    {100, 100, 100, 100, 100, 10, 10, 10, 10, 10, 10, 10, 10, 10},
                                     10000},
                       LookAheadCase{"FramesGettingSlower", {10, 20, 30, 40, 50}, 30000}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -64,8 +64,8 @@ class MonitorRecording {
  public:
   MonitorRecording(const PulseServer& server, const std::string& sink, const fs::path& file)
       : file_(file),
-        recorder_({"parecord", "--device=" + sink + ".monitor", "--raw", "--format=s16le", "--rate=44100",
-                   "--channels=2", "--latency-msec=20", file.string()},
+        recorder_({"parecord", "--device=" + sink + ".monitor", "--raw", "--format=s16le",
+                   "--rate=44100", "--channels=2", "--latency-msec=20", file.string()},
                   {"PULSE_SERVER=" + server.Address()}, file.string() + ".log") {}
   std::vector<int16_t> Samples() const { return ReadRaw(file_); }
   // Waits until the recording holds `seconds` of sound after its leading silence.
@@ -73,7 +73,8 @@ class MonitorRecording {
     const auto giveUp = std::chrono::steady_clock::now() + 120s;
     while (std::chrono::steady_clock::now() < giveUp) {
       const std::vector<int16_t> samples = Samples();
-      if (FirstSound(samples) + static_cast<size_t>(seconds * kRate) * 2 < samples.size()) return true;
+      if (FirstSound(samples) + static_cast<size_t>(seconds * kRate) * 2 < samples.size())
+        return true;
       std::this_thread::sleep_for(200ms);
     }
     return false;
@@ -86,7 +87,8 @@ class MonitorRecording {
 
 // A screenshot's bytes, to see that the show still presents new frames.
 std::string ScreenBytes(const VirtualDisplay& display) {
-  return RunProgram("ffmpeg -loglevel error -f x11grab -draw_mouse 0 -video_size 1024x768 -i " + display.Name() +
+  return RunProgram("ffmpeg -loglevel error -f x11grab -draw_mouse 0 -video_size 1024x768 -i " +
+                    display.Name() +
                     " -frames:v 1 -vf scale=64:48 -pix_fmt gray -f rawvideo - </dev/null")
       .output;
 }
@@ -94,11 +96,11 @@ std::string ScreenBytes(const VirtualDisplay& display) {
 // The capture tool's WAV of the show from kStartOrder: the music as mixed.
 Wav CapturedMusic(const DemoFolder& folder) {
   const fs::path wav = folder.Root() / "capture.wav";
-  const ProgramRun run = RunProgram(
-      "XDG_CONFIG_HOME=" + ShellQuoted(folder.ConfigHome().string()) + " " +
-      ShellQuoted((BuildDir() / "zorvenia-capture").string()) + " --fps 5 --size 320x240 --from " +
-      std::to_string(kStartOrder) + " --to " + std::to_string(kStartOrder + 1) + " --wav " +
-      ShellQuoted(wav.string()) + " 2>&1");
+  const ProgramRun run =
+      RunProgram("XDG_CONFIG_HOME=" + ShellQuoted(folder.ConfigHome().string()) + " " +
+                 ShellQuoted((BuildDir() / "zorvenia-capture").string()) +
+                 " --fps 5 --size 320x240 --from " + std::to_string(kStartOrder) + " --to " +
+                 std::to_string(kStartOrder + 1) + " --wav " + ShellQuoted(wav.string()) + " 2>&1");
   EXPECT_EQ(run.status, 0) << run.output;
   return ReadWav(wav);
 }
@@ -114,17 +116,19 @@ TEST(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
 
   MonitorRecording first(server, "testsink", folder.Root() / "first.raw");
   const fs::path output = folder.Root() / "output.txt";
-  e2e::ChildProcess program({folder.Program().string()},
-                       {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=pulseaudio",
-                        "PULSE_SERVER=" + server.Address(), "XDG_CONFIG_HOME=" + folder.ConfigHome().string(),
-                        "ZORVENIA_START_ORDER=" + std::to_string(kStartOrder), "PULSE_LATENCY_MSEC"},
-                       output);
+  e2e::ChildProcess program(
+      {folder.Program().string()},
+      {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=pulseaudio",
+       "PULSE_SERVER=" + server.Address(), "XDG_CONFIG_HOME=" + folder.ConfigHome().string(),
+       "ZORVENIA_START_ORDER=" + std::to_string(kStartOrder), "PULSE_LATENCY_MSEC"},
+      output);
   ASSERT_TRUE(program.Started());
   const std::string dialog = display.WaitForWindow(program, VantorVersionText, kStartUpSeconds);
   ASSERT_FALSE(dialog.empty()) << "no setup dialog: " << ReadFile(output);
   display.PressKeys(dialog, "Return");
 
-  ASSERT_TRUE(first.WaitForSound(kLevelSeconds + 1)) << "the monitor stayed silent: " << ReadFile(output);
+  ASSERT_TRUE(first.WaitForSound(kLevelSeconds + 1))
+      << "the monitor stayed silent: " << ReadFile(output);
   const std::vector<int16_t> heard = first.Samples();
   const Wav mixed = CapturedMusic(folder);
   ASSERT_EQ(mixed.channels, 2);
@@ -142,7 +146,8 @@ TEST(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
 
   ASSERT_TRUE(server.AddSink("newsink"));
   MonitorRecording second(server, "newsink", folder.Root() / "second.raw");
-  EXPECT_TRUE(second.WaitForSound(1)) << "the music came back on the new sink: " << ReadFile(output);
+  EXPECT_TRUE(second.WaitForSound(1))
+      << "the music came back on the new sink: " << ReadFile(output);
 
   display.PressKey("Escape");
   ASSERT_TRUE(program.Wait(60)) << "Esc did not end the show";
@@ -158,12 +163,14 @@ TEST(LiveSound, NoOutputIsOneLineOfTheProgramsOwn) {
   folder.CopyBuiltArchive();
   folder.WriteSettings("\"ModeWidth\" = dword 320\n\"ModeHeight\" = dword 240\n");
   const fs::path output = folder.Root() / "output.txt";
-  e2e::ChildProcess program({folder.Program().string()},
-                       {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER", "PULSE_SERVER=unix:/nonexistent/pulse.sock",
-                        "XDG_CONFIG_HOME=" + folder.ConfigHome().string(), "ZORVENIA_START_ORDER=44"},
-                       output);
+  e2e::ChildProcess program(
+      {folder.Program().string()},
+      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER", "PULSE_SERVER=unix:/nonexistent/pulse.sock",
+       "XDG_CONFIG_HOME=" + folder.ConfigHome().string(), "ZORVENIA_START_ORDER=44"},
+      output);
   ASSERT_TRUE(program.Started());
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartUpSeconds);
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartUpSeconds);
   while (program.Running() && ReadFile(output).find("the show plays silent") == std::string::npos &&
          std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(100ms);

@@ -108,14 +108,16 @@ TEST_F(ServerOutputTest, LostOutputGoesOnOnTheClockAndComesBack) {
   ASSERT_TRUE(WaitFor([&] { return !ServerHasStream(); }));
   EXPECT_TRUE(MovesOn(music)) << "the music goes on on the clock";
   ASSERT_TRUE(server.AddSink("newsink"));
-  EXPECT_TRUE(WaitFor([&] { return ServerHasStream(); })) << "the stream comes back on the new sink";
+  EXPECT_TRUE(WaitFor([&] { return ServerHasStream(); }))
+      << "the stream comes back on the new sink";
   EXPECT_TRUE(MovesOn(music));
 
   server.Stop();
   EXPECT_TRUE(MovesOn(music)) << "the music goes on without a server";
   server.Start();
   ASSERT_TRUE(server.Ready());
-  EXPECT_TRUE(WaitFor([&] { return ServerHasStream(); })) << "the stream comes back on the restarted server";
+  EXPECT_TRUE(WaitFor([&] { return ServerHasStream(); }))
+      << "the stream comes back on the restarted server";
   EXPECT_TRUE(MovesOn(music));
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(CountLines(said, "the sound output was lost"), 2) << said;
@@ -131,7 +133,8 @@ TEST_F(ServerOutputTest, NoServerIsAReasonAndNoLibraryNoise) {
   const int opened = BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr);
   const std::string said = testing::internal::GetCapturedStderr();
   if (opened) GTEST_SKIP() << "this machine has another audio output";
-  EXPECT_NE(std::string(SoundOutputError()).find("PulseAudio"), std::string::npos) << SoundOutputError();
+  EXPECT_NE(std::string(SoundOutputError()).find("PulseAudio"), std::string::npos)
+      << SoundOutputError();
   EXPECT_EQ(said, "");
 }
 

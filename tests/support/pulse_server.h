@@ -21,14 +21,15 @@
 class PulseServer {
  public:
   PulseServer() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvenia-pulse-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zorvenia-pulse-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     root_ = pattern;
     std::filesystem::create_directories(root_ / "rt");
-    std::ofstream(root_ / "pa.conf") << "load-module module-null-sink sink_name=testsink rate=44100 channels=2\n"
-                                     << "load-module module-native-protocol-unix socket=" << Socket()
-                                     << " auth-anonymous=1\n"
-                                     << "set-default-sink testsink\n";
+    std::ofstream(root_ / "pa.conf")
+        << "load-module module-null-sink sink_name=testsink rate=44100 channels=2\n"
+        << "load-module module-native-protocol-unix socket=" << Socket() << " auth-anonymous=1\n"
+        << "set-default-sink testsink\n";
     Start();
   }
   ~PulseServer() {
@@ -51,7 +52,8 @@ class PulseServer {
   }
   bool RemoveSink() { return Client("pactl unload-module module-null-sink").status == 0; }
   bool AddSink(const std::string& name) {
-    return Client("pactl load-module module-null-sink sink_name=" + name + " rate=44100 channels=2").status == 0;
+    return Client("pactl load-module module-null-sink sink_name=" + name + " rate=44100 channels=2")
+               .status == 0;
   }
 
   // Ends the server (as a crash would) and starts it again on the same socket.
@@ -68,11 +70,21 @@ class PulseServer {
     std::error_code ignored;
     std::filesystem::remove(Socket(), ignored);
     const std::string home = "HOME=" + rt, runtime = "XDG_RUNTIME_DIR=" + rt;
-    const std::string config = (root_ / "pa.conf").string(), log = "--log-target=file:" + (root_ / "pa.log").string();
-    const char* argv[] = {"pulseaudio", "-n", "-F", config.c_str(), "--exit-idle-time=-1", "--disallow-exit",
-                          "--daemonize=no", "--use-pid-file=no", log.c_str(), nullptr};
+    const std::string config = (root_ / "pa.conf").string(),
+                      log = "--log-target=file:" + (root_ / "pa.log").string();
+    const char* argv[] = {"pulseaudio",
+                          "-n",
+                          "-F",
+                          config.c_str(),
+                          "--exit-idle-time=-1",
+                          "--disallow-exit",
+                          "--daemonize=no",
+                          "--use-pid-file=no",
+                          log.c_str(),
+                          nullptr};
     const char* envp[] = {home.c_str(), runtime.c_str(), "PATH=/usr/bin:/bin", nullptr};
-    if (posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv), const_cast<char**>(envp)) != 0)
+    if (posix_spawnp(&pid_, "pulseaudio", nullptr, nullptr, const_cast<char**>(argv),
+                     const_cast<char**>(envp)) != 0)
       pid_ = -1;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (pid_ > 0 && std::chrono::steady_clock::now() < giveUp) {
