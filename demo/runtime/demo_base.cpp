@@ -13,6 +13,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/report_presenter.h"
 #include "engine/device/display.h"
+#include "engine/device/display_setup.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 
@@ -57,6 +58,12 @@ void DemoBase::AddEvent(TimelineEvent* event) {
 
 void DemoBase::PrepareEvents() {
   for (TimelineEvent* event = firstEvent; event; event = event->next) event->Prepare();
+  if (!DisplayActive) return;
+  for (TimelineEvent* event = firstEvent; event && event->next; event = event->next) {
+    event->Render(0);
+    SelectRenderTarget(nullptr);  // ends the scene the frame began
+    EngineDevice->ApplyStateBlock(InitialStates);
+  }
 }
 
 void DemoBase::AdvanceFrame() {

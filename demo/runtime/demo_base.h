@@ -43,7 +43,14 @@ class DemoBase {
   // DemoApp). Takes ownership.
   void AddEvent(TimelineEvent* event);
 
-  // Prepare on every event, in list order.
+  // Prepare on every event, in list order. Then, with the display up, each
+  // event but the end marker draws its first frame once (Render at 0 ms)
+  // into the back buffer, which is never presented: whatever a first frame
+  // does only once (shader programs for its states, the driver's own
+  // variants of them, first use of textures and render targets) is done
+  // before the music starts, so a part's first frame costs what its others
+  // do. The device is left as before: the back buffer selected, the initial
+  // states applied, no scene begun.
   void PrepareEvents();
 
   // The per-frame step of the main loop: finds the event whose span holds the

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,8 +15,6 @@
 struct OsWindow {
   SDL_Window* sdl;
   bool fullscreen = false;
-  int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;  // geometry before full screen
-  bool savedBordered = true;
   WNDPROC procedure = nullptr;
   OsDestroyHook destroyHook = nullptr;
   const OsWindowClass* windowClass = nullptr;
@@ -78,16 +77,50 @@ bool OpenVideo() {
   return true;
 }
 
-bool DisplayNamed() {
-  const char* x11 = SDL_getenv("DISPLAY");
-  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value;
+}
+
+bool DisplayNamed() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
+
+// Only the window systems whose display is named are tried (Wayland first,
+// as SDL orders them): a driver probed without its display says so on
+// standard error (Wayland: XDG_RUNTIME_DIR), once per retry. SDL_VIDEODRIVER
+// still chooses when it is set.
+void ChooseVideoDrivers() {
+  if (Named("SDL_VIDEODRIVER")) return;
+  std::string drivers;
+  if (Named("WAYLAND_DISPLAY")) drivers = "wayland";
+  if (Named("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// SDL 2.26's Wayland driver leaves a destroyed window's libdecor frame
+// behind, still pointing at the freed window: the compositor's next
+// configure for it (a focus change, say) crashes the program inside SDL.
+// There a window is hidden instead, and kept with its video reference until
+// the process ends; a hidden window's frame is SDL's own and stays valid.
+void ReleaseSdlWindow(SDL_Window* sdl) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "wayland") == 0) {
+    SDL_HideWindow(sdl);
+    return;
+  }
+  SDL_DestroyWindow(sdl);
+  OsVideoQuit();
 }
 
 }  // namespace
 
 bool OsVideoInit() {
   if (videoUsers == 0) {
+    if (!DisplayNamed() && !Named("SDL_VIDEODRIVER")) {
+      lastError = "SDL video: no display (neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                  "SDL_VIDEODRIVER=offscreen runs without one)";
+      return false;
+    }
+    ChooseVideoDrivers();
     // A busy X server can fail to take a connection for a moment, and one
     // still starting takes none yet: a display that is named gets a few
     // more tries before there is no video.
@@ -148,7 +181,8 @@ bool OsGetDesktopSize(int* width, int* height) {
 
 HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWORD flags) {
   if (!OsVideoInit()) return nullptr;
-  Uint32 sdlFlags = SDL_WINDOW_OPENGL;
+  // High-density displays give the drawable their own pixel count.
+  Uint32 sdlFlags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   sdlFlags |= (flags & OS_WINDOW_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (flags & OS_WINDOW_BORDERLESS) sdlFlags |= SDL_WINDOW_BORDERLESS;
   if (flags & OS_WINDOW_RESIZABLE) sdlFlags |= SDL_WINDOW_RESIZABLE;
@@ -176,10 +210,7 @@ BOOL DestroyWindow(HWND window) {
   }
   liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), window), liveWindows.end());
   OsDropQueuedMessages(window);
-  if (window->sdl) {
-    SDL_DestroyWindow(window->sdl);
-    OsVideoQuit();
-  }
+  if (window->sdl) ReleaseSdlWindow(window->sdl);
   delete window;
   return TRUE;
 }
@@ -265,29 +296,27 @@ void OsCenterWindow(HWND window) {
     SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-// Full screen is a borderless window covering the desktop: it needs no window
-// manager (Xvfb has none) and never changes the monitor's mode.
+// Full screen is the desktop's own full screen: the window manager (X11) or
+// the compositor (Wayland) knows the window is full screen, keeps panels off
+// it and gives the desktop back when it leaves; the monitor's mode never
+// changes. SDL keeps the windowed geometry and restores it.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
   if (!OsIsWindow(window) || !window->sdl) return false;
   if (fullscreen == window->fullscreen) return true;
-  SDL_Window* sdl = window->sdl;
-  if (fullscreen) {
-    int w = 0, h = 0;
-    if (!OsGetDesktopSize(&w, &h)) return false;
-    SDL_GetWindowPosition(sdl, &window->savedX, &window->savedY);
-    SDL_GetWindowSize(sdl, &window->savedWidth, &window->savedHeight);
-    window->savedBordered = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) == 0;
-    SDL_SetWindowBordered(sdl, SDL_FALSE);
-    SDL_SetWindowPosition(sdl, 0, 0);
-    SDL_SetWindowSize(sdl, w, h);
-    SDL_RaiseWindow(sdl);
-  } else {
-    SDL_SetWindowBordered(sdl, window->savedBordered ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(sdl, window->savedWidth, window->savedHeight);
-    SDL_SetWindowPosition(sdl, window->savedX, window->savedY);
+  if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    RememberSdlError("full screen");
+    return false;
   }
+  if (fullscreen) SDL_RaiseWindow(window->sdl);
   window->fullscreen = fullscreen;
   return true;
+}
+
+void OsSetApplicationId(const char* id) {
+  // SDL 2.26 takes the X11 class and the Wayland app id from these
+  // variables, else from the executable's name; a value already set wins.
+  setenv("SDL_VIDEO_X11_WMCLASS", id, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", id, 0);
 }
 
 const char* OsLastError() { return lastError.c_str(); }

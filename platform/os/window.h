@@ -38,9 +38,12 @@ constexpr int kHeadlessDesktopHeight = 1200;
 // OsLastError(), when no video driver works. SDL's offscreen and dummy
 // drivers count only when SDL_VIDEODRIVER names them: with no window system
 // (no DISPLAY, an X server that does not answer) SDL would pick offscreen
-// by itself, and a program would run where no one can see it. A display
-// named in DISPLAY or WAYLAND_DISPLAY that does not answer is tried again
-// for up to two seconds (a busy or starting server) before that failure.
+// by itself, and a program would run where no one can see it. Only the
+// window systems whose display is named are tried (WAYLAND_DISPLAY,
+// DISPLAY) unless SDL_VIDEODRIVER chooses; with none named there is no
+// video and SDL is not asked. A display that is named but does not answer
+// is tried again for up to two seconds (a busy or starting server) before
+// that failure.
 bool OsVideoInit();
 void OsVideoQuit();
 
@@ -110,10 +113,16 @@ void OsSetWindowFrame(HWND window, bool bordered, bool resizable);
 // Centres the window on the desktop.
 void OsCenterWindow(HWND window);
 
-// Full screen as a desktop-sized borderless window at (0, 0) (the monitor's
-// mode is never changed, no window manager is needed); off restores the
-// window's previous position, size and border.
+// Full screen as the desktop knows it (SDL_WINDOW_FULLSCREEN_DESKTOP: the
+// window manager's or compositor's full-screen state, the monitor's mode
+// never changed); off gives the window its previous place, size and frame.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen);
+
+// The application id every window made afterwards carries: the X11 class
+// (WM_CLASS) and the Wayland app id, whatever the executable is called.
+// Call before the first window; a value set in the environment
+// (SDL_VIDEO_X11_WMCLASS, SDL_VIDEO_WAYLAND_WMCLASS) is kept.
+void OsSetApplicationId(const char* id);
 
 // The text of the last failure of a call in this header.
 const char* OsLastError();
