@@ -45,6 +45,23 @@ DDSURFACEDESC2 DescribeMode(DWORD w, DWORD h, DWORD bpp) {
   return d;
 }
 
+// Black where the picture does not reach (the letterbox bars; a back buffer
+// holds no defined pixels after a swap): only those strips are cleared.
+void ClearBars(const LetterboxRect& r, int windowWidth, int windowHeight) {
+  gl.ClearColor(0, 0, 0, 1);
+  GlEnable(GL_SCISSOR_TEST, true);
+  const int bars[4][4] = {{0, 0, windowWidth, r.y},
+                          {0, r.y + r.height, windowWidth, windowHeight - r.y - r.height},
+                          {0, r.y, r.x, r.height},
+                          {r.x + r.width, r.y, windowWidth - r.x - r.width, r.height}};
+  for (const auto& bar : bars) {
+    if (bar[2] <= 0 || bar[3] <= 0) continue;
+    GlScissor(bar[0], bar[1], bar[2], bar[3]);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+  }
+  GlEnable(GL_SCISSOR_TEST, false);
+}
+
 }  // namespace
 
 void GfxSetReducedCaps(bool reduced) { gReducedCaps = reduced; }
@@ -443,14 +460,15 @@ void DirectDraw::Present(Surface* front, bool vsync) {
   GlBindReadFbo(presentFbo);
   gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front->texture, 0);
   GlBindDrawFbo(0);
-  GlEnable(GL_SCISSOR_TEST, false);
   GlColorMask(true, true, true, true);
-  gl.ClearColor(0, 0, 0, 1);
-  gl.Clear(GL_COLOR_BUFFER_BIT);
   const LetterboxRect r = Letterbox(front->width, front->height, ww, wh);
-  // Our buffers keep the top row first; the window's origin is bottom left.
+  ClearBars(r, ww, wh);
+  // One scaled blit, GPU to GPU. Our buffers keep the top row first; the
+  // window's origin is bottom left.
   gl.BlitFramebuffer(0, 0, front->width, front->height, r.x, r.y + r.height, r.x + r.width, r.y,
                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
   SDL_GL_SwapWindow(sdl);
-  GfxMakeCurrent(nullptr);
+  // The context stays on this window: rendering goes to our own buffers,
+  // and moving it to another drawable and back every frame costs the
+  // driver a drawable switch twice a frame.
 }

@@ -7,6 +7,7 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/os/window.h"
+#include "platform/os/window_sdl.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ struct ContextRecord {
   bool ok = false;
   SDL_Window* hidden = nullptr;
   SDL_GLContext context = nullptr;
-  SDL_Window* current = nullptr;
   GlContextInfo info;
   std::string error;
 };
@@ -57,6 +57,14 @@ bool ProbeRgb565() {
   return ok;
 }
 
+// The context stays on the window it last presented into; a window that is
+// going hands it back to the hidden one, so it is never left without one.
+void LeaveGoingWindow(SDL_Window* window) {
+  if (window != record.hidden && SDL_GL_GetCurrentWindow() == window &&
+      SDL_GL_GetCurrentContext() == record.context)
+    GfxMakeCurrent(nullptr);
+}
+
 bool Create() {
   if (!OsVideoInit()) return Fail(OsLastError());
   record.hidden = SDL_CreateWindow("vantor_gfx", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -67,7 +75,6 @@ bool Create() {
     return Fail(std::string("GL make current: ") + SDL_GetError());
   const char* missing = nullptr;
   if (!LoadGlApi(&missing)) return Fail(std::string("GL entry point missing: ") + missing);
-  record.current = record.hidden;
   const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
   record.info.renderer = renderer ? renderer : "OpenGL";
@@ -81,6 +88,7 @@ bool Create() {
     gl.GetFloatv(kGlMaxTextureMaxAnisotropy, &record.info.maxAnisotropy);
   }
   record.info.rgb565Renderable = ProbeRgb565();
+  OsSetWindowGoingHook(&LeaveGoingWindow);
   GlCacheReset();
   while (gl.GetError() != GL_NO_ERROR) {
   }
@@ -102,10 +110,11 @@ const char* GfxContextError() { return record.error.c_str(); }
 bool GfxMakeCurrent(SDL_Window* window) {
   if (!GfxContext()) return false;
   SDL_Window* target = window ? window : record.hidden;
-  if (target == record.current) return true;
-  if (SDL_GL_MakeCurrent(target, record.context) != 0) return false;
-  record.current = target;
-  return true;
+  // Asked of SDL: the dialogs' context may have been current in between.
+  if (target == SDL_GL_GetCurrentWindow() && SDL_GL_GetCurrentContext() == record.context) return true;
+  return SDL_GL_MakeCurrent(target, record.context) == 0;
 }
 
-SDL_Window* GfxCurrentWindow() { return record.current; }
+SDL_Window* GfxCurrentWindow() {
+  return SDL_GL_GetCurrentContext() == record.context ? SDL_GL_GetCurrentWindow() : nullptr;
+}

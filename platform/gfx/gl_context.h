@@ -24,6 +24,9 @@ const GlContextInfo* GfxContext();
 const char* GfxContextError();
 
 // Makes the context current on a window for presenting (null: its own
-// hidden window again). The window must have been made OpenGL capable.
+// hidden window again). The window must have been made OpenGL capable. The
+// context stays there after presenting (switching drawables costs the
+// driver); a window that is destroyed hands it back to the hidden window.
 bool GfxMakeCurrent(SDL_Window* window);
+// The window the context is current on; null while another context is.
 SDL_Window* GfxCurrentWindow();

@@ -30,6 +30,7 @@ constexpr int kDisplayRetries = 20;  // 2 seconds in all
 constexpr Uint32 kDisplayRetryMs = 100;
 std::string lastError;
 std::vector<OsWindow*> liveWindows;  // every record not yet destroyed
+OsWindowGoingHook windowGoing = nullptr;
 
 void RememberSdlError(const char* what) {
   lastError = std::string(what) + ": " + SDL_GetError();
@@ -60,11 +61,18 @@ void KeepOpenGlLoaded() {
   for (const char* library : {"libEGL.so.1", "libGL.so.1"}) SDL_LoadObject(library);
 }
 
+bool Named(const char* variable) {
+  const char* value = SDL_getenv(variable);
+  return value && *value;
+}
+
 // One try at SDL's video on a window system (a headless driver only when
 // asked for); false with the reason in lastError.
 bool OpenVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    RememberSdlError("SDL video");
+    // SDL_VIDEODRIVER unset: the named displays were tried and none answered.
+    lastError = std::string(Named("SDL_VIDEODRIVER") ? "SDL video: " : "SDL video: no display (none answered): ") +
+                SDL_GetError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -75,11 +83,6 @@ bool OpenVideo() {
     return false;
   }
   return true;
-}
-
-bool Named(const char* variable) {
-  const char* value = SDL_getenv(variable);
-  return value && *value;
 }
 
 bool DisplayNamed() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
@@ -102,6 +105,7 @@ void ChooseVideoDrivers() {
 // There a window is hidden instead, and kept with its video reference until
 // the process ends; a hidden window's frame is SDL's own and stays valid.
 void ReleaseSdlWindow(SDL_Window* sdl) {
+  if (windowGoing) windowGoing(sdl);
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "wayland") == 0) {
     SDL_HideWindow(sdl);
@@ -311,6 +315,8 @@ bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
   window->fullscreen = fullscreen;
   return true;
 }
+
+void OsSetWindowGoingHook(OsWindowGoingHook hook) { windowGoing = hook; }
 
 void OsSetApplicationId(const char* id) {
   // SDL 2.26 takes the X11 class and the Wayland app id from these

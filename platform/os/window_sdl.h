@@ -14,3 +14,9 @@ SDL_Window* OsSdlWindow(HWND window);
 // The live top-level window whose SDL window has this id, or null: routes
 // SDL events to their HWND.
 HWND OsWindowFromSdlId(uint32_t id);
+
+// Called with each SDL window just before it is destroyed (or, on Wayland,
+// put away hidden): the graphics layer moves its OpenGL context off a window
+// that is going. One hook; null removes it.
+using OsWindowGoingHook = void (*)(SDL_Window* window);
+void OsSetWindowGoingHook(OsWindowGoingHook hook);

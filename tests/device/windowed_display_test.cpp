@@ -28,14 +28,18 @@ class WindowedDisplayTest : public DisplayTest {
   }
 };
 
-TEST_F(WindowedDisplayTest, FullScreenCoversTheDesktopByDefault) {
+// Full screen is the desktop's own (the window manager's state on X11, the
+// compositor's on Wayland): the window covers its display.
+TEST_F(WindowedDisplayTest, FullScreenCoversTheDisplayByDefault) {
   BringUpWith(0);
-  int width = 0, height = 0, desktopWidth = 0, desktopHeight = 0;
+  SDL_Window* sdl = OsSdlWindow(window_);
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  int width = 0, height = 0;
   ASSERT_TRUE(OsGetWindowSize(window_, &width, &height));
-  ASSERT_TRUE(OsGetDesktopSize(&desktopWidth, &desktopHeight));
-  EXPECT_EQ(width, desktopWidth);
-  EXPECT_EQ(height, desktopHeight);
-  EXPECT_TRUE(SDL_GetWindowFlags(OsSdlWindow(window_)) & SDL_WINDOW_BORDERLESS);
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &display), 0);
+  EXPECT_EQ(width, display.w);
+  EXPECT_EQ(height, display.h);
 }
 
 TEST_F(WindowedDisplayTest, WindowedOpensAResizableTitledWindowOfTheModesSize) {
@@ -47,6 +51,7 @@ TEST_F(WindowedDisplayTest, WindowedOpensAResizableTitledWindowOfTheModesSize) {
   EXPECT_EQ(height, 480);
   const Uint32 flags = SDL_GetWindowFlags(sdl);
   EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
+  EXPECT_FALSE(flags & SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!OsIsHeadless()) {
     EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
     EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);

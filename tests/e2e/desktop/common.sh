@@ -43,15 +43,15 @@ share_of() {
     -format '%[fx:int(100*mean)]' info: 2>/dev/null || echo 0
 }
 
-# ends_within SECONDS PID: waits for PID to end (killed after SECONDS);
-# prints its exit status.
+# ends_within SECONDS PID: waits for PID, a child of this shell, to end
+# (killed after SECONDS); its exit status goes to $status.
 ends_within() {
   local i
   for i in $(seq $(($1 * 10))); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$2" 2>/dev/null; then
     kill -9 "$2"
-    echo "still running after $1 s" >&2
+    echo "still running after $1 s"
   fi
   wait "$2"
-  echo $?
+  status=$?
 }

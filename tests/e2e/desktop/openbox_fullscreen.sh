@@ -83,9 +83,10 @@ done
 echo "panel_during=$during"
 echo "strip_brightness=$light"
 
-xdotool windowactivate --sync "$show" >/dev/null 2>&1
+xdotool windowfocus --sync "$show" >/dev/null 2>&1
 xdotool key Escape
-echo "status=$(ends_within 60 "$program")"
+ends_within 60 "$program"
+echo "status=$status"
 for i in $(seq 100); do
   shot "$out/strip.png" "$strip"
   [ "$(share_of '#ff00ff' "$out/strip.png")" -gt 90 ] && break
