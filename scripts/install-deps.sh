@@ -22,6 +22,9 @@ PACKAGES=(
   xvfb xauth xdotool ffmpeg pulseaudio pulseaudio-utils
   # the core fonts SDL's message boxes are drawn with on an X server (Xvfb has none)
   xfonts-base
+  # real desktops in the end-to-end tests: a window manager and a panel, their
+  # window properties, a Wayland compositor with libdecor's frames, screenshots
+  openbox tint2 x11-utils wmctrl weston libdecor-0-plugin-1-cairo imagemagick
   # packaging: manual pages, the Debian package and its checks
   scdoc dpkg-dev desktop-file-utils lintian
 )

@@ -3,7 +3,10 @@
 // engine's share of a frame: its 3D scene (RenderScene), its 2D quads (the
 // overlay routines) and the flip (PresentFrame, in which llvmpipe finishes
 // the frame's drawing); the rest is the demo's own code (timeline, parts,
-// render-target switches and state blocks they ask for).
+// render-target switches and state blocks they ask for). The last two
+// columns are the wall time of each part's first frame and the median of
+// its frames: a first frame that costs more does work once that the
+// start-up should have done.
 //
 //   demo_parts WIDTHxHEIGHT [--step MS]
 //
@@ -11,6 +14,7 @@
 // as the show would draw them at that frame rate).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +38,15 @@ struct PartFigures {
   uint64_t frames = 0;
   double wallSeconds = 0;
   PhaseTimes phases;
+  std::vector<double> frameSeconds;  // each frame's wall time, in order
 };
+
+// The middle of the part's frame times (the upper middle for an even count).
+double MedianSeconds(std::vector<double> seconds) {
+  if (seconds.empty()) return 0;
+  std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+  return seconds[seconds.size() / 2];
+}
 
 // The show ends through ExitDemo; here that only stops the loop.
 struct ShowEnded {};
@@ -86,6 +98,7 @@ int main(int argc, char** argv) {
       PartFigures& part = parts[index];
       ++part.frames;
       part.wallSeconds += seconds;
+      part.frameSeconds.push_back(seconds);
       part.phases += FrameTimers::Times();
     }
   } catch (const ShowEnded&) {
@@ -94,18 +107,19 @@ int main(int argc, char** argv) {
 
   std::printf("Zorvenia, every part headless at %ux%u x 32 bpp, no vertical sync, %u ms of show per frame (%s)\n",
               width, height, stepMs, GfxRendererName());
-  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s\n", "#", "part", "frames", "fps", "ms/frame",
-              "engine%", "scene%", "2D%", "present%", "demo%");
+  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s %9s %9s\n", "#", "part", "frames", "fps", "ms/frame",
+              "engine%", "scene%", "2D%", "present%", "demo%", "first ms", "median ms");
   for (size_t i = 0; i < parts.size(); ++i) {
     const PartFigures& part = parts[i];
     if (!part.frames) continue;
     const double total = part.wallSeconds;
     auto share = [total](double seconds) { return total > 0 ? 100.0 * seconds / total : 0.0; };
     const double restSeconds = total - part.phases.Sum();
-    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f\n", i + 1, part.name.c_str(),
-                static_cast<unsigned long long>(part.frames), part.frames / total, 1000.0 * total / part.frames,
-                share(part.phases.Sum()), share(part.phases.scene), share(part.phases.quads),
-                share(part.phases.present), share(restSeconds));
+    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f %9.2f %9.2f\n", i + 1,
+                part.name.c_str(), static_cast<unsigned long long>(part.frames), part.frames / total,
+                1000.0 * total / part.frames, share(part.phases.Sum()), share(part.phases.scene),
+                share(part.phases.quads), share(part.phases.present), share(restSeconds),
+                1000.0 * part.frameSeconds.front(), 1000.0 * MedianSeconds(part.frameSeconds));
   }
   return 0;
 }
