@@ -20,8 +20,9 @@
 //     or 32 bits. Flip rotates the chain and presents the new front buffer
 //     scaled into the window, aspect kept (letterboxed).
 //   - "Setting a display mode" picks the size of those buffers; the monitor
-//     is never switched. Exclusive full screen is a desktop-sized borderless
-//     window.
+//     is never switched. Exclusive full screen is the desktop's own full
+//     screen (platform/os): one scaled blit into the window's drawable, no
+//     read-back, the context kept on that window between frames.
 //   - Headless: SDL's offscreen driver with Mesa's llvmpipe runs the same
 //     code (set SDL_VIDEODRIVER=offscreen). The desktop is then
 //     kHeadlessDesktopWidth x kHeadlessDesktopHeight (platform/os/window.h).
