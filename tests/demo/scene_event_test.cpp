@@ -111,6 +111,33 @@ TEST_F(SceneEventTest, PrepareUploadsReleasesAndBuildsMaterialsInThatOrder) {
                                "SetupMaterials(scenes\\a.lws)"}));
 }
 
+// With the display up, preparation draws each event's first frame once,
+// after every event is prepared and before playback: the end marker is
+// never drawn, nothing is activated or presented, and the device is left on
+// the back buffer with no scene begun.
+TEST_F(SceneEventTest, PreparationDrawsEachFirstFrameUnseen) {
+  Log log;
+  std::vector<LoggingEvent*> events;
+  for (auto [name, order] : {std::pair{"A", 2u}, {"B", 5u}, {"End", 9u}}) {
+    events.push_back(new LoggingEvent(&log, name, order));
+    app_->AddEvent(events.back());
+  }
+  WriteScene("scenes\first.lws", 30);
+  auto* scene = new SceneEvent(12, 0, app_.get(), "scenes\first.lws");
+  app_->AddEvent(scene);
+  app_->AddEvent(new SceneEvent());  // the end marker after it
+  seams::recording = true;
+  app_->PrepareEvents();
+  EXPECT_EQ(log, (Log{"A Prepare", "B Prepare", "End Prepare", "A Render 0", "B Render 0", "End Render 0"}));
+  EXPECT_EQ(RenderedFrames(), Log{"RenderScene(scenes\\first.lws, 0)"});
+  EXPECT_TRUE(seams::CallsStartingWith("PresentFrame").empty()) << ::testing::PrintToString(seams::calls);
+  for (LoggingEvent* event : events) EXPECT_FALSE(event->flags & TimelineEvent::Active);
+  EXPECT_FALSE(scene->flags & TimelineEvent::Active);
+  // No scene is left open: a new one begins.
+  EXPECT_EQ(EngineDevice->BeginScene(), D3D_OK);
+  EngineDevice->EndScene();
+}
+
 TEST_F(SceneEventTest, ConstructionStartsAtOrderAndRowWithItsOwnerAndScene) {
   WriteScene("scenes\\a.lws", 30);
   SceneEvent event(7, 12, app_.get(), "scenes\\a.lws");

@@ -17,6 +17,18 @@ mkdir -p "$out/config"
 width=1280 height=960 panel=40
 strip="${width}x$((panel - 8))+0+$((height - panel + 4))"
 
+# panel_share: waits up to 20 s for the strip to be the panel's colour;
+# prints the per cent that is.
+panel_share() {
+  local i
+  for i in $(seq 100); do
+    shot "$out/strip.png" "$strip"
+    [ "$(share_of '#ff00ff' "$out/strip.png")" -gt 90 ] && break
+    sleep 0.2
+  done
+  share_of '#ff00ff' "$out/strip.png"
+}
+
 start_xvfb "${width}x${height}"
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
@@ -36,12 +48,7 @@ EOC
 for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 tint2 -c "$out/tint2rc" >/dev/null 2>&1 &
 pids+=($!)
-for i in $(seq 100); do
-  shot "$out/strip.png" "$strip"
-  [ "$(share_of '#ff00ff' "$out/strip.png")" -gt 90 ] && break
-  sleep 0.2
-done
-echo "panel_before=$(share_of '#ff00ff' "$out/strip.png")"
+echo "panel_before=$(panel_share)"
 
 # The video driver is left to the program: DISPLAY alone names X11.
 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" \
@@ -87,10 +94,5 @@ xdotool windowfocus --sync "$show" >/dev/null 2>&1
 xdotool key Escape
 ends_within 60 "$program"
 echo "status=$status"
-for i in $(seq 100); do
-  shot "$out/strip.png" "$strip"
-  [ "$(share_of '#ff00ff' "$out/strip.png")" -gt 90 ] && break
-  sleep 0.2
-done
-echo "panel_after=$(share_of '#ff00ff' "$out/strip.png")"
+echo "panel_after=$(panel_share)"
 cat "$out/zorvenia.out"
