@@ -122,8 +122,8 @@ TEST_F(SceneEventTest, PreparationDrawsEachFirstFrameUnseen) {
     events.push_back(new LoggingEvent(&log, name, order));
     app_->AddEvent(events.back());
   }
-  WriteScene("scenes\first.lws", 30);
-  auto* scene = new SceneEvent(12, 0, app_.get(), "scenes\first.lws");
+  WriteScene("scenes\\first.lws", 30);
+  auto* scene = new SceneEvent(12, 0, app_.get(), "scenes\\first.lws");
   app_->AddEvent(scene);
   app_->AddEvent(new SceneEvent());  // the end marker after it
   seams::recording = true;

@@ -73,9 +73,12 @@ TEST_F(StartUpTest, EverySubsystemComesUpInItsOrder) {
                   "BASS_MusicSetPositionScaler(10)",
                   "BASS_MusicSetPanSep(25)",
                   "buildTimeline"};
-  // PrepareEvents on ShortTimeline's two scene-less events, then one second of fade at 40 ms a frame.
+  // PrepareEvents on ShortTimeline's two scene-less events, the first one's
+  // first frame drawn unseen (the second ends the timeline), then one second
+  // of fade at 40 ms a frame.
   for (int i = 0; i < 2; ++i)
     for (const char* step : {"UploadTextures()", "ReleaseImages()", "SetupMaterials()"}) expected.push_back(step);
+  expected.push_back("RenderScene(, 0)");
   for (int i = 0; i < 25; ++i) expected.push_back("PresentFrame");
   Log calls;  // the loading frames' quads are the loading screen's own test
   for (const std::string& call : seams::calls)
