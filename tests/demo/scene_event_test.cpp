@@ -136,6 +136,7 @@ TEST_F(SceneEventTest, PreparationDrawsEachFirstFrameUnseen) {
   // No scene is left open: a new one begins.
   EXPECT_EQ(EngineDevice->BeginScene(), D3D_OK);
   EngineDevice->EndScene();
+  app_.reset();  // its events log into `log`
 }
 
 TEST_F(SceneEventTest, ConstructionStartsAtOrderAndRowWithItsOwnerAndScene) {
