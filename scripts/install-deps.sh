@@ -8,7 +8,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
   # engine and platform libraries
-  libsdl2-dev libopenmpt-dev libpulse-dev libasound2-dev libjpeg-dev libpng-dev libfreetype-dev
+  libsdl2-dev libx11-dev libopenmpt-dev libpulse-dev libasound2-dev libjpeg-dev libpng-dev libfreetype-dev
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -10,11 +10,15 @@
 
 #include "platform/os/message_queue.h"
 #include "platform/os/messages.h"
+#include "platform/os/window_manager.h"
 #include "platform/os/window_sdl.h"
 
 struct OsWindow {
   SDL_Window* sdl;
   bool fullscreen = false;
+  bool covering = false;  // full screen as a window covering the desktop (no window manager)
+  int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;  // its geometry before
+  bool savedBordered = true;
   WNDPROC procedure = nullptr;
   OsDestroyHook destroyHook = nullptr;
   const OsWindowClass* windowClass = nullptr;
@@ -300,18 +304,46 @@ void OsCenterWindow(HWND window) {
     SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-// Full screen is the desktop's own full screen: the window manager (X11) or
-// the compositor (Wayland) knows the window is full screen, keeps panels off
-// it and gives the desktop back when it leaves; the monitor's mode never
-// changes. SDL keeps the windowed geometry and restores it.
+// With no window manager (a bare X server, the headless drivers) nothing
+// would act on a full-screen request: the window is made borderless and
+// covers the desktop itself, and gets its geometry back on leaving.
+static bool CoverDesktop(OsWindow* window, bool cover) {
+  SDL_Window* sdl = window->sdl;
+  if (cover) {
+    int w = 0, h = 0;
+    if (!OsGetDesktopSize(&w, &h)) return false;
+    SDL_GetWindowPosition(sdl, &window->savedX, &window->savedY);
+    SDL_GetWindowSize(sdl, &window->savedWidth, &window->savedHeight);
+    window->savedBordered = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) == 0;
+    SDL_SetWindowBordered(sdl, SDL_FALSE);
+    SDL_SetWindowPosition(sdl, 0, 0);
+    SDL_SetWindowSize(sdl, w, h);
+    SDL_RaiseWindow(sdl);
+  } else {
+    SDL_SetWindowBordered(sdl, window->savedBordered ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(sdl, window->savedWidth, window->savedHeight);
+    SDL_SetWindowPosition(sdl, window->savedX, window->savedY);
+  }
+  window->covering = cover;
+  return true;
+}
+
+// Full screen is the desktop's own full screen where a window manager (X11)
+// or compositor (Wayland) looks after the window: it knows the window is
+// full screen, keeps panels off it and gives the desktop back when it
+// leaves; the monitor's mode never changes. SDL keeps the windowed geometry
+// and restores it.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
   if (!OsIsWindow(window) || !window->sdl) return false;
   if (fullscreen == window->fullscreen) return true;
-  if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (fullscreen ? !OsHasWindowManager(window->sdl) : window->covering) {
+    if (!CoverDesktop(window, fullscreen)) return false;
+  } else if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     RememberSdlError("full screen");
     return false;
+  } else if (fullscreen) {
+    SDL_RaiseWindow(window->sdl);
   }
-  if (fullscreen) SDL_RaiseWindow(window->sdl);
   window->fullscreen = fullscreen;
   return true;
 }

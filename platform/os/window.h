@@ -115,7 +115,9 @@ void OsCenterWindow(HWND window);
 
 // Full screen as the desktop knows it (SDL_WINDOW_FULLSCREEN_DESKTOP: the
 // window manager's or compositor's full-screen state, the monitor's mode
-// never changed); off gives the window its previous place, size and frame.
+// never changed); with no window manager (a bare X server, headless) a
+// borderless window covering the desktop. Off gives the window its previous
+// place, size and frame.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen);
 
 // The application id every window made afterwards carries: the X11 class

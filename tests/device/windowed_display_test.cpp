@@ -28,18 +28,16 @@ class WindowedDisplayTest : public DisplayTest {
   }
 };
 
-// Full screen is the desktop's own (the window manager's state on X11, the
-// compositor's on Wayland): the window covers its display.
-TEST_F(WindowedDisplayTest, FullScreenCoversTheDisplayByDefault) {
+// With no window manager to ask (headless here), full screen is a
+// borderless window covering the desktop.
+TEST_F(WindowedDisplayTest, FullScreenCoversTheDesktopByDefault) {
   BringUpWith(0);
-  SDL_Window* sdl = OsSdlWindow(window_);
-  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  int width = 0, height = 0;
+  int width = 0, height = 0, desktopWidth = 0, desktopHeight = 0;
   ASSERT_TRUE(OsGetWindowSize(window_, &width, &height));
-  SDL_Rect display{};
-  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdl), &display), 0);
-  EXPECT_EQ(width, display.w);
-  EXPECT_EQ(height, display.h);
+  ASSERT_TRUE(OsGetDesktopSize(&desktopWidth, &desktopHeight));
+  EXPECT_EQ(width, desktopWidth);
+  EXPECT_EQ(height, desktopHeight);
+  EXPECT_TRUE(SDL_GetWindowFlags(OsSdlWindow(window_)) & SDL_WINDOW_BORDERLESS);
 }
 
 TEST_F(WindowedDisplayTest, WindowedOpensAResizableTitledWindowOfTheModesSize) {
