@@ -90,7 +90,8 @@ double Mean(const std::vector<double>& v) {
 }
 
 // The recording's skew: per click of av-click-flash before `until` seconds,
-// its first white frame after the click's onset; the median, NAN without clicks.
+// its white frame within 0.7 s before and 0.8 s after the click's onset (the
+// clicks come 1.5 s apart, so that is its own); the median, NAN without clicks.
 double Calibrate(const Recording& r, double until) {
   std::vector<double> offsets;
   // Click onsets: a full-scale sample after at least 0.3 s of silence.
@@ -103,7 +104,7 @@ double Calibrate(const Recording& r, double until) {
       continue;
     }
     if (i - quietSince > kRate * 0.3) {
-      const double white = FirstWhite(r, onset - 0.2, onset + 0.8);
+      const double white = FirstWhite(r, onset - 0.7, onset + 0.8);
       if (white >= 0) {
         offsets.push_back((white - onset) * 1000);
         std::printf("click at %.3f s: first white frame %+.1f ms\n", onset, offsets.back());

@@ -73,7 +73,7 @@ record() {
 # dialog, Esc at the end.
 play_show() {
   local dir=$1 order=$2 seconds=$3
-  "$build/bench/live/av-click-flash" 8
+  "$build/bench/live/av-click-flash" 6
   date +%s.%N > "$dir/clicks.end"
   XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=pulseaudio ZORVENIA_START_ORDER=$order \
     "$build/zorvenia" > "$work/show.out" 2>&1 &

@@ -1,5 +1,5 @@
 // av-click-flash: calibrates a recording of the screen and a sink's monitor.
-// Plays a click every 0.7 s to the PulseAudio server and whitens the whole
+// Plays a click every 1.5 s to the PulseAudio server and whitens the whole
 // window at the moment the server says the click is heard (its own latency
 // report), black again 0.1 s later. In a recording of both, the time from a
 // click's onset to its first white frame is the recording's own skew (plus
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBlockFrames = kRate / 400;  // 2.5 ms written at a time
-constexpr int kClickEvery = kRate * 7 / 10;
+constexpr int kClickEvery = kRate * 3 / 2;  // wider than any skew a recording has shown
 constexpr int kClickFrames = kRate / 100;  // a 10 ms full-scale square burst
 constexpr int kWhiteFrames = kRate / 10;
 
