@@ -31,3 +31,9 @@
 class DemoApp;
 
 void BuildShowTimeline(DemoApp* app);
+
+// The part the event at `index` of that timeline (0 = the first) plays, in
+// words, for people reading a tool's progress: "tunnel", "landscape", ...;
+// "opening" for the first frames, "end" for the exit event and the marker.
+// Keep in step with BuildShowTimeline.
+const char* ShowPartName(int index);

@@ -12,6 +12,7 @@
 
 #include "engine/archive/archive.h"
 #include "tests/archive/alf_bytes.h"
+#include "tests/support/command_line_cases.h"
 #include "tools/alf/alf_writer.h"
 
 namespace fs = std::filesystem;
@@ -131,33 +132,69 @@ TEST_F(AlfTest, ToolFailuresAreOneLineWithNonZeroStatus) {
   WriteFile("rooted.alf", rooted.Bytes());
   ASSERT_EQ(RunAlf("pack packed.alf tree"), 0);
 
+  // A wrong command line is status 2, its fault and the "Try" line; a file
+  // that cannot be read or written is status 1 and one line.
   struct Case {
     const char* arguments;
+    int status;
     const char* says;
   };
   const Case cases[] = {
-      {"", "usage"},
-      {"list", "usage"},
-      {"frobnicate a b", "usage"},
-      {"list missing.alf", "cannot open 'missing.alf'"},
-      {"list damaged.alf", "not a usable ALF archive"},
-      {"pack out.alf missing-dir", "not a directory"},
-      {"pack out.alf long", "longer than 243 characters"},
-      {"cat packed.alf nothing", "no member 'nothing'"},
-      {"cat packed.alf 'OBJECTS\\box.lwo'", "no member"},
-      {"extract escaping.alf copy", "does not name a file inside"},
-      {"extract rooted.alf copy", "does not name a file inside"},
+      {"", 2, "no command given"},
+      {"list", 2, "list takes A.alf"},
+      {"frobnicate a b", 2, "unknown command 'frobnicate'"},
+      {"--frobnicate", 2, "unknown option '--frobnicate'"},
+      {"pack - tree", 2, "not '-'"},
+      {"list missing.alf", 1, "cannot open 'missing.alf': No such file or directory"},
+      {"list damaged.alf", 1, "not a usable ALF archive"},
+      {"pack out.alf missing-dir", 1, "not a directory"},
+      {"pack out.alf long", 1, "longer than 243 characters"},
+      {"pack no-such-dir/out.alf tree", 1, "cannot write 'no-such-dir/out.alf': No such file or directory"},
+      {"cat packed.alf nothing", 1, "no member 'nothing' in 'packed.alf'"},
+      {"cat packed.alf 'OBJECTS\\box.lwo'", 1, "no member"},
+      {"extract escaping.alf copy", 1, "does not name a file inside"},
+      {"extract rooted.alf copy", 1, "does not name a file inside"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     std::string out, err;
-    EXPECT_NE(RunAlf(c.arguments, &out, &err), 0);
+    EXPECT_EQ(RunAlf(c.arguments, &out, &err), c.status);
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    if (c.status == 2) {
+      EXPECT_NE(err.find("\nTry 'alf --help'.\n"), std::string::npos) << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    } else {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
   }
   EXPECT_FALSE(fs::exists("out.alf"));
   EXPECT_FALSE(fs::exists("outside"));
   EXPECT_FALSE(fs::exists("/etc/rooted"));
+}
+
+// The command line as every tool reads it (alf takes no numbers).
+TEST_F(AlfTest, CommandLineFollowsTheToolsRules) {
+  ASSERT_EQ(RunAlf("pack packed.alf tree"), 0);
+  ExpectCommandLineCases(ALF_PROGRAM,
+                         {
+                             {"--help", 0, "usage: alf pack OUT.alf DIR", ""},
+                             {"-h", 0, "alf cat A.alf MEMBER", ""},
+                             {"list packed.alf --help", 0, "usage: alf", ""},
+                             {"--version", 0, "alf (Zorvenia) ", ""},
+                             {"-V", 0, "alf (Zorvenia) ", ""},
+                             {"--version=2", 2, "", "--version takes no value"},
+                             {"--list packed.alf", 2, "", "unknown option '--list'"},
+                             {"-l packed.alf", 2, "", "unknown option '-l'"},
+                             {"list", 2, "", "list takes A.alf"},
+                             {"cat packed.alf objects/box.lwo", 0, AllByteValues(), ""},
+                             {"cat packed.alf 'a\\b/c\\deep.bin'", 0, std::string(70000, 'd'), ""},
+                             {"cat -- packed.alf Zebra.jpg", 0, "upper case sorts first", ""},
+                             {"-- --help", 2, "", "unknown command '--help'"},
+                             {"cat packed.alf -", 1, "", "no member '-' in 'packed.alf'"},
+                             {"cat - Zebra.jpg", 2, "", "cat needs a file or folder name, not '-'"},
+                             {"extract packed.alf -", 2, "", "not '-'"},
+                         },
+                         scratch_.Root());
 }
 
 }  // namespace

@@ -12,9 +12,19 @@
 
 namespace {
 
-bool Parse(std::vector<const char*> args, CaptureOptions* options, std::string* error) {
-  args.insert(args.begin(), "zorvenia-capture");
-  return ParseCaptureOptions(static_cast<int>(args.size()), args.data(), options, error);
+// The parser's status: -1 to go on, else the status to end with.
+int ParseStatus(const std::vector<const char*>& args, CaptureOptions* options, std::string* error) {
+  // getopt permutes argv: it gets copies.
+  std::vector<std::string> copies = {"zorvenia-capture"};
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  return ParseCaptureOptions(static_cast<int>(copies.size()), argv.data(), options, error);
+}
+
+bool Parse(const std::vector<const char*>& args, CaptureOptions* options, std::string* error) {
+  return ParseStatus(args, options, error) == -1;
 }
 
 TEST(CaptureOptions, EveryOptionLandsInItsField) {
@@ -56,15 +66,22 @@ TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
   const Case cases[] = {
       {{"--wav", "a.wav", "--speed", "2"}, "unknown option '--speed'"},
       {{"--wav", "a.wav", "--fps"}, "--fps needs a value"},
-      {{"--wav", "a.wav", "--fps", "0"}, "--fps takes whole frames per second from 1 to 1000"},
+      {{"--wav", "a.wav", "--fps", "0"}, "--fps takes a whole number from 1 to 1000, not '0'"},
       {{"--wav", "a.wav", "--fps", "29.97"}, "not '29.97'"},
       {{"--wav", "a.wav", "--fps", "1001"}, "--fps"},
       {{"--wav", "a.wav", "--size", "640"}, "--size takes WIDTHxHEIGHT"},
       {{"--wav", "a.wav", "--size", "640x"}, "--size"},
       {{"--wav", "a.wav", "--size", "x480"}, "--size"},
       {{"--wav", "a.wav", "--bpp", "24"}, "--bpp takes 16 or 32"},
-      {{"--wav", "a.wav", "--from", "-3"}, "--from takes an order from 0 to 65535"},
-      {{"--wav", "a.wav", "--to", "0"}, "--to takes an order from 1"},
+      {{"--wav", "a.wav", "--fps", "12abc"}, "not '12abc'"},
+      {{"--wav", "a.wav", "--fps=x"}, "--fps takes a whole number"},
+      {{"--wav", "a.wav", "--from", "-3"}, "--from takes a whole number from 0 to 65535"},
+      {{"--wav", "a.wav", "--to", "0"}, "--to takes a whole number from 1"},
+      {{"--wav", "a.wav", "--discard=yes"}, "--discard takes no value"},
+      {{"--wav", "a.wav", "extra"}, "unexpected argument 'extra'"},
+      {{"--frames", "-"}, "--frames writes a folder of files, not standard output ('-')"},
+      {{"--out", "-", "--wav", "-"}, "only one of --out, --wav and --log can go to standard output"},
+      {{"--wav", "-", "--log", "-"}, "only one of --out, --wav and --log"},
       {{"--wav", "a.wav", "--from", "12", "--to", "12"}, "--to must be an order after --from (12)"},
       {{"--out", "a.mp4", "--frames", "dir"}, "--out and --frames cannot go together"},
       {{"--discard", "--wav", "a.wav"}, "--discard writes nothing"},
@@ -74,16 +91,30 @@ TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
   for (const Case& c : cases) {
     CaptureOptions o;
     std::string error;
-    EXPECT_FALSE(Parse(c.args, &o, &error)) << c.reason;
+    EXPECT_EQ(ParseStatus(c.args, &o, &error), 2) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << "expected '" << c.reason << "', got '" << error << "'";
   }
 }
 
-TEST(CaptureOptions, HelpNeedsNothingElse) {
+TEST(CaptureOptions, EqualsFormsShortFormsAndStandardOutput) {
   CaptureOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--help"}, &o, &error)) << error;
-  EXPECT_TRUE(o.help);
+  ASSERT_TRUE(Parse({"--fps=25", "-s", "320x240", "--from=8", "-w", "-", "--log", "run.log"}, &o, &error)) << error;
+  EXPECT_EQ(o.fps, 25u);
+  EXPECT_EQ(o.width, 320u);
+  EXPECT_EQ(o.fromOrder, 8);
+  EXPECT_EQ(o.wav, "-");
+  EXPECT_EQ(o.log, "run.log");
+}
+
+TEST(CaptureOptions, HelpAndVersionEndAtOnceWithStatusZero) {
+  for (const char* option : {"--help", "-h", "--version", "-V"}) {
+    CaptureOptions o;
+    std::string error;
+    // Nothing else is needed, and nothing else is checked.
+    EXPECT_EQ(ParseStatus({option, "--fps", "0"}, &o, &error), 0) << option;
+    EXPECT_EQ(error, "") << option;
+  }
 }
 
 TEST(FindOnPath, FindsOnlyExecutableFilesInTheListedFolders) {

@@ -43,19 +43,19 @@ class Written {
 
 TEST(FormatProgress, SaysPartPositionFramesSpeedAndTimeLeft) {
   // 300 of 600 frames at 30 fps: 10 s of show in 5 s, so 2x and 5 s left.
-  EXPECT_EQ(FormatProgress(At("TunnelEvent", 300, 5.0)),
-            "TunnelEvent: order 5 row 32, frame 300 of 600, 2.00x real time, 0:05 left");
+  EXPECT_EQ(FormatProgress(At("tunnel", 300, 5.0)),
+            "tunnel: order 5 row 32, frame 300 of 600, 2.00x real time, 0:05 left");
   // Slower than real time, minutes left.
-  EXPECT_EQ(FormatProgress(At("BallsEvent", 30, 4.0)),
-            "BallsEvent: order 5 row 32, frame 30 of 600, 0.25x real time, 1:16 left");
+  EXPECT_EQ(FormatProgress(At("balls", 30, 4.0)),
+            "balls: order 5 row 32, frame 30 of 600, 0.25x real time, 1:16 left");
 }
 
 TEST(FormatProgress, UnknownTotalsAndTheStartSayQuestionMarks) {
   ProgressSnapshot s = At("loading", 0, 0);
   EXPECT_EQ(FormatProgress(s), "loading: order 5 row 32, frame 0 of 600, 0.00x real time, ? left");
-  s = At("CreditsEvent", 700, 10);
+  s = At("credits", 700, 10);
   s.expected = 0;
-  EXPECT_EQ(FormatProgress(s), "CreditsEvent: order 5 row 32, frame 700 of ?, 2.33x real time, ? left");
+  EXPECT_EQ(FormatProgress(s), "credits: order 5 row 32, frame 700 of ?, 2.33x real time, ? left");
   // Past the estimate: nothing is left to wait for.
   s.expected = 650;
   EXPECT_NE(FormatProgress(s).find("0:00 left"), std::string::npos);
@@ -64,33 +64,27 @@ TEST(FormatProgress, UnknownTotalsAndTheStartSayQuestionMarks) {
 TEST(ProgressReporter, OnATerminalOneLineIsRewrittenInPlace) {
   Written out;
   ProgressReporter reporter(out.file(), true);
-  reporter.Update(At("TunnelEvent", 1, 0.00));
-  reporter.Update(At("TunnelEvent", 2, 0.10));  // too soon
-  reporter.Update(At("TunnelEvent", 3, 0.25));
+  reporter.Update(At("tunnel", 1, 0.00));
+  reporter.Update(At("tunnel", 2, 0.10));  // too soon
+  reporter.Update(At("tunnel", 3, 0.25));
   const std::string text = out.text();
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.find("frame 2 "), std::string::npos);
-  EXPECT_NE(text.find("\rTunnelEvent: order 5 row 32, frame 3 "), std::string::npos);
+  EXPECT_NE(text.find("\rtunnel: order 5 row 32, frame 3 "), std::string::npos);
   EXPECT_NE(text.find("\x1b[K"), std::string::npos) << "the rest of the old line is erased";
-  reporter.Finish(At("TunnelEvent", 4, 0.30));
+  reporter.Finish(At("tunnel", 4, 0.30));
   EXPECT_EQ(out.text().back(), '\n');
 }
 
-TEST(ProgressReporter, ElsewherePlainLinesOnPartChangesAndEveryTenSeconds) {
+TEST(ProgressReporter, ElsewhereOnlyTheFinalLine) {
   Written out;
   ProgressReporter reporter(out.file(), false);
-  reporter.Update(At("TunnelEvent", 1, 0.0));
-  reporter.Update(At("TunnelEvent", 2, 9.0));
-  reporter.Update(At("LandscapeEvent", 3, 9.5));
-  reporter.Update(At("LandscapeEvent", 4, 15.0));
-  reporter.Update(At("LandscapeEvent", 5, 19.6));
-  const std::string text = out.text();
-  EXPECT_EQ(text.find('\r'), std::string::npos);
-  EXPECT_EQ(text.find("\x1b"), std::string::npos);
-  for (const char* line : {"TunnelEvent: order 5 row 32, frame 1 ", "LandscapeEvent: order 5 row 32, frame 3 ",
-                           "LandscapeEvent: order 5 row 32, frame 5 "})
-    EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-  for (const char* skipped : {"frame 2 ", "frame 4 "}) EXPECT_EQ(text.find(skipped), std::string::npos) << skipped;
+  reporter.Update(At("tunnel", 1, 0.0));
+  reporter.Update(At("landscape", 3, 9.5));
+  reporter.Update(At("landscape", 4, 25.0));
+  EXPECT_EQ(out.text(), "") << "a log gets no progress while the capture runs";
+  reporter.Finish(At("landscape", 5, 30.0));
+  EXPECT_EQ(out.text(), FormatProgress(At("landscape", 5, 30.0)) + "\n");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "tests/sound/test_modules.h"
+#include "tests/support/command_line_cases.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/program_run.h"
 #include "tools/alf/alf_writer.h"
 
@@ -103,18 +105,57 @@ TEST_F(VantorPlayTest, FailuresEndWithAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {Path("missing.it") + " --no-audio", 1, "cannot open"},
+      {Path("missing.it") + " --no-audio", 1, "missing.it': No such file or directory"},
       {Path("cut.it") + " --no-audio", 1, "is not a module"},
       {Path("song.it") + " --no-audio --from 2", 1, "has no order 2"},
       {Path("missing.alf") + ":x.it --no-audio", 1, "cannot read the archive"},
-      {"--no-audio", 2, "usage"},
-      {Path("song.it") + " --from x", 2, "usage"},
+      {"--no-audio", 2, "no module given"},
+      {Path("song.it") + " --from x", 2, "Try 'vantor-play --help'."},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunPlayer(c.arguments);
     EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << "\n" << run.output;
   }
+}
+
+// The command line as every tool reads it.
+TEST_F(VantorPlayTest, CommandLineFollowsTheToolsRules) {
+  std::string error;
+  ASSERT_TRUE(WriteAlfArchive(dir_ / "music.alf", {{"tunes\\song.it", dir_ / "song.it"}}, &error)) << error;
+  const char* build = std::getenv("ZORVENIA_BUILD_DIR");
+  const std::string song = "'" + Path("song.it") + "'", archive = "'" + Path("music.alf");
+  ExpectCommandLineCases(
+      std::string(build ? build : ".") + "/vantor-play",
+      {
+          {"--help", 0, "usage: vantor-play", ""},
+          {"-h", 0, "--no-audio", ""},
+          {"--version", 0, "vantor-play (Zorvenia) ", ""},
+          {"-V " + song, 0, "vantor-play (Zorvenia) ", ""},
+          {"--wav=" + Path("a.wav") + " --from=1 " + song, 0, "end at order 1 row 63", ""},
+          {"-w " + Path("b.wav") + " -- " + archive + ":tunes/song.it'", 0, "wrote ", ""},
+          // The WAV on standard output, the printed lines on standard error.
+          {"--wav - " + song, 0, "RIFF", "end at order 1 row 63, 5 syncs"},
+          {song + " --from abc", 2, "", "--from takes a whole number from 0 to 65534, not 'abc'"},
+          {song + " --from=1x", 2, "", "not '1x'"},
+          {song + " --from -1", 2, "", "--from takes a whole number"},
+          {song + " --from", 2, "", "--from needs a value"},
+          {song + " --loud", 2, "", "unknown option '--loud'"},
+          {song + " -q", 2, "", "unknown option '-q'"},
+          {"--no-audio=yes " + song, 2, "", "--no-audio takes no value"},
+          {"-", 2, "", "not standard input ('-')"},
+          {archive + ":none.it' --no-audio", 1, "", "no member 'none.it' in '" + Path("music.alf") + "'"},
+      },
+      dir_);
+  // Into a pipe the WAV cannot be completed afterwards: its header says
+  // "length unknown", as streaming readers expect.
+  const ProgramRun piped = RunProgram(std::string(build ? build : ".") + "/vantor-play --wav - " + song +
+                                      " 2>/dev/null | cat >'" + Path("piped.wav") + "'");
+  ASSERT_EQ(piped.status, 0);
+  const std::string wav = ReadFile(dir_ / "piped.wav");
+  ASSERT_GT(wav.size(), 44u);
+  EXPECT_EQ(wav.substr(0, 8), std::string("RIFF\xff\xff\xff\xff", 8));
+  EXPECT_EQ(wav.substr(36, 4), "data");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ bool WriteAlfArchive(const fs::path& out, const std::vector<AlfMember>& members,
   const fs::path temporary = out.string() + ".tmp";
   File file = OpenFile(temporary, "wb");
   if (!file) {
-    *error = "cannot write " + Quoted(temporary) + ": " + std::strerror(errno);
+    *error = "cannot write " + Quoted(out) + ": " + std::strerror(errno);
     return false;
   }
   auto fail = [&](std::string message) {
@@ -109,7 +109,7 @@ bool WriteAlfArchive(const fs::path& out, const std::vector<AlfMember>& members,
 
   AlfHeader header = {{'A', 'L', 'F', '!'}, static_cast<int32_t>(members.size()), {}};
   if (fwrite(&header, sizeof header, 1, file.get()) != 1)
-    return fail("cannot write " + Quoted(temporary));
+    return fail("cannot write " + Quoted(out) + ": " + std::strerror(errno));
 
   std::vector<AlfDirectoryRecord> directory(members.size());
   int64_t offset = sizeof header;
@@ -129,8 +129,8 @@ bool WriteAlfArchive(const fs::path& out, const std::vector<AlfMember>& members,
   if (!directory.empty() &&
       fwrite(directory.data(), sizeof(AlfDirectoryRecord), directory.size(), file.get()) !=
           directory.size())
-    return fail("cannot write " + Quoted(temporary));
-  if (fclose(file.release()) != 0) return fail("cannot write " + Quoted(temporary));
+    return fail("cannot write " + Quoted(out) + ": " + std::strerror(errno));
+  if (fclose(file.release()) != 0) return fail("cannot write " + Quoted(out) + ": " + std::strerror(errno));
 
   std::error_code ec;
   fs::rename(temporary, out, ec);

@@ -8,16 +8,20 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/archive/archive.h"
 #include "tools/alf/alf_writer.h"
+#include "tools/cli/command_line.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/interrupts.h"
+#include "tools/cli/member_name.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: alf pack OUT.alf DIR | alf list A.alf | alf extract A.alf DIR | alf cat A.alf MEMBER";
+constexpr const char* kProgram = "alf";
 
 // --help lists what the manual page alf(1) lists.
 constexpr const char* kHelp =
@@ -25,33 +29,35 @@ constexpr const char* kHelp =
     "       alf list A.alf             print each member's size and name\n"
     "       alf extract A.alf DIR      write every member as a file under DIR\n"
     "       alf cat A.alf MEMBER       copy one member to standard output\n"
-    "       alf --help | --version\n";
+    "       alf -h | --help | -V | --version\n"
+    "  MEMBER is the name alf list prints; '/' may stand for its '\\'.\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line,\n"
+    "130 or 143 interrupted (SIGINT or SIGTERM).\n";
 
-int Fail(const std::string& message) {
-  fprintf(stderr, "alf: %s\n", message.c_str());
-  return 1;
-}
+CommandLine Line(kProgram, kHelp);
+
+int Fail(const std::string& message) { return Line.Fail(kStatusFailed, message); }
 
 std::string NameOf(const AlfDirectoryRecord& record) {
   return std::string(record.name, AlfRecordNameLength(record));
 }
 
 // Mounts `path`, telling a missing file apart from a damaged one.
-bool Mount(const char* path, std::string* error) {
-  if (FILE* probe = fopen(path, "rb")) {
+bool Mount(const std::string& path, std::string* error) {
+  if (FILE* probe = fopen(path.c_str(), "rb")) {
     fclose(probe);
   } else {
-    *error = std::string("cannot open '") + path + "': " + std::strerror(errno);
+    *error = "cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
-  if (ArchiveMount(path)) return true;
-  *error = std::string("'") + path +
-           "' is not a usable ALF archive (wrong magic, or a directory or member outside the file)";
+  if (ArchiveMount(path.c_str())) return true;
+  *error = "'" + path + "' is not a usable ALF archive (wrong magic, or a directory or member outside the file)";
   return false;
 }
 
 // Copies member `name` to `out`, reading exactly its size from its stream.
-bool CopyMember(const std::string& name, FILE* out, std::string* error) {
+// `target` names `out` in a message.
+bool CopyMember(const std::string& name, FILE* out, const std::string& target, std::string* error) {
   ArchiveFile* file = ArchiveOpen(name.c_str(), "rb");
   if (file == nullptr) {
     *error = "no member '" + name + "'";
@@ -59,15 +65,17 @@ bool CopyMember(const std::string& name, FILE* out, std::string* error) {
   }
   char buffer[1 << 16];
   int64_t left = file->size;
-  bool ok = true;
-  while (ok && left > 0) {
+  bool read = true, written = true;
+  while (read && written && left > 0) {
     const size_t want = left < int64_t{sizeof buffer} ? size_t(left) : sizeof buffer;
-    ok = fread(buffer, 1, want, file->stream) == want && fwrite(buffer, 1, want, out) == want;
+    read = fread(buffer, 1, want, file->stream) == want;
+    written = read && fwrite(buffer, 1, want, out) == want;
     left -= static_cast<int64_t>(want);
   }
   ArchiveClose(file);
-  if (!ok) *error = "cannot copy member '" + name + "'";
-  return ok;
+  if (!read) *error = "member '" + name + "' ends early";
+  if (!written) *error = "cannot write " + target + ": " + std::strerror(errno);
+  return read && written;
 }
 
 // The path under `dir` for a member name. Names that would leave `dir` (empty
@@ -85,22 +93,24 @@ bool ExtractPath(const fs::path& dir, const std::string& name, fs::path* path) {
   }
 }
 
-int Pack(const char* out, const char* dir) {
+int Pack(const std::string& out, const std::string& dir) {
+  // The writer fills OUT.tmp and renames it when complete.
+  RemoveOnInterrupt((out + ".tmp").c_str());
   std::string error;
-  return PackAlfDirectory(out, dir, &error) ? 0 : Fail(error);
+  return PackAlfDirectory(out, dir, &error) ? kStatusDone : Fail(error);
 }
 
-int List(const char* archive) {
+int List(const std::string& archive) {
   std::string error;
   if (!Mount(archive, &error)) return Fail(error);
   for (int i = 0; i < ArchiveMemberCount(); ++i) {
     const AlfDirectoryRecord& record = *ArchiveRecord(i);
     printf("%10d  %s\n", record.size, NameOf(record).c_str());
   }
-  return 0;
+  return fflush(stdout) == 0 ? kStatusDone : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
-int Extract(const char* archive, const char* dir) {
+int Extract(const std::string& archive, const std::string& dir) {
   std::string error;
   if (!Mount(archive, &error)) return Fail(error);
   for (int i = 0; i < ArchiveMemberCount(); ++i) {
@@ -111,32 +121,58 @@ int Extract(const char* archive, const char* dir) {
       return Fail("member name '" + name + "' does not name a file inside '" + dir + "'");
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
+    const std::string target = std::string("'").append(path.string()).append("'");
     FILE* out = fopen(path.c_str(), "wb");
-    if (out == nullptr) return Fail("cannot write '" + path.string() + "': " + std::strerror(errno));
-    const bool copied = CopyMember(name, out, &error);
-    if (fclose(out) != 0 && copied) return Fail("cannot write '" + path.string() + "'");
+    if (out == nullptr) return Fail("cannot write " + target + ": " + std::strerror(errno));
+    bool copied = CopyMember(name, out, target, &error);
+    if (fclose(out) != 0 && copied) {
+      error = "cannot write " + target + ": " + std::strerror(errno);
+      copied = false;
+    }
     if (!copied) return Fail(error);
   }
-  return 0;
+  return kStatusDone;
 }
 
-int Cat(const char* archive, const char* member) {
+int Cat(const std::string& archive, const std::string& member) {
   std::string error;
   if (!Mount(archive, &error)) return Fail(error);
-  if (!CopyMember(member, stdout, &error)) return Fail(error + " in '" + archive + "'");
-  return fflush(stdout) == 0 ? 0 : Fail("cannot write to standard output");
+  if (!CopyMember(ArchiveMemberName(member), stdout, "to standard output", &error))
+    return Fail(error + " in '" + archive + "'");
+  return fflush(stdout) == 0 ? kStatusDone : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
+
+struct Command {
+  const char* name;
+  const char* operands;  // for the usage error
+  int (*run)(const std::string&, const std::string&);
+  int count;  // operands after the command's name
+};
+
+const Command kCommands[] = {
+    {"pack", "OUT.alf and DIR", Pack, 2},
+    {"list", "A.alf", [](const std::string& a, const std::string&) { return List(a); }, 1},
+    {"extract", "A.alf and DIR", Extract, 2},
+    {"cat", "A.alf and MEMBER", Cat, 2},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view command = argc > 1 ? argv[1] : "";
-  if (command == "pack" && argc == 4) return Pack(argv[2], argv[3]);
-  if (command == "list" && argc == 3) return List(argv[2]);
-  if (command == "extract" && argc == 4) return Extract(argv[2], argv[3]);
-  if (command == "cat" && argc == 4) return Cat(argv[2], argv[3]);
-  if (command == "--help" && argc == 2) return fputs(kHelp, stdout) < 0;
-  if (command == "--version" && argc == 2)
-    return printf("alf (Zorvenia) %s\n", ZORVENIA_VERSION) < 0;
-  return Fail(kUsage);
+  if (const int status = Line.Parse(argc, argv, {}); status >= 0) return status;
+  const std::vector<std::string>& args = Line.operands();
+  if (args.empty()) return Line.UsageError("no command given");
+  for (const Command& command : kCommands) {
+    if (args[0] != command.name) continue;
+    if (static_cast<int>(args.size()) - 1 != command.count)
+      return Line.UsageError(std::string(command.name) + " takes " + command.operands);
+    // Archives are read and written with seeks, and DIR is a folder:
+    // standard input and output serve only `cat`'s member.
+    for (size_t i = 1; i < args.size(); ++i)
+      if (args[i] == "-" && !(args[0] == "cat" && i == 2))
+        return Line.UsageError(std::string(command.name) + " needs a file or folder name, not '-'");
+    ExitOnInterrupt();
+    return command.run(args[1], command.count > 1 ? args[2] : std::string());
+  }
+  return Line.UsageError("unknown command '" + args[0] + "'");
 }

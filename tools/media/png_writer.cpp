@@ -2,17 +2,16 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
-bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height,
-                 PngCompression compression) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) {
-    std::fprintf(stderr, "cannot write '%s'\n", path);
-    return false;
-  }
+namespace {
+
+// The PNG into `file`; false when libpng gave up (a failed write).
+bool WriteRows(FILE* file, const uint8_t* rgba, uint32_t width, uint32_t height, PngCompression compression) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<uint8_t> row(std::size_t{width} * 3);
@@ -41,7 +40,27 @@ bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t
     written = true;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  if (std::fclose(file) != 0) written = false;
-  if (!written) std::fprintf(stderr, "failed writing PNG '%s'\n", path);
+  return written;
+}
+
+}  // namespace
+
+bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height,
+                 std::string* error, PngCompression compression) {
+  const bool toStdout = std::strcmp(path, "-") == 0;
+  const std::string target = toStdout ? "to standard output" : std::string("'") + path + "'";
+  FILE* file = toStdout ? stdout : std::fopen(path, "wb");
+  if (!file) {
+    *error = "cannot write " + target + ": " + std::strerror(errno);
+    return false;
+  }
+  bool written = WriteRows(file, rgba, width, height, compression);
+  // libpng stops at the first failing write; errno still names its cause.
+  int reason = written ? 0 : errno;
+  if ((toStdout ? std::fflush(file) : std::fclose(file)) != 0 && written) {
+    written = false;
+    reason = errno;
+  }
+  if (!written) *error = "cannot write " + target + ": " + std::strerror(reason ? reason : EIO);
   return written;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+
+#include <unistd.h>
 
 // RIFF is little-endian; the samples are written straight from memory.
 static_assert(std::endian::native == std::endian::little);
@@ -10,6 +13,8 @@ namespace {
 
 constexpr uint32_t kHeaderBytes = 44;
 constexpr uint16_t kChannels = 2, kBitsPerSample = 16;
+// The RIFF and data sizes of a stream whose end is not known when the header goes out.
+constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
 
 void Put32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -40,12 +45,19 @@ void FillHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
 
 bool WavWriter::Open(const char* path, uint32_t rate) {
   Close();
-  file_ = std::fopen(path, "wb");
+  toStdout_ = std::strcmp(path, "-") == 0;
+  file_ = toStdout_ ? stdout : std::fopen(path, "wb");
   if (!file_) return false;
+  seekable_ = !toStdout_ || lseek(fileno(stdout), 0, SEEK_CUR) != -1;
+  start_ = toStdout_ && seekable_ ? std::ftell(file_) : 0;
   rate_ = rate;
   dataBytes_ = 0;
   uint8_t header[kHeaderBytes];
   FillHeader(header, rate, 0);
+  if (!seekable_) {
+    Put32(header + 4, kUnknownSize);
+    Put32(header + 40, kUnknownSize);
+  }
   failed_ = std::fwrite(header, sizeof header, 1, file_) != 1;
   return !failed_;
 }
@@ -64,9 +76,10 @@ bool WavWriter::Close() {
   if (!file_) return true;
   uint8_t header[kHeaderBytes];
   FillHeader(header, rate_, static_cast<uint32_t>(dataBytes_));
-  bool ok = !failed_ && std::fseek(file_, 0, SEEK_SET) == 0 &&
-            std::fwrite(header, sizeof header, 1, file_) == 1;
-  ok = std::fclose(file_) == 0 && ok;
+  bool ok = !failed_ && (!seekable_ || (std::fseek(file_, start_, SEEK_SET) == 0 &&
+                                         std::fwrite(header, sizeof header, 1, file_) == 1 &&
+                                         std::fseek(file_, 0, SEEK_END) == 0));
+  ok = (toStdout_ ? std::fflush(file_) : std::fclose(file_)) == 0 && ok;
   file_ = nullptr;
   return ok;
 }

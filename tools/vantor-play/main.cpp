@@ -2,7 +2,7 @@
 // row and every sync as it fires, so a musician can check that the show's
 // syncs land where they should.
 //
-//   vantor-play FILE [--no-audio] [--from ORDER] [--wav OUT.wav]
+//   vantor-play [--no-audio] [--from ORDER] [--wav OUT.wav] FILE
 //
 // FILE is a module on disk or an archive member, ARCHIVE.alf:MEMBER. The module
 // plays as the show plays it (position scaler 10, amplify 65, volume 100).
@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +22,10 @@
 
 #include "engine/archive/archive.h"
 #include "platform/sound/sound.h"
+#include "tools/cli/command_line.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/interrupts.h"
+#include "tools/cli/member_name.h"
 #include "tools/media/wav_writer.h"
 
 namespace {
@@ -31,7 +37,7 @@ constexpr uint32_t kRenderFrames = 4096;
 constexpr uint64_t kLongestRender = uint64_t{kRate} * 60 * 60;  // a module that never ends
 
 struct Options {
-  const char* source = nullptr;
+  std::string source;
   bool noAudio = false;
   long fromOrder = -1;
   const char* wavPath = nullptr;
@@ -39,64 +45,72 @@ struct Options {
 
 // The options as the manual page vantor-play(1) lists them.
 constexpr const char* kHelp =
-    "usage: vantor-play FILE [--no-audio] [--from ORDER] [--wav OUT.wav]\n"
-    "       vantor-play --help | --version\n"
-    "  FILE          a module file, or ARCHIVE.alf:MEMBER\n"
-    "  --no-audio    play without sound output, on the clock\n"
-    "  --from ORDER  start at that order, row 0\n"
-    "  --wav OUT.wav render offline to a WAV file\n"
-    "  --help        print this help and exit\n"
-    "  --version     print the version and exit\n";
+    "usage: vantor-play [--no-audio] [--from ORDER] [--wav OUT.wav] FILE\n"
+    "       vantor-play -h | --help | -V | --version\n"
+    "  FILE            a module file, or ARCHIVE.alf:MEMBER ('/' may stand for '\\')\n"
+    "  -n, --no-audio  play without sound output, on the clock\n"
+    "  -f, --from ORDER\n"
+    "                  start at that order, row 0 (0 to 65534)\n"
+    "  -w, --wav OUT.wav\n"
+    "                  render offline to a WAV file; '-' is standard output\n"
+    "                  (the printed lines then go to standard error)\n"
+    "  -h, --help      print this help and exit\n"
+    "  -V, --version   print the version and exit\n"
+    "Exit status: 0 done, 1 a file could not be read or written or the module not played,\n"
+    "2 a wrong command line, 130 or 143 interrupted (SIGINT or SIGTERM).\n";
 
-int Usage() {
-  std::fputs(kHelp, stderr);
-  return 2;
-}
+CommandLine Line("vantor-play", kHelp);
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--no-audio") {
-      options.noAudio = true;
-    } else if (arg == "--from" && i + 1 < argc) {
-      char* end = nullptr;
-      options.fromOrder = std::strtol(argv[++i], &end, 10);
-      if (*end || options.fromOrder < 0 || options.fromOrder > 0xFFFE) return false;
-    } else if (arg == "--wav" && i + 1 < argc) {
-      options.wavPath = argv[++i];
-    } else if (arg.starts_with("--") || options.source) {
-      return false;
-    } else {
-      options.source = argv[i];
-    }
-  }
-  return options.source != nullptr;
+// Reads the command line; -1 to go on, else the status to end with.
+int ParseOptions(int argc, char** argv, Options& options) {
+  const int status = Line.Parse(
+      argc, argv, {{"no-audio", 'n', false}, {"from", 'f', true}, {"wav", 'w', true}},
+      [&](const CliOption& option, const char* value) -> std::string {
+        if (option.letter == 'n') options.noAudio = true;
+        if (option.letter == 'f') return ParseWholeOption("--from", value, 0, 0xFFFE, &options.fromOrder);
+        if (option.letter == 'w') options.wavPath = value;
+        return {};
+      });
+  if (status >= 0) return status;
+  const std::vector<std::string>& files = Line.operands();
+  if (files.size() != 1) return Line.UsageError(files.empty() ? "no module given" : "one module at a time");
+  if (files[0] == "-") return Line.UsageError("a module is read from a file, not standard input ('-')");
+  options.source = files[0];
+  return -1;
 }
 
 // The module's bytes, from "ARCHIVE.alf:MEMBER" or a plain file, through the
 // engine's archive; an empty vector with a message when it cannot be read.
 std::vector<uint8_t> ReadModule(const std::string& source) {
   std::string member = source;
+  std::string archive;
   const size_t split = source.find(".alf:");
   if (split != std::string::npos) {
-    const std::string archive = source.substr(0, split + 4);
-    member = source.substr(split + 5);
+    archive = source.substr(0, split + 4);
+    member = ArchiveMemberName(source.substr(split + 5));
     if (!ArchiveMount(archive.c_str())) {
-      std::fprintf(stderr, "vantor-play: cannot read the archive '%s'\n", archive.c_str());
+      const bool opens = std::ifstream(archive).is_open();
+      Line.Fail(kStatusFailed, "cannot read the archive '" + archive + "': " +
+                                   (opens ? "not a usable ALF archive" : std::strerror(errno)));
       return {};
     }
   }
+  errno = 0;
   ArchiveFile* file = ArchiveOpen(member.c_str(), "rb");
   if (!file) {
-    std::fprintf(stderr, "vantor-play: cannot open '%s'\n", member.c_str());
+    Line.Fail(kStatusFailed, archive.empty() ? "cannot open '" + member + "': " + std::strerror(errno ? errno : ENOENT)
+                                             : "no member '" + member + "' in '" + archive + "'");
     return {};
   }
   std::vector<uint8_t> bytes(file->size > 0 ? static_cast<size_t>(file->size) : 0);
   if (!bytes.empty() && std::fread(bytes.data(), bytes.size(), 1, file->stream) != 1) bytes.clear();
   ArchiveClose(file);
-  if (bytes.empty()) std::fprintf(stderr, "vantor-play: cannot read '%s'\n", member.c_str());
+  if (bytes.empty()) Line.Fail(kStatusFailed, "cannot read '" + source + "': empty or cut short");
   return bytes;
 }
+
+// Where the printed lines go: standard output, unless the WAV goes there.
+FILE* Text = stdout;
 
 // Sync callbacks run on the library's audio thread; the main thread prints too.
 std::mutex PrintLock;
@@ -107,10 +121,10 @@ void PrintLine(const char* format, uint32_t a, uint32_t b, uint32_t c) {
   std::lock_guard<std::mutex> guard(PrintLock);
   const uint64_t frame = SoundOutputFrame();
   const double seconds = frame > PlayStartFrame ? static_cast<double>(frame - PlayStartFrame) / kRate : 0.0;
-  std::printf("%9.3f s  ", seconds);
-  std::printf(format, a, b, c);
-  std::printf("\n");
-  std::fflush(stdout);
+  std::fprintf(Text, "%9.3f s  ", seconds);
+  std::fprintf(Text, format, a, b, c);
+  std::fprintf(Text, "\n");
+  std::fflush(Text);
 }
 
 void OnRow(HSYNC, uint32_t, uint32_t position, void*) {
@@ -128,62 +142,65 @@ void OnEffectSync(HSYNC, uint32_t channel, uint32_t value, void*) {
   PrintLine("  sync effect %u  order %u row %u", value, position & 0xFFFF, (position >> 16) / kScaler);
 }
 
-// Offline: renders until the module ends, into the WAV file.
-bool RenderToWav(HMUSIC music, const char* path) {
+// Offline: renders until the module ends, into the WAV file. Interrupted,
+// the partial file goes.
+int RenderToWav(HMUSIC music, const char* path) {
+  const std::string target = std::strcmp(path, "-") == 0 ? "to standard output" : std::string("'") + path + "'";
   WavWriter wav;
-  if (!wav.Open(path, kRate)) {
-    std::fprintf(stderr, "vantor-play: cannot write '%s'\n", path);
-    return false;
-  }
+  if (!wav.Open(path, kRate)) return Line.Fail(kStatusFailed, "cannot write " + target + ": " + std::strerror(errno));
   std::vector<int16_t> block(2 * kRenderFrames);
   uint64_t rendered = 0;
-  while (BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING && rendered < kLongestRender) {
+  bool written = true;
+  while (written && !InterruptSignal() && BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING &&
+         rendered < kLongestRender) {
     SoundRender(block.data(), kRenderFrames);
     rendered += kRenderFrames;
-    if (!wav.Write(block.data(), kRenderFrames)) break;
+    written = wav.Write(block.data(), kRenderFrames);
   }
-  if (!wav.Close()) {
-    std::fprintf(stderr, "vantor-play: writing '%s' failed\n", path);
-    return false;
+  const int reason = errno;
+  written = wav.Close() && written;
+  if (const int signal = InterruptSignal()) {
+    if (std::strcmp(path, "-") != 0) std::remove(path);
+    return 128 + signal;
   }
-  std::printf("wrote %s: %.3f s\n", path, static_cast<double>(rendered) / kRate);
-  return true;
+  if (!written) return Line.Fail(kStatusFailed, "cannot write " + target + ": " + std::strerror(reason ? reason : errno));
+  std::fprintf(Text, "wrote %s: %.3f s\n", path, static_cast<double>(rendered) / kRate);
+  return kStatusDone;
 }
 
 // Real time: waits for the module to end, and a little longer for the output
-// buffer to drain.
-void WaitForEnd(HMUSIC music) {
-  while (BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING)
+// buffer to drain; or for an interrupt.
+int WaitForEnd(HMUSIC music) {
+  while (!InterruptSignal() && BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (const int signal = InterruptSignal()) return 128 + signal;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return kStatusDone;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string first = argc == 2 ? argv[1] : "";
-  if (first == "--help") return std::fputs(kHelp, stdout) < 0;
-  if (first == "--version") return std::printf("vantor-play (Zorvenia) %s\n", ZORVENIA_VERSION) < 0;
   Options options;
-  if (!ParseOptions(argc, argv, options)) return Usage();
+  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  if (options.wavPath && std::strcmp(options.wavPath, "-") == 0) Text = stderr;
   const std::vector<uint8_t> image = ReadModule(options.source);
-  if (image.empty()) return 1;
+  if (image.empty()) return kStatusFailed;
+  NoteInterrupts();
 
   SoundUseOffline(options.wavPath != nullptr);
   const int device = options.noAudio ? BASS_DEVICE_NOSOUND : BASS_DEVICE_DEFAULT;
   if (!BASS_Init(device, kRate, 0, nullptr)) {
-    if (device == BASS_DEVICE_NOSOUND || !BASS_Init(BASS_DEVICE_NOSOUND, kRate, 0, nullptr)) {
-      std::fprintf(stderr, "vantor-play: cannot start the sound library\n");
-      return 1;
-    }
-    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock\n", SoundOutputError());
+    if (device == BASS_DEVICE_NOSOUND || !BASS_Init(BASS_DEVICE_NOSOUND, kRate, 0, nullptr))
+      return Line.Fail(kStatusFailed, "cannot start the sound library");
+    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock
+", SoundOutputError());
   }
   const HMUSIC music =
       BASS_MusicLoad(1, image.data(), 0, static_cast<uint32_t>(image.size()), BASS_MUSIC_RAMP);
   if (!music) {
-    std::fprintf(stderr, "vantor-play: '%s' is not a module the library can play\n", options.source);
     BASS_Free();
-    return 1;
+    return Line.Fail(kStatusFailed, "'" + options.source + "' is not a module the library can play");
   }
   BASS_MusicSetPositionScaler(music, kScaler);
   BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, 0xFFFFFFFFu, OnRow, nullptr);
@@ -201,16 +218,19 @@ int main(int argc, char** argv) {
           ? BASS_MusicPlay(music)
           : BASS_MusicPlayEx(music, static_cast<uint32_t>(options.fromOrder), BASS_MUSIC_RAMP, 1);
   if (!started) {
-    std::fprintf(stderr, "vantor-play: the module has no order %ld\n", options.fromOrder);
     BASS_Free();
-    return 1;
+    return Line.Fail(kStatusFailed, "the module has no order " + std::to_string(options.fromOrder));
   }
 
-  const bool ok = options.wavPath ? RenderToWav(music, options.wavPath) : (WaitForEnd(music), true);
+  const int status = options.wavPath ? RenderToWav(music, options.wavPath) : WaitForEnd(music);
   const uint32_t end = BASS_ChannelGetPosition(music);
-  std::printf("end at order %u row %u, %u syncs\n", end & 0xFFFF, (end >> 16) / kScaler, SyncCount.load());
+  {
+    std::lock_guard<std::mutex> guard(PrintLock);
+    std::fprintf(Text, "end at order %u row %u, %u syncs\n", end & 0xFFFF, (end >> 16) / kScaler, SyncCount.load());
+    std::fflush(Text);
+  }
   BASS_ChannelStop(music);
   BASS_Stop();
   BASS_Free();
-  return ok ? 0 : 1;
+  return status;
 }

@@ -93,3 +93,13 @@ void StopEngine(HWND window) {
   if (window) DestroyWindow(window);
   MainWindow = nullptr;
 }
+
+std::string ParseDisplayOption(const CliOption& option, const char* value, DisplayRequest* display) {
+  if (option.letter == 's') return ParseSizeOption("--size", value, &display->width, &display->height);
+  long bpp = 0;
+  if (!ParseWholeOption("--bpp", value, 16, 32, &bpp).empty() || (bpp != 16 && bpp != 32))
+    return std::string("--bpp takes 16 or 32, not '") + value + "'";
+  display->bpp = static_cast<uint32_t>(bpp);
+  return {};
+}
+

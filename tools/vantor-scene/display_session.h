@@ -3,8 +3,10 @@
 // display mode chosen from the command line instead of the setup dialog,
 // and a scene prepared exactly as a scene event prepares it.
 #include <cstdint>
+#include <string>
 
 #include "platform/os/window.h"
+#include "tools/cli/command_line.h"
 
 struct Scene;
 
@@ -15,6 +17,10 @@ struct DisplayRequest {
   bool headless = true;     // SDL's offscreen driver: nothing is shown
   bool windowed = false;    // keep a window instead of the desktop-sized full screen
 };
+
+// Reads the --size (letter 's') or --bpp option of render and play into
+// `display`; answers the usage error's text, or empty.
+std::string ParseDisplayOption(const CliOption& option, const char* value, DisplayRequest* display);
 
 // Creates the window and runs InitEngine. Call before LoadScene (the loaders
 // need the search paths). Answers the window, or null after a message.

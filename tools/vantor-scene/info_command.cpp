@@ -1,5 +1,6 @@
 #include "tools/vantor-scene/info_command.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,10 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_lines.h"
 #include "engine/scene/scene_reader.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/interrupts.h"
 #include "tools/vantor-scene/scene_source.h"
+#include "tools/vantor-scene/tool_line.h"
 
 namespace {
 
@@ -194,51 +198,38 @@ void PrintFrame(Scene* scene, float frame) {
   }
 }
 
-int Usage() {
-  fprintf(stderr, "usage: vantor-scene info SOURCE SCENE [--frame F]\n"
-                  "  SOURCE  an .alf archive or a directory of loose files\n"
-                  "  SCENE   the scene's name in it, such as scenes\\\\common.lws\n");
-  return 2;
-}
-
 }  // namespace
 
 int RunInfoCommand(int argc, char** argv) {
-  const char* source = nullptr;
-  const char* sceneName = nullptr;
-  const char* frameText = nullptr;
-  for (int i = 0; i < argc; ++i) {
-    if (strcmp(argv[i], "--frame") == 0 && i + 1 < argc) {
-      frameText = argv[++i];
-    } else if (source == nullptr) {
-      source = argv[i];
-    } else if (sceneName == nullptr) {
-      sceneName = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (sceneName == nullptr) return Usage();
-  char* end = nullptr;
-  const float frame = frameText != nullptr ? strtof(frameText, &end) : 0;
-  if (frameText != nullptr && (end == frameText || *end != '\0')) return Usage();
+  bool haveFrame = false;
+  float frame = 0;
+  CommandLine& line = SceneToolLine();
+  const int status = line.Parse(argc, argv, {{"frame", 'f', true}},
+                                [&](const CliOption&, const char* value) {
+                                  haveFrame = true;
+                                  return ParseRealOption("--frame", value, &frame);
+                                });
+  if (status >= 0) return status;
+  std::string source, sceneName;
+  if (const int fault = TakeSourceAndScene(&source, &sceneName); fault >= 0) return fault;
+  ExitOnInterrupt();
 
-  if (!OpenSceneSource(source)) return 1;
+  if (!OpenSceneSource(source.c_str())) return kStatusFailed;
   InstallToolReportHandlers();
   InitEngineFiles();  // no display: search paths and image loaders only
   static Scene scene;  // large; and it lives until the process ends
-  LoadScene(sceneName, &scene);
+  LoadScene(sceneName.c_str(), &scene);
 
-  printf("scene %s\n", sceneName);
+  printf("scene %s\n", sceneName.c_str());
   printf("frames per second %g\n", scene.framesPerSecond);
   printf("objects %d  lights %d  surfaces %d  textures %d\n", scene.objectCount, scene.lightCount, scene.surfaceCount,
          scene.textureCount);
-  PrintObjects(scene, ObjectNames(sceneName));
+  PrintObjects(scene, ObjectNames(sceneName.c_str()));
   PrintLights(scene);
   PrintSceneWide(scene);
   PrintSurfaces(scene);
   PrintTextures(scene);
-  if (frameText != nullptr) PrintFrame(&scene, frame);
+  if (haveFrame) PrintFrame(&scene, frame);
   FreeScene(&scene);
-  return 0;
+  return fflush(stdout) == 0 ? kStatusDone : line.Fail(kStatusFailed, std::string("cannot write to standard output: ") + strerror(errno));
 }

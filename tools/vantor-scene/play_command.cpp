@@ -13,18 +13,17 @@
 #include "engine/scene/scene_reader.h"
 #include "tools/vantor-scene/display_session.h"
 #include "tools/vantor-scene/render_command.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/interrupts.h"
 #include "tools/vantor-scene/scene_source.h"
+#include "tools/vantor-scene/tool_line.h"
 
 namespace {
-
-int PlayUsage() {
-  std::fprintf(stderr, "usage: vantor-scene play SOURCE SCENE [--size WxH] [--bpp 16|32]\n");
-  return 2;
-}
 
 // Esc or closing the window ends playback. The tool reads SDL's events
 // itself: it is an author's viewer, not the demo's message loop.
 bool KeepPlaying() {
+  if (InterruptSignal()) return false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) return false;
@@ -37,38 +36,26 @@ bool KeepPlaying() {
 }  // namespace
 
 int RunPlayCommand(int argc, char** argv) {
-  const char* source = nullptr;
-  const char* sceneName = nullptr;
   DisplayRequest display;
   display.headless = false;
   display.windowed = true;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-      unsigned width = 0, height = 0;
-      if (std::sscanf(argv[++i], "%ux%u", &width, &height) != 2) return PlayUsage();
-      display.width = width;
-      display.height = height;
-    } else if (std::strcmp(argv[i], "--bpp") == 0 && i + 1 < argc) {
-      display.bpp = static_cast<uint32_t>(std::atoi(argv[++i]));
-    } else if (!source) {
-      source = argv[i];
-    } else if (!sceneName) {
-      sceneName = argv[i];
-    } else {
-      return PlayUsage();
-    }
-  }
-  if (!sceneName) return PlayUsage();
+  const int status = SceneToolLine().Parse(
+      argc, argv, {{"size", 's', true}, {"bpp", 'b', true}},
+      [&](const CliOption& option, const char* value) { return ParseDisplayOption(option, value, &display); });
+  if (status >= 0) return status;
+  std::string source, sceneName;
+  if (const int fault = TakeSourceAndScene(&source, &sceneName); fault >= 0) return fault;
+  NoteInterrupts();
 
-  if (!OpenSceneSource(source)) return 1;
+  if (!OpenSceneSource(source.c_str())) return kStatusFailed;
   InstallToolReportHandlers();
   HWND window = StartEngine(display);
-  if (!window) return 1;
+  if (!window) return kStatusFailed;
   static Scene scene;
-  LoadScene(sceneName, &scene);
+  LoadScene(sceneName.c_str(), &scene);
   if (!BringUpDisplay(display, window)) {
     StopEngine(window);
-    return 1;
+    return kStatusFailed;
   }
   PrepareScene(&scene);
 
@@ -87,5 +74,6 @@ int RunPlayCommand(int argc, char** argv) {
   }
   FreeScene(&scene);
   StopEngine(window);
-  return 0;
+  const int signal = InterruptSignal();
+  return signal ? 128 + signal : kStatusDone;
 }

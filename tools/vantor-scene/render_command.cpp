@@ -17,13 +17,15 @@
 #include "tools/vantor-scene/display_session.h"
 #include "tools/vantor-scene/overlay_patterns.h"
 #include "tools/media/png_writer.h"
+#include "tools/cli/exit_status.h"
+#include "tools/cli/interrupts.h"
 #include "tools/vantor-scene/scene_source.h"
+#include "tools/vantor-scene/tool_line.h"
 
 namespace {
 
 struct RenderArguments {
-  const char* source = nullptr;
-  const char* scene = nullptr;
+  std::string source, scene;
   float first = 0, last = 0, step = 1;  // frames first, first + step, ... up to last
   bool sequence = false;
   bool haveFrames = false;
@@ -32,84 +34,77 @@ struct RenderArguments {
   DisplayRequest display;
 };
 
-int RenderUsage() {
-  std::fprintf(stderr,
-               "usage: vantor-scene render SOURCE SCENE --frame F --size WxH --out FILE.png\n"
-               "                           [--bpp 16|32] [--overlay flash|invert|bar|clamp|all] "
-               "[--window]\n"
-               "       vantor-scene render SOURCE SCENE --frames A:B:STEP --size WxH --out DIR ...\n");
-  return 2;
-}
-
-bool ParseFloat(const char* text, float* out) {
-  char* end = nullptr;
-  *out = std::strtof(text, &end);
-  return end != text && *end == '\0' && std::isfinite(*out);
-}
-
-bool ParseSize(const char* text, DisplayRequest* display) {
-  unsigned width = 0, height = 0;
-  char tail = 0;
-  if (std::sscanf(text, "%ux%u%c", &width, &height, &tail) != 2) return false;
-  display->width = width;
-  display->height = height;
-  return width > 0 && height > 0;
-}
-
-bool ParseRange(const char* text, RenderArguments* args) {
-  std::string range(text);
+std::string ParseRange(const char* text, RenderArguments* args) {
+  const std::string fault = std::string("--frames takes FIRST:LAST:STEP with LAST not before FIRST and STEP above 0, not '") + text + "'";
+  const std::string range(text);
   const size_t a = range.find(':'), b = range.find(':', a + 1);
-  if (a == std::string::npos || b == std::string::npos) return false;
-  return ParseFloat(range.substr(0, a).c_str(), &args->first) &&
-         ParseFloat(range.substr(a + 1, b - a - 1).c_str(), &args->last) &&
-         ParseFloat(range.substr(b + 1).c_str(), &args->step) && args->step > 0 &&
-         args->last >= args->first;
+  if (a == std::string::npos || b == std::string::npos) return fault;
+  const bool numbers = ParseRealOption("--frames", range.substr(0, a).c_str(), &args->first).empty() &&
+                       ParseRealOption("--frames", range.substr(a + 1, b - a - 1).c_str(), &args->last).empty() &&
+                       ParseRealOption("--frames", range.substr(b + 1).c_str(), &args->step).empty();
+  return numbers && args->step > 0 && args->last >= args->first ? std::string() : fault;
 }
 
-bool ParseRenderArguments(int argc, char** argv, RenderArguments* args) {
-  for (int i = 0; i < argc; ++i) {
-    const char* arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto takes = [&](const char* name) { return std::strcmp(arg, name) == 0 && value && ++i; };
-    if (takes("--frame")) {
-      if (!ParseFloat(value, &args->first)) return false;
-      args->last = args->first;
-      args->haveFrames = true;
-    } else if (takes("--frames")) {
-      if (!ParseRange(value, args)) return false;
-      args->sequence = args->haveFrames = true;
-    } else if (takes("--size")) {
-      if (!ParseSize(value, &args->display)) return false;
-    } else if (takes("--bpp")) {
-      args->display.bpp = static_cast<uint32_t>(std::atoi(value));
-      if (args->display.bpp != 16 && args->display.bpp != 32) return false;
-    } else if (takes("--out")) {
-      args->out = value;
-    } else if (takes("--overlay")) {
-      args->overlay = value;
-      if (!IsOverlayPattern(value)) return false;
-    } else if (std::strcmp(arg, "--window") == 0) {
-      args->display.headless = false;
-      args->display.windowed = true;
-    } else if (!args->source) {
-      args->source = arg;
-    } else if (!args->scene) {
-      args->scene = arg;
-    } else {
-      return false;
-    }
-  }
-  return args->scene && args->haveFrames && !args->out.empty();
+int ParseRenderArguments(int argc, char** argv, RenderArguments* args) {
+  CommandLine& line = SceneToolLine();
+  const int status = line.Parse(
+      argc, argv,
+      {{"frame", 'f', true}, {"frames", 0, true}, {"size", 's', true}, {"bpp", 'b', true},
+       {"out", 'o', true}, {"overlay", 0, true}, {"window", 0, false}},
+      [&](const CliOption& option, const char* value) -> std::string {
+        const std::string name = option.name;
+        if (name == "frame") {
+          args->haveFrames = true;
+          const std::string fault = ParseRealOption("--frame", value, &args->first);
+          args->last = args->first;
+          return fault;
+        }
+        if (name == "frames") {
+          args->sequence = args->haveFrames = true;
+          return ParseRange(value, args);
+        }
+        if (name == "size" || name == "bpp") return ParseDisplayOption(option, value, &args->display);
+        if (name == "out") args->out = value;
+        if (name == "overlay") {
+          args->overlay = value;
+          if (!IsOverlayPattern(value))
+            return std::string("--overlay takes flash, invert, bar, clamp or all, not '") + value + "'";
+        }
+        if (name == "window") {
+          args->display.headless = false;
+          args->display.windowed = true;
+        }
+        return {};
+      });
+  if (status >= 0) return status;
+  if (const int fault = TakeSourceAndScene(&args->source, &args->scene); fault >= 0) return fault;
+  if (!args->haveFrames) return line.UsageError("give --frame F or --frames A:B:STEP");
+  if (args->out.empty()) return line.UsageError("give --out: the PNG file, or the folder for --frames");
+  if (args->sequence && args->out == "-")
+    return line.UsageError("--frames writes a folder of files; '-' (standard output) takes one --frame");
+  const std::filesystem::path out(args->out);
+  if (!args->sequence && args->out != "-" && out.extension() != ".png" && out.extension() != ".PNG")
+    return line.UsageError("--out '" + args->out + "': the frame is written as PNG; name it FILE.png");
+  return -1;
 }
 
-// The frame just flipped to the primary surface, as PNG.
+// The frame just flipped to the primary surface, as PNG; false after a message.
 bool WriteShownFrame(const std::string& path) {
   DWORD width = 0, height = 0;
-  if (FAILED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0))) return false;
-  std::vector<uint8_t> rgba(std::size_t{width} * height * 4);
-  if (FAILED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, rgba.data(), rgba.size())))
+  std::vector<uint8_t> rgba;
+  bool read = SUCCEEDED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0));
+  if (read) {
+    rgba.resize(std::size_t{width} * height * 4);
+    read = SUCCEEDED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, rgba.data(), rgba.size()));
+  }
+  if (!read) {
+    SceneToolLine().Fail(kStatusFailed, "cannot read the frame back from the display");
     return false;
-  return WritePngRgb(path.c_str(), rgba.data(), width, height);
+  }
+  std::string error;
+  if (WritePngRgb(path.c_str(), rgba.data(), width, height, &error)) return true;
+  SceneToolLine().Fail(kStatusFailed, error);
+  return false;
 }
 
 std::string SequencePath(const std::string& dir, int index) {
@@ -122,36 +117,43 @@ std::string SequencePath(const std::string& dir, int index) {
 
 int RunRenderCommand(int argc, char** argv) {
   RenderArguments args;
-  if (!ParseRenderArguments(argc, argv, &args)) return RenderUsage();
+  if (const int status = ParseRenderArguments(argc, argv, &args); status >= 0) return status;
   // The source may become the working directory: settle the output first.
-  args.out = std::filesystem::absolute(args.out).string();
+  if (args.out != "-") args.out = std::filesystem::absolute(args.out).string();
   if (args.sequence) {
     std::error_code error;
     std::filesystem::create_directories(args.out, error);
+    if (error) return SceneToolLine().Fail(kStatusFailed, "cannot make the folder '" + args.out + "': " + error.message());
   }
+  // Frames already written stay whole: an interrupt ends the run between two.
+  NoteInterrupts();
 
-  if (!OpenSceneSource(args.source)) return 1;
+  if (!OpenSceneSource(args.source.c_str())) return kStatusFailed;
   InstallToolReportHandlers();
   HWND window = StartEngine(args.display);
-  if (!window) return 1;
+  if (!window) return kStatusFailed;
   static Scene scene;
-  LoadScene(args.scene, &scene);
+  LoadScene(args.scene.c_str(), &scene);
   if (!BringUpDisplay(args.display, window)) {
     StopEngine(window);
-    return 1;
+    return kStatusFailed;
   }
   PrepareScene(&scene);
   if (args.overlay) PrepareOverlayPatterns();
 
-  int status = 0;
+  int status = kStatusDone;
   int index = 0;
   for (float frame = args.first; frame <= args.last; frame = args.first + args.step * ++index) {
+    if (const int signal = InterruptSignal()) {
+      status = 128 + signal;
+      break;
+    }
     RenderScene(&scene, frame);
     if (args.overlay) DrawOverlayPattern(args.overlay);
     PresentFrame();
     const std::string path = args.sequence ? SequencePath(args.out, index) : args.out;
     if (!WriteShownFrame(path)) {
-      status = 1;
+      status = kStatusFailed;
       break;
     }
   }

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/archive/archive.h"
 #include "engine/core/report.h"
+#include "tools/cli/exit_status.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ int ToolErrorHandler(int32_t code) {
   Report.lastCode = code;
   if (code == 0) return 0;
   PrintReport("error", code);
-  exit(-code);
+  exit(EngineReportStatus(code));
 }
 
 int ToolWarningHandler(int32_t code) {
@@ -41,11 +44,17 @@ bool OpenSceneSource(const char* source) {
   std::error_code error;
   if (std::filesystem::is_directory(source, error)) {
     if (chdir(source) == 0) return true;
-    fprintf(stderr, "vantor-scene: cannot enter directory '%s'\n", source);
+    fprintf(stderr, "vantor-scene: cannot enter directory '%s': %s\n", source, strerror(errno));
+    return false;
+  }
+  if (FILE* probe = fopen(source, "rb")) {
+    fclose(probe);
+  } else {
+    fprintf(stderr, "vantor-scene: cannot open '%s': %s\n", source, strerror(errno));
     return false;
   }
   if (ArchiveMount(source) == 1) return true;
-  fprintf(stderr, "vantor-scene: '%s' is neither a directory nor a readable .alf archive\n", source);
+  fprintf(stderr, "vantor-scene: '%s' is neither a directory nor a usable .alf archive\n", source);
   return false;
 }
 

@@ -9,6 +9,6 @@ bool OpenSceneSource(const char* source);
 
 // Installs the tool's report handlers: an error prints the report (code and
 // description, debug and details text) to standard error and ends the
-// process with the code's status; a warning prints the same and lets the
+// process with EngineReportStatus of the code (10 + its number); a warning prints the same and lets the
 // load go on.
 void InstallToolReportHandlers();

@@ -10,21 +10,20 @@ struct CaptureOptions {
   uint32_t bpp = 0;       // 0: the stored depth; else 16 or 32
   int32_t fromOrder = -1;  // -1: ZORVENIA_START_ORDER, or the show's beginning
   int32_t toOrder = -1;    // -1: the show's end
-  std::string out;        // H.264 + AAC in MP4 through ffmpeg
+  std::string out;        // H.264 + AAC in MP4 through ffmpeg; "-": fragmented MP4 on standard output
   std::string framesDir;  // numbered PNG frames (and the WAV, unless `wav` says where)
-  std::string wav;        // the audio track as 16-bit stereo WAV
-  std::string log;        // events, syncs and the position of every frame, one per line
+  std::string wav;        // the audio track as 16-bit stereo WAV; "-": standard output
+  std::string log;        // events, syncs and the position of every frame, one per line; "-": standard output
   bool discard = false;   // read back and mix, write nothing: for measuring
-  bool help = false;
-  bool version = false;
 };
 
-// Fills `options` from argv[1 ..]. False with a one-line reason in `error`
-// (naming the option at fault) for an unknown option, a missing or malformed
-// value, or a combination that cannot work. Whether ffmpeg exists is not
-// checked here (see FindOnPath).
-bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions* options,
-                         std::string* error);
+// Fills `options` from argv[1 ..] (getopt permutes argv). Answers -1 to go
+// on; else the status to end with, its text already printed: 0 after --help
+// or --version, 2 for an unknown option, a missing or malformed value, or a
+// combination that cannot work, with the one-line reason (naming the option
+// at fault) also in `error`. Whether ffmpeg exists is not checked here (see
+// FindOnPath).
+int ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::string* error);
 
 // The usage text, one option a line.
 const char* CaptureUsage();

@@ -1,13 +1,21 @@
 #include "tools/zorvenia-capture/capture_output.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "tools/media/png_writer.h"
 #include "tools/zorvenia-capture/frame_step.h"
 
 namespace fs = std::filesystem;
+
+std::string Named(const std::string& path) {
+  return path == "-" ? "standard output" : "'" + path + "'";
+}
 
 std::string FrameFileName(uint64_t index) {
   char name[40];
@@ -26,18 +34,24 @@ bool CaptureOutput::Open(const CaptureOptions& options, const std::string& ffmpe
       return false;
     }
   }
+  // The encoder's video and, without --wav, the audio track are temporaries
+  // beside --out (in the temporary folder for standard output), gone once
+  // the MP4 is made from them.
+  const std::string temporary =
+      options.out == "-" ? (fs::temp_directory_path() / ("zorvenia-capture-" + std::to_string(getpid()))).string()
+                         : options.out;
   if (!options.wav.empty()) {
     wavPath_ = options.wav;
   } else if (!options.framesDir.empty()) {
     wavPath_ = (fs::path(options.framesDir) / "audio.wav").string();
   } else if (!options.out.empty()) {
-    wavPath_ = options.out + ".audio.wav";
+    wavPath_ = temporary + ".audio.wav";
     wavIsTemporary_ = true;
   }
-  if (!options.out.empty()) videoPath_ = options.out + ".video.mp4";
+  if (!options.out.empty()) videoPath_ = temporary + ".video.mp4";
   if (!wavPath_.empty()) {
     if (!wav_.Open(wavPath_.c_str(), kCaptureSampleRate)) {
-      *error = "cannot write '" + wavPath_ + "'";
+      *error = WavError();
       return false;
     }
     wavOpen_ = true;
@@ -50,10 +64,7 @@ bool CaptureOutput::WriteFrame(uint64_t index, const uint8_t* rgba, uint32_t wid
   frames_ = index + 1;
   if (!options_.framesDir.empty()) {
     const std::string path = (fs::path(options_.framesDir) / FrameFileName(index)).string();
-    if (!WritePngRgb(path.c_str(), rgba, width, height, PngCompression::Fast)) {
-      *error = "cannot write '" + path + "'";
-      return false;
-    }
+    if (!WritePngRgb(path.c_str(), rgba, width, height, error, PngCompression::Fast)) return false;
   }
   if (!videoPath_.empty()) {
     if (!video_.started() &&
@@ -66,7 +77,7 @@ bool CaptureOutput::WriteFrame(uint64_t index, const uint8_t* rgba, uint32_t wid
 
 bool CaptureOutput::WriteAudio(const int16_t* samples, uint32_t frames, std::string* error) {
   if (!wavOpen_ || wav_.Write(samples, frames)) return true;
-  *error = "cannot write '" + wavPath_ + "'";
+  *error = WavError();
   return false;
 }
 
@@ -76,7 +87,7 @@ bool CaptureOutput::Finish(std::string* error) {
     if (ok) *error = why;
     ok = false;
   };
-  if (wavOpen_ && !wav_.Close()) failed("cannot write '" + wavPath_ + "'");
+  if (wavOpen_ && !wav_.Close()) failed(WavError());
   wavOpen_ = false;
   std::string why;
   const bool encoded = video_.started();
@@ -89,11 +100,16 @@ bool CaptureOutput::Finish(std::string* error) {
   return ok;
 }
 
+std::string CaptureOutput::WavError() const {
+  // A temporary's failure is the output's: the user named that one.
+  return "cannot write " + Named(wavIsTemporary_ ? options_.out : wavPath_) + ": " + std::strerror(errno);
+}
+
 std::string CaptureOutput::Describe() const {
   std::string text;
   auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-  if (!options_.out.empty() && frames_) add(options_.out);
+  if (!options_.out.empty() && frames_) add(Named(options_.out));
   if (!options_.framesDir.empty()) add(std::to_string(frames_) + " frames in " + options_.framesDir);
-  if (!wavPath_.empty() && !wavIsTemporary_ && frames_) add(wavPath_);
+  if (!wavPath_.empty() && !wavIsTemporary_ && frames_) add(Named(wavPath_));
   return text.empty() ? "nothing written" : text;
 }

@@ -10,13 +10,17 @@
 #include "tools/zorvenia-capture/capture_options.h"
 #include "tools/zorvenia-capture/ffmpeg_video.h"
 
+// A path as messages name it: 'PATH' in quotes, "-" as standard output.
+std::string Named(const std::string& path);
+
 // The name of frame `index` inside a --frames folder: frame000000.png, ...
 std::string FrameFileName(uint64_t index);
 
 class CaptureOutput {
  public:
   // Makes the frames folder and opens the WAV (the --wav path, else
-  // DIR/audio.wav with --frames, else a temporary beside --out). `ffmpeg` is
+  // DIR/audio.wav with --frames, else a temporary beside --out, or in the
+  // temporary folder when --out is standard output). `ffmpeg` is
   // the program's path, needed with --out only. False with the reason.
   bool Open(const CaptureOptions& options, const std::string& ffmpeg, std::string* error);
 
@@ -36,6 +40,9 @@ class CaptureOutput {
   std::string Describe() const;
 
  private:
+  // "cannot write PATH: REASON" for the WAV, from errno.
+  std::string WavError() const;
+
   CaptureOptions options_;
   std::string ffmpeg_;
   std::string wavPath_;

@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +22,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"
+#include "tools/cli/interrupts.h"
 #include "tools/zorvenia-capture/capture_output.h"
 #include "tools/zorvenia-capture/frame_step.h"
 #include "tools/zorvenia-capture/progress_line.h"
@@ -84,9 +88,9 @@ class Capture {
       return false;
     }
     if (!options_.log.empty()) {
-      log_ = std::fopen(options_.log.c_str(), "w");
+      log_ = options_.log == "-" ? stdout : std::fopen(options_.log.c_str(), "w");
       if (!log_) {
-        std::fprintf(stderr, "zorvenia-capture: cannot write '%s'\n", options_.log.c_str());
+        std::fprintf(stderr, "zorvenia-capture: cannot write '%s': %s\n", options_.log.c_str(), std::strerror(errno));
         return false;
       }
     }
@@ -141,6 +145,13 @@ class Capture {
 
     progress_.Update(Snapshot(app));
     CheckEnd(app);
+    // Interrupted: the frame and its audio are out, so the files end here whole.
+    if (const int signal = InterruptSignal()) {
+      std::fprintf(stderr, "%szorvenia-capture: %s after %" PRIu64 " frames; what was captured is kept\n",
+                   isatty(STDERR_FILENO) ? "\n" : "", signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)",
+                   frames_);
+      std::exit(Finish(128 + signal));
+    }
     lastHookEnd_ = WallClock::now();
   }
 
@@ -176,7 +187,8 @@ class Capture {
     WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d", frames_, stepper_.trackFrames(), status);
     if (showFreed_) WriteLog(" engine-bytes-held %" PRId64, engineBytesHeld_);
     WriteLog("\n");
-    if (log_) std::fclose(log_);
+    if (log_ && log_ != stdout) std::fclose(log_);
+    if (log_ == stdout) std::fflush(stdout);
     log_ = nullptr;
     Summarize();
     return status;
@@ -214,9 +226,10 @@ class Capture {
     const uint32_t position = CurrentTimelinePosition(app);
     const uint32_t order = position >> 16, row = (position & 0xFFFF) / 10;
     if (index != lastEvent_) {
-      part_ = app->currentEvent ? EventClassName(*app->currentEvent) : "loading";
+      part_ = index >= 0 ? ShowPartName(index) : "loading";
       if (index >= 0)
-        WriteLog("event %d %s frame %" PRIu64 " order %u row %u\n", index + 1, part_.c_str(), k, order, row);
+        WriteLog("event %d %s frame %" PRIu64 " order %u row %u\n", index + 1,
+                 EventClassName(*app->currentEvent).c_str(), k, order, row);
     }
     lastEvent_ = index;
     if (drawn) WriteLog("frame %" PRIu64 " event %d order %u row %u\n", k, index + 1, order, row);
@@ -310,7 +323,7 @@ class Capture {
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
   uint64_t expected_ = 0;  // estimate; 0 until the modules are known
   int lastEvent_ = -1;
-  std::string part_ = "loading";  // the class name of the current event, for the progress line
+  std::string part_ = "loading";  // the current part's name in the show's script, for the progress line
   uint32_t stalled_ = 0;
   bool observed_ = false;
   bool endReached_ = false;

@@ -1,5 +1,13 @@
 #include "tools/zorvenia-capture/ffmpeg_video.h"
 
+namespace {
+
+// A path as ffmpeg must read it: "file:" first, so that no name (one
+// starting with '-', or holding a ':') can read as an option or a protocol.
+std::string FileUrl(const std::string& path) { return "file:" + path; }
+
+}  // namespace
+
 std::vector<std::string> VideoEncodeArguments(const std::string& ffmpeg, const std::string& videoPath,
                                               uint32_t width, uint32_t height, uint32_t fps) {
   return {ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
@@ -12,14 +20,18 @@ std::vector<std::string> VideoEncodeArguments(const std::string& ffmpeg, const s
           // "fast" for files no larger at this quality, and the encoder
           // shares the two cores with the renderer.
           "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-          "-f", "mp4", videoPath};
+          "-f", "mp4", FileUrl(videoPath)};
 }
 
 std::vector<std::string> MuxArguments(const std::string& ffmpeg, const std::string& videoPath,
                                       const std::string& wavPath, const std::string& outPath) {
-  return {ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-i", videoPath, "-i", wavPath,
-          "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-          "-movflags", "+faststart", "-f", "mp4", outPath};
+  // Standard output cannot be rewritten at the end: there the MP4 goes out
+  // in fragments, each with its own index, which players read as a stream.
+  const bool toStdout = outPath == "-";
+  return {ffmpeg, "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", FileUrl(videoPath), "-i",
+          FileUrl(wavPath), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
+          "-movflags", toStdout ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart", "-f", "mp4",
+          toStdout ? "pipe:1" : FileUrl(outPath)};
 }
 
 bool FfmpegVideo::Start(const std::string& ffmpeg, const std::string& videoPath, uint32_t width,
@@ -52,6 +64,8 @@ bool MuxVideoAndAudio(const std::string& ffmpeg, const std::string& videoPath,
                       const std::string& wavPath, const std::string& outPath, std::string* error) {
   const int status = RunToEnd(MuxArguments(ffmpeg, videoPath, wavPath, outPath), error);
   if (status == 0) return true;
-  if (error->empty()) *error = "ffmpeg failed writing '" + outPath + "' (status " + std::to_string(status) + ")";
+  if (error->empty())
+    *error = "ffmpeg failed writing " + (outPath == "-" ? std::string("to standard output") : "'" + outPath + "'") +
+             " (status " + std::to_string(status) + ")";
   return false;
 }

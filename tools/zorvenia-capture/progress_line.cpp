@@ -6,7 +6,6 @@
 namespace {
 
 constexpr double kTerminalPeriod = 0.2;  // seconds between rewrites on a terminal
-constexpr double kLogPeriod = 10.0;      // seconds between plain lines
 
 std::string MinutesSeconds(double seconds) {
   const uint64_t whole = static_cast<uint64_t>(std::llround(seconds));
@@ -35,10 +34,7 @@ std::string FormatProgress(const ProgressSnapshot& s) {
 ProgressReporter::ProgressReporter(FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
 
 void ProgressReporter::Update(const ProgressSnapshot& snapshot) {
-  const double since = snapshot.wallSeconds - lastWall_;
-  const bool due = !written_ || (terminal_ ? since >= kTerminalPeriod
-                                           : since >= kLogPeriod || snapshot.part != lastPart_);
-  if (due) Write(snapshot);
+  if (terminal_ && (!written_ || snapshot.wallSeconds - lastWall_ >= kTerminalPeriod)) Write(snapshot);
 }
 
 void ProgressReporter::Finish(const ProgressSnapshot& snapshot) {
@@ -56,5 +52,4 @@ void ProgressReporter::Write(const ProgressSnapshot& snapshot) {
   std::fflush(out_);
   written_ = true;
   lastWall_ = snapshot.wallSeconds;
-  lastPart_ = snapshot.part;
 }

@@ -2,14 +2,14 @@
 // The capture's progress on standard error: which part of the show is being
 // captured, where the music is, how many frames are done of how many, how fast
 // against real time, and how long is left. On a terminal one line is rewritten
-// in place a few times a second; elsewhere (a log, a test) a plain line is
-// written when the part changes and every few seconds.
+// in place a few times a second; elsewhere (a log, a test) only the final
+// line is written, so a log is not filled with progress.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 struct ProgressSnapshot {
-  std::string part;        // the current event's class, or "loading"
+  std::string part;        // the current part as the show's script names it, or "loading"
   uint32_t order = 0, row = 0;
   uint64_t frames = 0;     // done
   uint64_t expected = 0;   // the estimate of the whole capture; 0 = unknown
@@ -28,11 +28,11 @@ class ProgressReporter {
   // `terminal`: rewrite one line in place (carriage return, erase to the end).
   ProgressReporter(FILE* out, bool terminal);
 
-  // Reports when due: on a terminal every 0.2 s of wall time, else when the
-  // part changes or 10 s have passed since the last line.
+  // Reports when due: on a terminal every 0.2 s of wall time, else never.
   void Update(const ProgressSnapshot& snapshot);
 
-  // Writes the last state and, on a terminal, ends the line.
+  // Writes the last state as a line of its own (ending the rewritten one on a
+  // terminal).
   void Finish(const ProgressSnapshot& snapshot);
 
  private:
@@ -41,5 +41,4 @@ class ProgressReporter {
   bool terminal_;
   bool written_ = false;
   double lastWall_ = 0;
-  std::string lastPart_;
 };

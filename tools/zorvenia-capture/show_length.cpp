@@ -22,7 +22,9 @@ double ModuleSecondsBetween(const std::vector<uint8_t>& image, int32_t from, int
 
 double CaptureMusicSeconds(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second,
                            int32_t from, int32_t to, int32_t handover, int32_t end) {
-  from = std::max(from, 0);
+  // From the handover on, the show starts the last part, which plays the
+  // second module from its own start.
+  from = std::clamp(from, 0, handover);
   const int32_t stop = to >= 0 ? std::min(to, end) : end;
   double total = 0;
   if (from < handover) {

@@ -12,7 +12,8 @@ double ModuleSecondsBetween(const std::vector<uint8_t>& image, int32_t from, int
 
 // The music a whole capture plays: the first module from `from` up to the
 // order `handover`, where the last part takes over on the second module,
-// which plays to `end`; `to` (-1: none) cuts either short. Orders are those of
+// which plays to `end` (a `from` at or past `handover` starts it there, as the
+// show does); `to` (-1: none) cuts either short. Orders are those of
 // the timeline (the second module's continue the first's). -1 when either
 // module needed cannot be read.
 double CaptureMusicSeconds(const std::vector<uint8_t>& first, const std::vector<uint8_t>& second,
