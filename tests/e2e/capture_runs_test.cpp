@@ -1,15 +1,22 @@
 // zorvenia-capture run as a person runs it, on parts of the show: two runs
 // give the same bytes, a part starts with the show's fade in, --out makes
-// an MP4 of H.264 and AAC, and the ways a capture ends early end with the
-// show's own status and message.
+// an MP4 of H.264 and AAC, the ways a capture ends early end with the
+// show's own status and message, its command line follows the tools' rules,
+// and an interrupted capture leaves whole files and says so.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 #include <map>
 #include <string>
 
 #include "tests/e2e/capture_files.h"
+#include "tests/support/command_line_cases.h"
 #include "tests/support/loose_files.h"
 #include "tests/support/program_run.h"
 #include "tools/zorvenia-capture/frame_step.h"
@@ -154,6 +161,134 @@ TEST_F(CaptureElsewhere, AnEngineErrorEndsWithTheErrorsNumberAsStatus) {
   const ProgramRun capture = RunCopy("--fps 10 --size 320x240 --wav " + Quoted("a.wav"));
   EXPECT_EQ(capture.status, 2) << "IncorrectFile (-2) is status 2:\n" << capture.output;
   EXPECT_NE(capture.output.find("common.lws"), std::string::npos) << capture.output;
+}
+
+// The command line as every tool reads it.
+TEST_F(CaptureRun, CommandLineFollowsTheToolsRules) {
+  const std::string tool = (BuildDir() / "zorvenia-capture").string();
+  ExpectCommandLineCases(
+      tool,
+      {
+          {"--help", 0, "usage: zorvenia-capture", ""},
+          {"-h --fps 0", 0, "--frames DIR", ""},
+          {"--version", 0, "zorvenia-capture (Zorvenia) ", ""},
+          {"-V", 0, "zorvenia-capture (Zorvenia) ", ""},
+          {"--fps=abc --wav a.wav", 2, "", "--fps takes a whole number from 1 to 1000, not 'abc'"},
+          {"--fps 10x --wav a.wav", 2, "", "not '10x'"},
+          {"--from=-1 --wav a.wav", 2, "", "--from takes a whole number from 0 to 65535, not '-1'"},
+          {"--size=320 --wav a.wav", 2, "", "--size takes WIDTHxHEIGHT"},
+          {"--speed 2 --wav a.wav", 2, "", "unknown option '--speed'"},
+          {"-x --wav a.wav", 2, "", "unknown option '-x'"},
+          {"--wav a.wav -- --fps", 2, "", "unexpected argument '--fps'"},
+          {"--frames -", 2, "", "--frames writes a folder of files, not standard output ('-')"},
+          {"--wav - --log -", 2, "", "only one of --out, --wav and --log can go to standard output"},
+          // The track on standard output; the closing lines stay on standard error.
+          {"--from=44 --to=45 -r 5 -s 320x240 --wav -", 0, "RIFF", "zorvenia-capture: "},
+      },
+      scratch_.Root());
+  EXPECT_FALSE(fs::exists(Path("a.wav")));
+  EXPECT_FALSE(fs::exists(Path("-")));
+}
+
+// A capture started in the background, to be interrupted.
+class InterruptedCapture : public CaptureRun {
+ protected:
+  // The shell execs the tool, so pid_ is the capture's own.
+  void Start(const std::string& arguments) {
+    const std::string command = "unset ZORVENIA_START_ORDER; XDG_CONFIG_HOME=" + Quoted("config") + " exec " +
+                                ShellQuoted((BuildDir() / "zorvenia-capture").string()) + " " + arguments +
+                                " 2>" + Quoted("err.txt");
+    pid_ = fork();
+    if (pid_ == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  // Waits, without a deadline worth the name, until `ready` holds or the
+  // capture ended by itself; true when it is still running.
+  template <typename Ready>
+  bool WaitUntil(Ready ready) {
+    for (int i = 0; i < 6000; ++i) {
+      if (ready()) return true;
+      if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  // Sends `signal` and answers the exit status (-1: killed, not exited).
+  int Interrupt(int signal) {
+    kill(pid_, signal);
+    waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status_, 0);
+    }
+  }
+  // What the run left in the scratch folder (the settings folder aside).
+  std::vector<std::string> Left() const {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch_.Root()))
+      if (entry.path().filename() != "config") left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    return left;
+  }
+
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+TEST_F(InterruptedCapture, SigintDuringOutLeavesAPlayableMp4OfTheFramesSoFar) {
+  Start("--from 8 --fps 10 --size 320x240 --out " + Quoted("show.mp4") + " --log " + Quoted("show.log"));
+  // The log is written in blocks: a first block is some hundred frames in.
+  ASSERT_TRUE(WaitUntil([&] {
+    std::error_code ignored;
+    return fs::file_size(Path("show.log"), ignored) >= 4096 && fs::exists(Path("show.mp4.video.mp4"));
+  })) << ReadFile(Path("err.txt"));
+  EXPECT_EQ(Interrupt(SIGINT), 130) << ReadFile(Path("err.txt"));
+
+  CaptureLog log;
+  ASSERT_TRUE(ReadCaptureLog(Path("show.log"), &log));
+  ASSERT_TRUE(log.ended);
+  EXPECT_EQ(log.endStatus, 130);
+  EXPECT_GT(log.endFrames, 10u);
+  const std::string streams = Probe(Path("show.mp4"));
+  EXPECT_NE(streams.find("h264,320,240," + std::to_string(log.endFrames) + "\n"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("aac,"), std::string::npos) << streams;
+  const std::string err = ReadFile(Path("err.txt"));
+  EXPECT_NE(err.find("interrupted (SIGINT) after " + std::to_string(log.endFrames) + " frames"), std::string::npos) << err;
+  EXPECT_EQ(err.find("ffmpeg"), std::string::npos) << "the encoder was ended in order:\n" << err;
+  // The temporaries are gone.
+  EXPECT_EQ(Left(), (std::vector<std::string>{"err.txt", "show.log", "show.mp4"}));
+}
+
+TEST_F(InterruptedCapture, SigtermDuringFramesLeavesWholeFramesAndACompleteWav) {
+  Start("--from 8 --fps 10 --size 320x240 --frames " + Quoted("frames") + " --log " + Quoted("frames.log"));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Path("frames") / FrameFileName(30)); })) << ReadFile(Path("err.txt"));
+  EXPECT_EQ(Interrupt(SIGTERM), 143) << ReadFile(Path("err.txt"));
+
+  CaptureLog log;
+  ASSERT_TRUE(ReadCaptureLog(Path("frames.log"), &log));
+  ASSERT_TRUE(log.ended);
+  EXPECT_EQ(log.endStatus, 143);
+  size_t pngs = 0;
+  for (const auto& entry : fs::directory_iterator(Path("frames"))) pngs += entry.path().extension() == ".png";
+  EXPECT_EQ(pngs, log.endFrames);
+  // Every frame is a whole picture; the track holds the audio up to the last frame's end.
+  EXPECT_EQ(ReadFrame(Path("frames"), log.endFrames - 1).width, 320u);
+  const std::string wav = ReadFile(Path("frames") / "audio.wav");
+  ASSERT_GE(wav.size(), 44u);
+  uint32_t dataBytes = 0;
+  std::memcpy(&dataBytes, wav.data() + 40, 4);
+  EXPECT_EQ(dataBytes, wav.size() - 44);
+  EXPECT_EQ(dataBytes, log.endSamples * 4);
+  EXPECT_NE(ReadFile(Path("err.txt")).find("terminated (SIGTERM)"), std::string::npos);
 }
 
 }  // namespace

@@ -147,9 +147,7 @@ class Capture {
     CheckEnd(app);
     // Interrupted: the frame and its audio are out, so the files end here whole.
     if (const int signal = InterruptSignal()) {
-      std::fprintf(stderr, "%szorvenia-capture: %s after %" PRIu64 " frames; what was captured is kept\n",
-                   isatty(STDERR_FILENO) ? "\n" : "", signal == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)",
-                   frames_);
+      interruptedBy_ = signal;
       std::exit(Finish(128 + signal));
     }
     lastHookEnd_ = WallClock::now();
@@ -177,7 +175,12 @@ class Capture {
     if (finished_) return status;
     finished_ = true;
     // TheDemo: the show while it exists (RunDemo deletes it when its loop ends).
+    // At the end the total is what was captured, whatever the estimate said.
+    if (endReached_) expected_ = frames_;
     if (TheDemo && frames_) progress_.Finish(Snapshot(TheDemo));
+    if (interruptedBy_)
+      std::fprintf(stderr, "zorvenia-capture: %s after %" PRIu64 " frames; what was captured is kept\n",
+                   interruptedBy_ == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)", frames_);
     if (endReached_) FreeShow();
     std::string error;
     if (!output_.Finish(&error)) {
@@ -327,6 +330,7 @@ class Capture {
   uint32_t stalled_ = 0;
   bool observed_ = false;
   bool endReached_ = false;
+  int interruptedBy_ = 0;  // the signal that stopped the capture, or 0
   bool finished_ = false;
   bool showFreed_ = false;
   int64_t engineBytesAtStart_ = 0, engineBytesHeld_ = 0;
