@@ -1,41 +1,37 @@
 # Install rules: `cmake --install build --prefix P` (DESTDIR respected) gives
-#   P/lib/zorvenia/{zorvenia,zorvenia-capture,Zorvenia.alf}  the show finds its
-#       archive beside its own executable, so the two programs stay together;
-#   P/bin/zorvenia, P/bin/zorvenia-capture   relative links to them;
-#   P/bin/{alf,vantor-scene,vantor-play}     the tools;
-#   P/share/{man,applications,icons,doc}     pages, desktop entry, icon, licence.
+#   P/bin/{zorvenia,zorvenia-capture,alf,vantor-scene,vantor-play}  the programs;
+#   P/share/zorvenia/Zorvenia.alf   the show's archive, architecture-independent:
+#       the show and the capture look beside their executable first (a build
+#       folder), then in ../share/zorvenia/ of their prefix;
+#   P/share/{man,applications,icons,metainfo,doc}  pages, desktop entry, icon,
+#       AppStream metadata, licence.
 # Included at the end of the top-level CMakeLists.txt, once every program
 # target exists; a program whose folder has not joined the build is skipped.
 
-set(ZORVENIA_INSTALL_PKGDIR lib/zorvenia CACHE STRING
-    "Where the show's programs and archive go, relative to the prefix")
-
-set(show_programs)
-foreach(program IN ITEMS zorvenia zorvenia-capture)
+set(installed_programs)
+foreach(program IN ITEMS zorvenia zorvenia-capture alf vantor-scene vantor-play)
   if(TARGET ${program})
-    list(APPEND show_programs ${program})
+    list(APPEND installed_programs ${program})
   endif()
 endforeach()
-
-if(show_programs)
-  install(TARGETS ${show_programs} RUNTIME DESTINATION ${ZORVENIA_INSTALL_PKGDIR})
-  install(FILES ${CMAKE_BINARY_DIR}/Zorvenia.alf DESTINATION ${ZORVENIA_INSTALL_PKGDIR})
-  # The links are made in the build tree and installed as links (file(INSTALL)
-  # copies a symbolic link as a link), so DESTDIR and the install manifest
-  # cover them like any other file.
-  file(RELATIVE_PATH bin_to_pkgdir /prefix/bin /prefix/${ZORVENIA_INSTALL_PKGDIR})
-  foreach(program IN LISTS show_programs)
-    set(link ${CMAKE_BINARY_DIR}/install-links/${program})
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
-    file(CREATE_LINK ${bin_to_pkgdir}/${program} ${link} SYMBOLIC)
-    install(FILES ${link} DESTINATION bin)
-  endforeach()
+install(TARGETS ${installed_programs} RUNTIME DESTINATION bin)
+if(TARGET zorvenia OR TARGET zorvenia-capture)
+  install(FILES ${CMAKE_BINARY_DIR}/Zorvenia.alf DESTINATION share/zorvenia)
 endif()
 
-foreach(tool IN ITEMS alf vantor-scene vantor-play)
-  if(TARGET ${tool})
-    install(TARGETS ${tool} RUNTIME DESTINATION bin)
-  endif()
+# A stripped install (`cmake --install --strip`, and the package) also drops
+# the compilers' .comment notes, as Debian's dh_strip does.
+find_program(ZORVENIA_OBJCOPY NAMES objcopy ${CMAKE_OBJCOPY})
+foreach(program IN LISTS installed_programs)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${ZORVENIA_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\"
+                      RESULT_VARIABLE stripped)
+      if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR \"objcopy could not strip .comment from ${program}\")
+      endif()
+    endif()")
 endforeach()
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)

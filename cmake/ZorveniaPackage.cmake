@@ -34,8 +34,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 if(TARGET zorvenia-capture)
-  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", ffmpeg")  # runs it for --out
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg")  # zorvenia-capture --out runs it; nothing else does
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# Two builds of one commit give the same bytes: every file in the package
+# and the package's own members carry ZORVENIA_SOURCE_DATE_EPOCH (see
+# packaging/CMakeLists.txt), not the time they were built.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpack_project_config.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "set(ENV{SOURCE_DATE_EPOCH} ${ZORVENIA_SOURCE_DATE_EPOCH})\n")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/reproducible_times.cmake)
 
 include(CPack)

@@ -47,7 +47,8 @@ struct DemoOptions {
   // ZORVENIA_START_ORDER.
   int32_t startOrder = StartOrderFromEnvironment();
 
-  // The archive to mount; null: "Zorvenia.alf" beside the executable.
+  // The archive to mount; null: "Zorvenia.alf" beside the executable, else
+  // in ../share/zorvenia/ of its folder (an install under a prefix).
   const char* archivePath = nullptr;
 
   // Appends the show's events to the application's timeline; called once by

@@ -29,9 +29,11 @@ namespace {
 constexpr uint32_t kMixRate = 44100;
 constexpr uint32_t kLoadingFadeMs = 1000;
 
-// "Zorvenia.alf" beside the executable, so the demo runs from any directory;
-// the bare name (the current directory) when the executable cannot be found.
-void ArchivePathBesideExecutable(char* out, size_t outSize) {
+// "Zorvenia.alf" beside the executable, so the demo runs from any directory
+// (a build folder); else in ../share/zorvenia/ of the executable's folder, as
+// installed under a prefix (PREFIX/bin and PREFIX/share/zorvenia); the bare
+// name (the current directory) when the executable cannot be found.
+void FindArchive(char* out, size_t outSize) {
   char executable[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
   const char* slash = nullptr;
@@ -43,7 +45,13 @@ void ArchivePathBesideExecutable(char* out, size_t outSize) {
     std::snprintf(out, outSize, "%s", kArchiveName);
     return;
   }
-  std::snprintf(out, outSize, "%.*s/%s", static_cast<int>(slash - executable), executable, kArchiveName);
+  const int folder = static_cast<int>(slash - executable);
+  std::snprintf(out, outSize, "%.*s/%s", folder, executable, kArchiveName);
+  if (access(out, F_OK) == 0) return;
+  char installed[PATH_MAX + 32];
+  std::snprintf(installed, sizeof installed, "%.*s/../share/zorvenia/%s", folder, executable, kArchiveName);
+  // In neither place: mounting the first fails, and the show says so.
+  if (access(installed, F_OK) == 0) std::snprintf(out, outSize, "%s", installed);
 }
 
 // The tables of the selected driver (or the first), freshly probed.
@@ -83,7 +91,7 @@ void DemoApp::StartUp() {
   if (options.archivePath)
     std::snprintf(archivePath, sizeof archivePath, "%s", options.archivePath);
   else
-    ArchivePathBesideExecutable(archivePath, sizeof archivePath);
+    FindArchive(archivePath, sizeof archivePath);
   if (!Imports.ArchiveMount(archivePath)) ExitDemo("Can't open resource file (Zorvenia.alf)!");
 
   Imports.InitEngine();
