@@ -1,5 +1,7 @@
 # Front end for the CMake build. `make run` and `make test` are the two
-# commands a newcomer needs; both install the Debian packages first.
+# commands a newcomer needs; both install the Debian packages first, each
+# only the lists its purpose needs (scripts/install-deps.sh): DEPS says which,
+# set per target below and passed down to the set-up every target shares.
 
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -8,18 +10,26 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 JOBS         ?= 2
 CMAKE_FLAGS  ?=
+DEPS         ?= run
 
 .PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format soak
 
 all: build
 
+run: DEPS = run
+capture: DEPS = run capture
+test test-sanitize soak: DEPS = run test
+fuzz: DEPS = run fuzz
+package: DEPS = run package
+bench: DEPS = run bench
+
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(DEPS)
 
-$(BUILD_DIR)/build.ninja:
+# Configured every time: packages a later target installed (GoogleTest after
+# `make run`, scdoc for `make package`) join the build then.
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
-
-configure: deps $(BUILD_DIR)/build.ninja
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)

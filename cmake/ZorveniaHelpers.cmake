@@ -1,14 +1,20 @@
 # Shared helpers for the project's CMake files.
 
-find_package(GTest REQUIRED)
-include(GoogleTest)
+# The tests and the benchmarks join the build when their libraries are
+# installed: `make run` builds and plays without them, `make test` and
+# `make bench` install them first (scripts/install-deps.sh).
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
 
-# The shared entry of every test program (tests/test_main.cpp) sets the
-# headless SDL drivers and ZORVENIA_SOURCE_DIR / ZORVENIA_BUILD_DIR.
-add_library(zorvenia_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
-target_link_libraries(zorvenia_test_main PUBLIC GTest::gtest GTest::gmock)
-target_compile_definitions(zorvenia_test_main PRIVATE
-  ZORVENIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVENIA_BUILD_DIR="${CMAKE_BINARY_DIR}")
+if(GTest_FOUND)
+  include(GoogleTest)
+  # The shared entry of every test program (tests/test_main.cpp) sets the
+  # headless SDL drivers and ZORVENIA_SOURCE_DIR / ZORVENIA_BUILD_DIR.
+  add_library(zorvenia_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(zorvenia_test_main PUBLIC GTest::gtest GTest::gmock)
+  target_compile_definitions(zorvenia_test_main PRIVATE
+    ZORVENIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVENIA_BUILD_DIR="${CMAKE_BINARY_DIR}")
+endif()
 
 # zorvenia_add_test(NAME SOURCES... [LIBS libs...] [PROPERTIES prop value...])
 # One GoogleTest program per area; each TEST becomes a CTest case, with the
@@ -28,7 +34,6 @@ endfunction()
 # built with the project and run by `make bench`, never by `make test`.
 function(zorvenia_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})

@@ -1,33 +1,80 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
-# Idempotent: packages already present are skipped, and `apt-get update` runs
-# once, only when something is missing.
+# Installs the Debian packages the project needs, by purpose:
+#
+#   scripts/install-deps.sh [PURPOSE ...]
+#
+#   run      building the programs and the content, and running the show
+#   capture  recording the show to a video (make capture, make run with no display)
+#   test     the tests (make test, make test-sanitize, make soak); they build
+#            and check the package too, so this brings the package's tools
+#   fuzz     the fuzz targets (make fuzz)
+#   package  the Debian package and its checks (make package)
+#   bench    the benchmarks (make bench)
+#   all      every list (the default, with no PURPOSE)
+#
+# "run" is always part of it: nothing else works without a build. Idempotent:
+# packages already present are skipped, and `apt-get update` runs once, only
+# when something is missing.
 set -euo pipefail
 
-PACKAGES=(
+RUN=(
   # toolchain
   build-essential cmake ninja-build pkg-config git ccache
   # engine and platform libraries
   libsdl2-dev libx11-dev libopenmpt-dev libpulse-dev libasound2-dev libjpeg-dev libpng-dev libfreetype-dev
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # a second module player the music tests check the modules with
-  xmp
   # content: the font the pictures' text is rendered from
   fonts-dejavu-core
-  # fuzzing (make fuzz): libFuzzer and the sanitizers' runtimes
-  clang-14 libclang-rt-14-dev
+)
+CAPTURE=(
+  # zorvenia-capture --out encodes through it
+  ffmpeg
+)
+PACKAGE=(
+  # manual pages, the Debian package and its checks
+  scdoc dpkg-dev desktop-file-utils lintian appstream
+)
+TEST=(
+  libgtest-dev libgmock-dev
+  # a second module player the music tests check the modules with
+  xmp
   # whole-program runs: a virtual display, input driving, video capture, a sound server
-  xvfb xauth xdotool ffmpeg pulseaudio pulseaudio-utils
+  xvfb xauth xdotool "${CAPTURE[@]}" pulseaudio pulseaudio-utils
   # the core fonts SDL's message boxes are drawn with on an X server (Xvfb has none)
   xfonts-base
   # real desktops in the end-to-end tests: a window manager and a panel, their
   # window properties, a Wayland compositor with libdecor's frames, screenshots
   openbox tint2 x11-utils wmctrl weston libdecor-0-plugin-1-cairo imagemagick
-  # packaging: manual pages, the Debian package and its checks
-  scdoc dpkg-dev desktop-file-utils lintian
+  "${PACKAGE[@]}"
 )
+FUZZ=(
+  # libFuzzer and the sanitizers' runtimes; the seed maker uses GoogleTest's helpers
+  clang-14 libclang-rt-14-dev libgtest-dev
+)
+BENCH=(
+  libbenchmark-dev
+)
+
+purposes=("$@")
+if [ ${#purposes[@]} -eq 0 ]; then
+  purposes=(all)
+fi
+PACKAGES=("${RUN[@]}")
+for purpose in "${purposes[@]}"; do
+  case "$purpose" in
+    run) ;;
+    capture) PACKAGES+=("${CAPTURE[@]}") ;;
+    test) PACKAGES+=("${TEST[@]}") ;;
+    fuzz) PACKAGES+=("${FUZZ[@]}") ;;
+    package) PACKAGES+=("${PACKAGE[@]}") ;;
+    bench) PACKAGES+=("${BENCH[@]}") ;;
+    all) PACKAGES+=("${CAPTURE[@]}" "${TEST[@]}" "${FUZZ[@]}" "${PACKAGE[@]}" "${BENCH[@]}") ;;
+    *)
+      echo "install-deps: unknown purpose '$purpose' (run, capture, test, fuzz, package, bench or all)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
@@ -35,6 +82,10 @@ for pkg in "${PACKAGES[@]}"; do
     missing+=("$pkg")
   fi
 done
+# A package named by two lists is asked for once.
+if [ ${#missing[@]} -gt 0 ]; then
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "demo/runtime/demo_app.h"
 #include "demo/runtime/demo_imports.h"
@@ -41,17 +42,15 @@ void FindArchive(char* out, size_t outSize) {
     executable[length] = '\0';
     slash = std::strrchr(executable, '/');
   }
-  if (!slash) {
-    std::snprintf(out, outSize, "%s", kArchiveName);
-    return;
+  std::string path = kArchiveName;
+  if (slash) {
+    const std::string folder(executable, static_cast<size_t>(slash - executable));
+    path = folder + "/" + kArchiveName;
+    const std::string installed = folder + "/../share/zorvenia/" + kArchiveName;
+    // In neither place: mounting the first fails, and the show says so.
+    if (access(path.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) path = installed;
   }
-  const int folder = static_cast<int>(slash - executable);
-  std::snprintf(out, outSize, "%.*s/%s", folder, executable, kArchiveName);
-  if (access(out, F_OK) == 0) return;
-  char installed[PATH_MAX + 32];
-  std::snprintf(installed, sizeof installed, "%.*s/../share/zorvenia/%s", folder, executable, kArchiveName);
-  // In neither place: mounting the first fails, and the show says so.
-  if (access(installed, F_OK) == 0) std::snprintf(out, outSize, "%s", installed);
+  std::snprintf(out, outSize, "%s", path.c_str());
 }
 
 // The tables of the selected driver (or the first), freshly probed.

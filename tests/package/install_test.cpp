@@ -1,8 +1,9 @@
 // The install rules and the Debian package built from them: the layout under
-// a prefix (programs with their archive in lib/zorvenia, relative links in
-// bin), the package installed into and removed from a scratch root with dpkg
-// (every file it put there is listed and goes again), and the capture tool
-// run from an unpacked package, far from the build tree.
+// a prefix (programs in bin, the archive in share/zorvenia), the package
+// installed into and removed from a scratch root with dpkg (every file it put
+// there is listed and goes again), the capture tool run from an unpacked
+// package far from the build tree, lintian's verdict, and the same bytes
+// when the package is made again.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,11 +30,9 @@ fs::path BuildDir() {
   return std::getenv("ZORVENIA_BUILD_DIR");
 }
 
-// What an install holds, relative to its prefix; `links` are the relative
-// symbolic links into lib/zorvenia.
+// What an install holds, relative to its prefix.
 struct Layout {
   std::vector<std::string> files;
-  std::vector<std::string> links;
 };
 
 Layout ExpectedLayout() {
@@ -47,21 +46,18 @@ Layout ExpectedLayout() {
                   "share/doc/zorvenia/copyright",
                   "share/doc/zorvenia/changelog.gz"};
   if (kHaveDemo) {
-    layout.links.push_back("zorvenia");
     layout.files.insert(layout.files.end(),
-                        {"share/man/man6/zorvenia.6.gz", "share/applications/zorvenia.desktop"});
+                        {"bin/zorvenia", "share/man/man6/zorvenia.6.gz", "share/applications/zorvenia.desktop",
+                         "share/metainfo/org.example.zorvenia.metainfo.xml"});
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
       if (kHaveIcons)
         layout.files.push_back(std::string("share/icons/hicolor/") + size + "x" + size +
                                "/apps/zorvenia.png");
     }
   }
-  if (kHaveCapture) {
-    layout.links.push_back("zorvenia-capture");
-    layout.files.push_back("share/man/man1/zorvenia-capture.1.gz");
-  }
-  for (const std::string& program : layout.links) layout.files.push_back("lib/zorvenia/" + program);
-  if (!layout.links.empty()) layout.files.push_back("lib/zorvenia/Zorvenia.alf");
+  if (kHaveCapture) layout.files.insert(layout.files.end(), {"bin/zorvenia-capture", "share/man/man1/zorvenia-capture.1.gz"});
+  // Architecture-independent: beside the shared data, not the programs.
+  if (kHaveDemo || kHaveCapture) layout.files.push_back("share/zorvenia/Zorvenia.alf");
   return layout;
 }
 
@@ -69,15 +65,10 @@ void ExpectLayout(const fs::path& prefix) {
   const Layout layout = ExpectedLayout();
   for (const std::string& file : layout.files)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix / file))) << file;
-  for (const std::string& program : layout.links) {
-    const fs::path link = prefix / "bin" / program;
-    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link))) << link;
-    EXPECT_EQ(fs::read_symlink(link), fs::path("../lib/zorvenia") / program);
+  if (kHaveDemo || kHaveCapture) {
+    EXPECT_EQ(fs::file_size(prefix / "share/zorvenia/Zorvenia.alf"), fs::file_size(BuildDir() / "Zorvenia.alf"));
   }
-  if (!layout.links.empty()) {
-    EXPECT_EQ(fs::file_size(prefix / "lib/zorvenia/Zorvenia.alf"),
-              fs::file_size(BuildDir() / "Zorvenia.alf"));
-  }
+  EXPECT_FALSE(fs::exists(prefix / "lib")) << "nothing goes to lib";
 }
 
 // Every non-directory entry under `root`, as "/relative/path", leaving out
@@ -143,6 +134,33 @@ TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
   for (const char* library : {"libsdl2-2.0-0", "libopenmpt0", "libjpeg62-turbo", "libstdc++6"})
     EXPECT_NE(depends.output.find(library), std::string::npos)
         << library << " in " << depends.output;
+  // ffmpeg serves zorvenia-capture --out alone: a suggestion, not a recommendation.
+  EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Recommends").output.find("ffmpeg"),
+            std::string::npos);
+  if (kHaveCapture) EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Suggests").output, "ffmpeg\n");
+}
+
+TEST_F(DebianPackageTest, LintianReportsNothingButTheOverrides) {
+  // Pedantic, with information tags; the overrides (packaging/lintian-overrides)
+  // say why each of theirs stays.
+  const ProgramRun lintian = RunProgram("lintian -I -E --pedantic " + ShellQuoted(deb_) + " 2>/dev/null");
+  EXPECT_EQ(lintian.output, "");
+  EXPECT_EQ(lintian.status, 0);
+}
+
+TEST_F(DebianPackageTest, MadeAgainItHasTheSameBytes) {
+  // Later file times in the build tree must not reach the package: its files
+  // carry the source's date.
+  for (const char* built : {"Zorvenia.alf", "alf", "packaging/changelog.gz"}) {
+    std::error_code ignored;
+    fs::last_write_time(BuildDir() / built, fs::file_time_type::clock::now(), ignored);
+  }
+  const ProgramRun again = RunProgram(CPACK_PROGRAM " --config " + ShellQuoted(BuildDir() / "CPackConfig.cmake") +
+                                      " -B " + ShellQuoted(scratch_.Root() / "again") + " 2>&1");
+  ASSERT_EQ(again.status, 0) << again.output;
+  const fs::path second = scratch_.Root() / "again" / deb_.filename();
+  ASSERT_TRUE(fs::exists(second)) << again.output;
+  EXPECT_EQ(RunProgram("cmp " + ShellQuoted(deb_) + " " + ShellQuoted(second) + " 2>&1").status, 0);
 }
 
 TEST_F(DebianPackageTest, InstallsIntoARootAndRemovesEveryFileItListed) {

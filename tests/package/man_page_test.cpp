@@ -96,6 +96,31 @@ TEST(DesktopEntryTest, PassesDesktopFileValidate) {
       "desktop-file-validate " + ShellQuoted(SourcePath("packaging/zorvenia.desktop")) + " 2>&1");
   EXPECT_EQ(check.status, 0);
   EXPECT_EQ(check.output, "") << "desktop-file-validate (installed by scripts/install-deps.sh)";
+  // The window class the show sets, whatever name it was started by.
+  std::ifstream entry(SourcePath("packaging/zorvenia.desktop"));
+  std::stringstream text;
+  text << entry.rdbuf();
+  EXPECT_NE(text.str().find("\nStartupWMClass=zorvenia\n"), std::string::npos) << text.str();
+}
+
+TEST(MetainfoTest, PassesAppstreamValidation) {
+  // Offline: the screenshot's address is checked for its form, not fetched.
+  const ProgramRun check = RunProgram("appstreamcli validate --pedantic --no-net " + ShellQuoted(METAINFO) + " 2>&1");
+  EXPECT_EQ(check.status, 0) << check.output;
+  std::ifstream file(METAINFO);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("<release version=\"" PROJECT_VERSION_TEXT "\" date=\""), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("<content_rating type=\"oars-1.1\""), std::string::npos);
+  EXPECT_NE(text.str().find("<screenshot type=\"default\">"), std::string::npos);
+}
+
+TEST_P(ToolPageTest, PageListsTheExitStatuses) {
+  std::ifstream page(SourcePath(std::string("packaging/man/") + GetParam().page + ".scd"));
+  std::stringstream source;
+  source << page.rdbuf();
+  for (const char* status : {"*0*", "*1*", "*2*", "*130*, *143*"})
+    EXPECT_NE(source.str().find(status), std::string::npos) << status << " in " << GetParam().page;
 }
 
 }  // namespace

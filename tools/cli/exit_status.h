@@ -11,8 +11,9 @@ constexpr int kStatusFailed = 1;
 // The command line is wrong.
 constexpr int kStatusUsage = 2;
 // Interrupted: 128 + the signal, as a shell reports a program it stopped.
-constexpr int kStatusInterrupted = 128 + SIGINT;   // 130
-constexpr int kStatusTerminated = 128 + SIGTERM;  // 143
+constexpr int InterruptStatus(int signal) { return 128 + signal; }
+constexpr int kStatusInterrupted = InterruptStatus(SIGINT);   // 130
+constexpr int kStatusTerminated = InterruptStatus(SIGTERM);  // 143
 
 // The status for the engine's report `code` (negative, as the engine reports
 // it): 10 + its number for the reports 1 to 7 (11 file not found, 12

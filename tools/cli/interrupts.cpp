@@ -18,7 +18,7 @@ volatile sig_atomic_t Noted = 0;
 // Async-signal-safe: unlink and _exit only.
 void ExitHandler(int signal) {
   for (int i = 0; i < RemovedCount; ++i) unlink(Removed[i]);
-  _exit(128 + signal);
+  _exit(InterruptStatus(signal));
 }
 
 void NoteHandler(int signal) { Noted = signal; }

@@ -161,7 +161,7 @@ int RenderToWav(HMUSIC music, const char* path) {
   written = wav.Close() && written;
   if (const int signal = InterruptSignal()) {
     if (std::strcmp(path, "-") != 0) std::remove(path);
-    return 128 + signal;
+    return InterruptStatus(signal);
   }
   if (!written) return Line.Fail(kStatusFailed, "cannot write " + target + ": " + std::strerror(reason ? reason : errno));
   std::fprintf(Text, "wrote %s: %.3f s\n", path, static_cast<double>(rendered) / kRate);
@@ -173,7 +173,7 @@ int RenderToWav(HMUSIC music, const char* path) {
 int WaitForEnd(HMUSIC music) {
   while (!InterruptSignal() && BASS_ChannelIsActive(music) == BASS_ACTIVE_PLAYING)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (const int signal = InterruptSignal()) return 128 + signal;
+  if (const int signal = InterruptSignal()) return InterruptStatus(signal);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return kStatusDone;
 }

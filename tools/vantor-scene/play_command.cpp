@@ -75,5 +75,5 @@ int RunPlayCommand(int argc, char** argv) {
   FreeScene(&scene);
   StopEngine(window);
   const int signal = InterruptSignal();
-  return signal ? 128 + signal : kStatusDone;
+  return signal ? InterruptStatus(signal) : kStatusDone;
 }

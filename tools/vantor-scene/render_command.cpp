@@ -145,7 +145,7 @@ int RunRenderCommand(int argc, char** argv) {
   int index = 0;
   for (float frame = args.first; frame <= args.last; frame = args.first + args.step * ++index) {
     if (const int signal = InterruptSignal()) {
-      status = 128 + signal;
+      status = InterruptStatus(signal);
       break;
     }
     RenderScene(&scene, frame);

@@ -22,6 +22,7 @@
 #include "platform/gfx/gfx.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"
+#include "tools/cli/exit_status.h"
 #include "tools/cli/interrupts.h"
 #include "tools/zorvenia-capture/capture_output.h"
 #include "tools/zorvenia-capture/frame_step.h"
@@ -148,7 +149,7 @@ class Capture {
     // Interrupted: the frame and its audio are out, so the files end here whole.
     if (const int signal = InterruptSignal()) {
       interruptedBy_ = signal;
-      std::exit(Finish(128 + signal));
+      std::exit(Finish(InterruptStatus(signal)));
     }
     lastHookEnd_ = WallClock::now();
   }
@@ -189,7 +190,7 @@ class Capture {
     }
     WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d", frames_, stepper_.trackFrames(), status);
     if (showFreed_) WriteLog(" engine-bytes-held %" PRId64, engineBytesHeld_);
-    WriteLog("\n");
+    WriteLog("%s", "\n");
     if (log_ && log_ != stdout) std::fclose(log_);
     if (log_ == stdout) std::fflush(stdout);
     log_ = nullptr;
