@@ -193,8 +193,7 @@ int main(int argc, char** argv) {
   if (!BASS_Init(device, kRate, 0, nullptr)) {
     if (device == BASS_DEVICE_NOSOUND || !BASS_Init(BASS_DEVICE_NOSOUND, kRate, 0, nullptr))
       return Line.Fail(kStatusFailed, "cannot start the sound library");
-    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock
-", SoundOutputError());
+    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock\n", SoundOutputError());
   }
   const HMUSIC music =
       BASS_MusicLoad(1, image.data(), 0, static_cast<uint32_t>(image.size()), BASS_MUSIC_RAMP);
