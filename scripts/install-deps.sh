@@ -53,6 +53,8 @@ FUZZ=(
 )
 BENCH=(
   libbenchmark-dev
+  # bench/live/av_sync.sh: its own sound server and X server, keys, one recording
+  pulseaudio pulseaudio-utils xvfb xauth xdotool "${CAPTURE[@]}"
 )
 
 purposes=("$@")

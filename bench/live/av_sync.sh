@@ -13,7 +13,7 @@ orders=${AV_ORDERS:-11 32 41}
 latencies=${AV_LATENCIES:-default 60}
 runs=${AV_RUNS:-2}
 here=$(cd "$(dirname "$0")/../.." && pwd)
-"$here/scripts/install-deps.sh" >/dev/null
+"$here/scripts/install-deps.sh" bench >/dev/null
 for tool in pulseaudio pactl Xvfb xdotool ffmpeg ffprobe; do
   command -v "$tool" >/dev/null || { echo "av_sync: $tool is missing; skipped"; exit 0; }
 done
