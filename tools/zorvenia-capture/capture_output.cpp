@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -35,11 +36,19 @@ bool CaptureOutput::Open(const CaptureOptions& options, const std::string& ffmpe
     }
   }
   // The encoder's video and, without --wav, the audio track are temporaries
-  // beside --out (in the temporary folder for standard output), gone once
+  // beside --out (for standard output in a folder of their own, made
+  // private by mkdtemp under the temporary folder), gone once
   // the MP4 is made from them.
-  const std::string temporary =
-      options.out == "-" ? (fs::temp_directory_path() / ("zorvenia-capture-" + std::to_string(getpid()))).string()
-                         : options.out;
+  std::string temporary = options.out;
+  if (options.out == "-") {
+    std::string pattern = (fs::temp_directory_path(failure) / "zorvenia-capture-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      *error = "cannot make a temporary folder in '" + fs::path(pattern).parent_path().string() + "': " + std::strerror(errno);
+      return false;
+    }
+    privateDir_ = pattern;
+    temporary = pattern + "/capture";
+  }
   if (!options.wav.empty()) {
     wavPath_ = options.wav;
   } else if (!options.framesDir.empty()) {
@@ -97,6 +106,7 @@ bool CaptureOutput::Finish(std::string* error) {
   if (!videoPath_.empty()) fs::remove(videoPath_, ignored);
   // A run that ended before its first frame leaves no empty track behind.
   if (wavIsTemporary_ || frames_ == 0) fs::remove(wavPath_, ignored);
+  if (!privateDir_.empty()) fs::remove(privateDir_, ignored);
   return ok;
 }
 

@@ -48,6 +48,7 @@ class CaptureOutput {
   std::string wavPath_;
   bool wavIsTemporary_ = false;
   std::string videoPath_;  // the encoder's video-only temporary
+  std::string privateDir_;  // the temporaries' own folder with --out -, or empty
   WavWriter wav_;
   bool wavOpen_ = false;
   FfmpegVideo video_;
