@@ -15,6 +15,8 @@
 #include "platform/gfx/letterbox.h"
 #include "platform/os/window_sdl.h"
 
+namespace gfx {
+
 bool gReducedCaps = false;
 
 namespace {
@@ -63,6 +65,9 @@ void ClearBars(const LetterboxRect& r, int windowWidth, int windowHeight) {
 }
 
 }  // namespace
+}  // namespace gfx
+
+using namespace gfx;
 
 void GfxSetReducedCaps(bool reduced) { gReducedCaps = reduced; }
 
@@ -92,6 +97,8 @@ HRESULT DirectDrawCreateEx(GUID* guid, LPVOID* out, REFIID iid, IUnknown* outer)
   *out = static_cast<IDirectDraw7*>(dd);
   return DD_OK;
 }
+
+namespace gfx {
 
 DirectDraw::DirectDraw(bool reduced) : reducedCaps(reduced) {
   if (!OsGetDesktopSize(&desktopWidth, &desktopHeight)) {
@@ -472,3 +479,5 @@ void DirectDraw::Present(Surface* front, bool vsync) {
   // and moving it to another drawable and back every frame costs the
   // driver a drawable switch twice a frame.
 }
+
+}  // namespace gfx

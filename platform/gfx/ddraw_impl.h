@@ -9,6 +9,8 @@
 #include "platform/gfx/d3d.h"
 #include "platform/gfx/formats.h"
 
+namespace gfx {
+
 class DirectDraw;
 class Device;
 
@@ -119,3 +121,5 @@ class DirectDraw final : public IDirectDraw7, public IDirect3D7 {
 
 // Process-wide switch read when a DirectDraw object is made.
 extern bool gReducedCaps;
+
+}  // namespace gfx

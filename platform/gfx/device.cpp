@@ -8,6 +8,8 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 
+namespace gfx {
+
 uint64_t gGfxDrawCount = 0;
 
 namespace {
@@ -528,3 +530,5 @@ HRESULT Device::ValidateDevice(LPDWORD passes) {
   if (passes) *passes = 1;
   return D3D_OK;
 }
+
+}  // namespace gfx

@@ -11,6 +11,8 @@
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/ffp.h"
 
+namespace gfx {
+
 class DirectDraw;
 class Surface;
 
@@ -131,3 +133,5 @@ class Device final : public IDirect3DDevice7 {
   bool targetHasAlpha_ = false;
   PixelFormatId targetFormat_ = PixelFormatId::None;
 };
+
+}  // namespace gfx

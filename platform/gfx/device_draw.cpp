@@ -11,6 +11,8 @@
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
 
+namespace gfx {
+
 namespace {
 
 // The device whose buffers are bound to the uniform binding points.
@@ -489,3 +491,5 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
   GlEnable(GL_SCISSOR_TEST, false);
   return D3D_OK;
 }
+
+}  // namespace gfx

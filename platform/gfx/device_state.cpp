@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace gfx {
+
 namespace {
 
 DWORD FloatBits(float f) {
@@ -88,3 +90,5 @@ StateMask FullMask(const DeviceState& current) {
   m.lightEnabled.set();
   return m;
 }
+
+}  // namespace gfx

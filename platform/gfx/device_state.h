@@ -7,6 +7,8 @@
 
 #include "platform/gfx/d3d.h"
 
+namespace gfx {
+
 class Surface;
 
 constexpr DWORD kMaxLights = 32;
@@ -46,3 +48,5 @@ inline bool IsTransformSlot(DWORD t) { return (t >= 1 && t <= 6) || (t >= 16 && 
 void InitDeviceState(DeviceState* s, bool hasZBuffer);
 // A mask naming every state (D3DSBT_ALL); lights only where set.
 StateMask FullMask(const DeviceState& current);
+
+}  // namespace gfx

@@ -27,6 +27,8 @@
 enum FfpDither : uint32_t { kDitherNone = 0, kDither565, kDither555, kDither4444 };
 FfpDither DitherFor(PixelFormatId target);
 
+namespace gfx {
+
 struct FfpStageKey {
   uint64_t colorOp : 5;    // D3DTOP_*; 0 past the last enabled stage
   uint64_t colorArg1 : 6;  // D3DTA_* with modifiers; 0 when the op ignores it
@@ -149,3 +151,5 @@ std::string FfpVertexShader(const FfpKey& key);
 std::string FfpFragmentShader(const FfpKey& key);
 
 extern uint64_t gGfxProgramCount;
+
+}  // namespace gfx

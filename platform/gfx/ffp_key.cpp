@@ -2,6 +2,8 @@
 
 #include "platform/gfx/ffp.h"
 
+namespace gfx {
+
 namespace {
 
 bool OpUsesArg1(DWORD op) { return op != D3DTOP_SELECTARG2; }
@@ -103,3 +105,5 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
   }
   return k;
 }
+
+}  // namespace gfx

@@ -7,6 +7,8 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 
+namespace gfx {
+
 uint64_t gGfxProgramCount = 0;
 
 namespace {
@@ -430,3 +432,5 @@ FfpProgramCache::~FfpProgramCache() {
   for (const FillProgram& f : fill_)
     if (f.program) gl.DeleteProgram(f.program);
 }
+
+}  // namespace gfx

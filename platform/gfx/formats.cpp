@@ -2,6 +2,8 @@
 
 #include "platform/gfx/formats.h"
 
+namespace gfx {
+
 namespace {
 
 constexpr DWORD kRgb = DDPF_RGB;
@@ -82,3 +84,5 @@ GLenum DepthStorage(DWORD depth) {
     default: return 0;
   }
 }
+
+}  // namespace gfx

@@ -6,6 +6,8 @@
 
 #include "platform/gfx/ddraw.h"
 
+namespace gfx {
+
 enum class PixelFormatId : int {
   None = -1,
   R5G6B5 = 0,
@@ -52,3 +54,5 @@ constexpr PixelFormatId kTextureFormats[] = {
 constexpr DWORD kZBufferDepths[] = {16, 24, 32};
 DDPIXELFORMAT DescribeZFormat(DWORD depth);
 GLenum DepthStorage(DWORD depth);
+
+}  // namespace gfx

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+namespace gfx {
+
 uint64_t gGlCallCount = 0;
 GlApi gl;
 
@@ -18,3 +20,5 @@ bool LoadGlApi(const char** missing) {
 #undef VANTOR_GL_LOAD
   return true;
 }
+
+}  // namespace gfx

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace gfx {
+
 extern uint64_t gGlCallCount;
 
 template <typename F>
@@ -118,3 +120,5 @@ bool LoadGlApi(const char** missing);
 // GL_EXT_texture_filter_anisotropic's tokens (not in the 3.3 core list).
 constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
 constexpr GLenum kGlMaxTextureMaxAnisotropy = 0x84FF;
+
+}  // namespace gfx

@@ -4,6 +4,8 @@
 
 #include "platform/gfx/gl_api.h"
 
+namespace gfx {
+
 GlCache gGl;
 
 void GlCacheReset() {
@@ -200,3 +202,5 @@ void GlForgetFbo(GLuint fbo) {
   if (gGl.drawFbo == fbo) GlBindDrawFbo(0);
   if (gGl.readFbo == fbo) GlBindReadFbo(0);
 }
+
+}  // namespace gfx

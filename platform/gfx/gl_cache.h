@@ -6,6 +6,8 @@
 
 #include <GL/glcorearb.h>
 
+namespace gfx {
+
 constexpr int kGlTextureUnits = 16;
 // Uploads and readbacks bind their texture on this unit, never on a stage's.
 constexpr int kGlScratchUnit = kGlTextureUnits - 1;
@@ -63,3 +65,5 @@ void GlDepthRange(double zNear, double zFar);
 // next object given its name.
 void GlForgetTexture(GLuint texture);
 void GlForgetFbo(GLuint fbo);
+
+}  // namespace gfx

@@ -9,6 +9,8 @@
 #include "platform/os/window.h"
 #include "platform/os/window_sdl.h"
 
+namespace gfx {
+
 namespace {
 
 struct ContextRecord {
@@ -118,3 +120,5 @@ bool GfxMakeCurrent(SDL_Window* window) {
 SDL_Window* GfxCurrentWindow() {
   return SDL_GL_GetCurrentContext() == record.context ? SDL_GL_GetCurrentWindow() : nullptr;
 }
+
+}  // namespace gfx

@@ -10,6 +10,8 @@
 
 struct SDL_Window;
 
+namespace gfx {
+
 struct GlContextInfo {
   std::string renderer;   // GL_RENDERER
   std::string version;    // GL_VERSION
@@ -30,3 +32,5 @@ const char* GfxContextError();
 bool GfxMakeCurrent(SDL_Window* window);
 // The window the context is current on; null while another context is.
 SDL_Window* GfxCurrentWindow();
+
+}  // namespace gfx

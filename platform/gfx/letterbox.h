@@ -2,6 +2,8 @@
 // Inside platform/gfx: where a frame lands in a window when scaled with its
 // aspect kept (bars top and bottom, or left and right, centred).
 
+namespace gfx {
+
 struct LetterboxRect {
   int x, y, width, height;  // in window pixels, origin at a corner
 };
@@ -17,3 +19,5 @@ inline LetterboxRect Letterbox(int frameWidth, int frameHeight, int windowWidth,
   return {static_cast<int>((windowWidth - w) / 2), static_cast<int>((windowHeight - h) / 2), static_cast<int>(w),
           static_cast<int>(h)};
 }
+
+}  // namespace gfx

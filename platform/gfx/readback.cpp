@@ -6,6 +6,8 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 
+using namespace gfx;
+
 HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* height, BYTE* out,
                            size_t outSize) {
   auto* s = static_cast<Surface*>(surface);

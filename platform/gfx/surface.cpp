@@ -8,6 +8,8 @@
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
 
+namespace gfx {
+
 Surface::Surface(DirectDraw* owner_, SurfaceKind kind_, DWORD width_, DWORD height_)
     : owner(owner_), kind(kind_), width(width_), height(height_) {}
 
@@ -215,3 +217,5 @@ HRESULT Surface::Unlock(LPRECT) {
                    memory.data());
   return DD_OK;
 }
+
+}  // namespace gfx

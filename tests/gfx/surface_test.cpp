@@ -217,7 +217,7 @@ TEST(GfxDisplay, ModesAndSurfacesRefuseWhatCannotBe) {
 TEST(GfxPresent, LetterboxKeepsTheFramesAspect) {
   struct Case {
     int fw, fh, ww, wh;
-    LetterboxRect expected;
+    gfx::LetterboxRect expected;
   };
   const Case cases[] = {{640, 480, 640, 480, {0, 0, 640, 480}},      // same size
                         {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
@@ -225,7 +225,7 @@ TEST(GfxPresent, LetterboxKeepsTheFramesAspect) {
                         {320, 240, 1600, 1200, {0, 0, 1600, 1200}},   // scaled up five times
                         {640, 480, 0, 0, {0, 0, 0, 0}}};              // minimised window
   for (const Case& c : cases) {
-    const LetterboxRect r = Letterbox(c.fw, c.fh, c.ww, c.wh);
+    const gfx::LetterboxRect r = gfx::Letterbox(c.fw, c.fh, c.ww, c.wh);
     EXPECT_EQ(r.x, c.expected.x) << c.ww << "x" << c.wh;
     EXPECT_EQ(r.y, c.expected.y) << c.ww << "x" << c.wh;
     EXPECT_EQ(r.width, c.expected.width) << c.ww << "x" << c.wh;
