@@ -21,13 +21,13 @@
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/formats.h"
 
+namespace gfx {
+
 // The steps of the 16-bit target format the colour is dithered to when
 // DITHERENABLE is set; none for 24- and 32-bit targets and with the state
 // off. (Render targets come in display formats, so draws meet 5-6-5.)
 enum FfpDither : uint32_t { kDitherNone = 0, kDither565, kDither555, kDither4444 };
 FfpDither DitherFor(PixelFormatId target);
-
-namespace gfx {
 
 struct FfpStageKey {
   uint64_t colorOp : 5;    // D3DTOP_*; 0 past the last enabled stage

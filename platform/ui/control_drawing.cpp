@@ -10,6 +10,8 @@
 
 #include "platform/ui/dialog_gl.h"
 
+namespace ui {
+
 namespace {
 
 constexpr ImU32 Rgb(int r, int g, int b) {
@@ -413,3 +415,5 @@ void StyleDialogs() {
 ImVec4 DialogFaceColour() {
   return ImGui::ColorConvertU32ToFloat4(kFace);
 }
+
+}  // namespace ui

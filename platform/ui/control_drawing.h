@@ -10,6 +10,8 @@
 
 #include "platform/ui/dialog_record.h"
 
+namespace ui {
+
 enum class ActionKind { Click, Choose, Focus };
 struct Action {
   ActionKind kind;
@@ -35,3 +37,5 @@ void LoadDialogFont(ImGuiIO& io, int pointSize);
 
 // Draws the dialog in the current ImGui frame, filling dialog->view->actions.
 void DrawDialog(DialogRecord* dialog);
+
+}  // namespace ui

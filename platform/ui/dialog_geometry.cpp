@@ -4,6 +4,8 @@
 #include "platform/ui/dialog_record.h"
 #include "platform/ui/dialog_view.h"
 
+using namespace ui;
+
 namespace {
 // The desktop window: a handle no window record stands behind.
 char desktopMarker;

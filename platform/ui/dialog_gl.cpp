@@ -13,6 +13,8 @@
 #include "platform/os/window.h"
 #include "platform/ui/icon_images.h"
 
+namespace ui {
+
 namespace {
 
 struct GlCalls {
@@ -116,3 +118,5 @@ unsigned IconTexture(int id, int size) {
   ui.icons[{id, size}] = texture;
   return texture;
 }
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ui {
+
 // Keeps the current window and context of whoever drew before (the graphics
 // layer's device, usually) and makes them current again when it goes.
 class KeepCurrentGl {
@@ -39,3 +41,5 @@ void ReadUiFrame(int width, int height, std::vector<uint8_t>* rgba);
 // With the context current: the texture of icon `id` at size x size pixels,
 // made on first use (0 for an unknown icon).
 unsigned IconTexture(int id, int size);
+
+}  // namespace ui

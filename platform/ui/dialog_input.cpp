@@ -8,6 +8,8 @@
 #include "platform/ui/dialog_record.h"
 #include "platform/ui/dialog_view.h"
 
+namespace ui {
+
 namespace {
 
 DialogResponder responder = nullptr;
@@ -121,6 +123,10 @@ void AnswerUnseenDialog(DialogRecord* dialog) {
   }
   if (FindDialog(window) && !dialog->ended) DialogCloseBox(window);
 }
+
+}  // namespace ui
+
+using namespace ui;
 
 BOOL DialogClickControl(HWND window, int id) {
   DialogRecord* dialog = FindDialog(window);

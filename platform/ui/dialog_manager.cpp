@@ -7,6 +7,8 @@
 #include "platform/ui/dialog_record.h"
 #include "platform/ui/dialog_view.h"
 
+namespace ui {
+
 namespace {
 
 std::vector<DialogRecord*> liveDialogs;
@@ -118,6 +120,10 @@ ControlState* FindControl(HWND control, DialogRecord** dialog) {
   }
   return nullptr;
 }
+
+}  // namespace ui
+
+using namespace ui;
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC procedure,
                         LPARAM initParam) {

@@ -8,6 +8,8 @@
 #include "platform/ui/dialog_templates.h"
 #include "platform/ui/dialogs.h"
 
+namespace ui {
+
 struct ControlState {
   const ControlTemplate* layout;
   HWND handle;
@@ -58,3 +60,5 @@ void MoveFocus(DialogRecord* dialog, int step);
 // A modal dialog no one can see: the responder of dialog_input.h, then the
 // default button, then the close box, until it ends.
 void AnswerUnseenDialog(DialogRecord* dialog);
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include "platform/ui/dialogs.h"
 
+namespace ui {
+
 namespace {
 
 using K = ControlKind;
@@ -117,3 +119,5 @@ int DialogUnitsToPixelsX(const DialogTemplate& dialog, int units) {
 int DialogUnitsToPixelsY(const DialogTemplate& dialog, int units) {
   return static_cast<int>(std::lround(units * dialog.pointSize / 4.0));
 }
+
+}  // namespace ui

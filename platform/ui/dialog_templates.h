@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <span>
 
+namespace ui {
+
 enum class ControlKind : uint8_t {
   GroupBox,      // a frame with a title; takes no input
   Label,         // static text (wraps onto more lines when the control is taller)
@@ -67,3 +69,5 @@ int DialogUnitsToPixelsY(const DialogTemplate& dialog, int units);
 // The control of the advanced dialog that is ours, not the original's: run
 // the show in a window instead of full screen.
 constexpr int kWindowedBoxId = 1040;
+
+}  // namespace ui

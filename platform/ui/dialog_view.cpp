@@ -22,6 +22,8 @@
 #include "platform/ui/dialog_gl.h"
 #include "platform/ui/dialog_input.h"
 
+namespace ui {
+
 namespace {
 
 // Makes the dialog's ImGui context and back ends (the dialogs' GL context is current).
@@ -227,13 +229,6 @@ bool DialogsAreDrawn() {
   return drawn;
 }
 
-bool UiHasDisplay() {
-  if (!OsVideoInit()) return false;
-  const bool display = !OsIsHeadless();
-  OsVideoQuit();
-  return display;
-}
-
 void ShowDialogWindow(DialogRecord* dialog, bool show) {
   SDL_Window* window = OsSdlWindow(dialog->window);
   dialog->visible = show;
@@ -309,4 +304,13 @@ void RunModalLoop(DialogRecord* dialog) {
 
 bool CaptureDialog(DialogRecord* dialog, std::vector<uint8_t>* rgba, int* width, int* height) {
   return DrawFrame(dialog, rgba, width, height);
+}
+
+}  // namespace ui
+
+bool UiHasDisplay() {
+  if (!OsVideoInit()) return false;
+  const bool display = !OsIsHeadless();
+  OsVideoQuit();
+  return display;
 }

@@ -8,6 +8,8 @@
 
 #include "platform/ui/dialog_record.h"
 
+namespace ui {
+
 // True where dialogs are drawn: a display exists (not the offscreen or dummy
 // video driver). Without one the manager still runs dialogs, undrawn.
 bool DialogsAreDrawn();
@@ -30,3 +32,5 @@ void RunModalLoop(DialogRecord* dialog);
 // Draws the dialog once, even headless, and reads its picture back as RGBA
 // rows from the top. False when no OpenGL context can be made.
 bool CaptureDialog(DialogRecord* dialog, std::vector<uint8_t>* rgba, int* width, int* height);
+
+}  // namespace ui

@@ -38,10 +38,10 @@ class DialogsUnderX11 : public ::testing::Test {
     if (!act.keys.empty()) {
       input = "xdotool key --delay 50 " + act.keys;
     } else {
-      const DialogTemplate& layout = *FindDialogTemplate(act.layout);
+      const ui::DialogTemplate& layout = *ui::FindDialogTemplate(act.layout);
       input = "xdotool mousemove --window \"$id\" " +
-              std::to_string(DialogUnitsToPixelsX(layout, act.x)) + " " +
-              std::to_string(DialogUnitsToPixelsY(layout, act.y)) + " click 1";
+              std::to_string(ui::DialogUnitsToPixelsX(layout, act.x)) + " " +
+              std::to_string(ui::DialogUnitsToPixelsY(layout, act.y)) + " click 1";
     }
     const std::string out = store_.Root() + "/host.out";
     const std::string command =

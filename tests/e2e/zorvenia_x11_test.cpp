@@ -106,9 +106,9 @@ class ZorveniaEndsUnderX11 : public ::testing::Test {
 };
 
 TEST_F(ZorveniaEndsUnderX11, ExitInTheSetupDialogEndsWithStatusOneAndNoMessage) {
-  const DialogTemplate& setup = *FindDialogTemplate(119);
+  const ui::DialogTemplate& setup = *ui::FindDialogTemplate(119);
   // The Exit button: 50 x 14 dialog units at (30, 215).
-  const int x = DialogUnitsToPixelsX(setup, 55), y = DialogUnitsToPixelsY(setup, 222);
+  const int x = ui::DialogUnitsToPixelsX(setup, 55), y = ui::DialogUnitsToPixelsY(setup, 222);
   const ProgramRun run = Script(ShellQuoted(ZORVENIA) + " > zorvenia.out 2>&1 & pid=$!\n" +
                                 "id=$(find_window 'VantorII version 0.56 beta') || { kill $pid; exit 99; }\n" +
                                 "sleep 0.3; xdotool mousemove --window \"$id\" " + std::to_string(x) + " " +

@@ -30,13 +30,13 @@ TEST(DialogDrawing, PictureHasTheDialogsSizeAndItsControls) {
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
   ASSERT_TRUE(DialogCapture(dialog, &rgba, &width, &height));
-  const DialogTemplate& layout = *FindDialogTemplate(119);
-  EXPECT_EQ(width, DialogUnitsToPixelsX(layout, layout.cx));
-  EXPECT_EQ(height, DialogUnitsToPixelsY(layout, layout.cy));
+  const ui::DialogTemplate& layout = *ui::FindDialogTemplate(119);
+  EXPECT_EQ(width, ui::DialogUnitsToPixelsX(layout, layout.cx));
+  EXPECT_EQ(height, ui::DialogUnitsToPixelsY(layout, layout.cy));
   // The dialog's grey face at a margin; a list field is white; the icon has colours.
   const uint32_t face = At(rgba, width, 3, 3);
   const auto px = [&](int ux, int uy) {
-    return At(rgba, width, DialogUnitsToPixelsX(layout, ux), DialogUnitsToPixelsY(layout, uy));
+    return At(rgba, width, ui::DialogUnitsToPixelsX(layout, ux), ui::DialogUnitsToPixelsY(layout, uy));
   };
   EXPECT_EQ(px(100, 86), 0xFFFFFFu);  // inside the mode list's field
   std::set<uint32_t> iconColours;

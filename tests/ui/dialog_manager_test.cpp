@@ -333,9 +333,9 @@ TEST_F(DialogTest, WindowRectanglesAndMoves) {
   EXPECT_EQ(desktop.right, kHeadlessDesktopWidth);
   EXPECT_EQ(desktop.bottom, kHeadlessDesktopHeight);
   ASSERT_TRUE(GetWindowRect(dialog, &rect));
-  const DialogTemplate& layout = *FindDialogTemplate(105);
-  EXPECT_EQ(rect.right - rect.left, DialogUnitsToPixelsX(layout, layout.cx));
-  EXPECT_EQ(rect.bottom - rect.top, DialogUnitsToPixelsY(layout, layout.cy));
+  const ui::DialogTemplate& layout = *ui::FindDialogTemplate(105);
+  EXPECT_EQ(rect.right - rect.left, ui::DialogUnitsToPixelsX(layout, layout.cx));
+  EXPECT_EQ(rect.bottom - rect.top, ui::DialogUnitsToPixelsY(layout, layout.cy));
   ASSERT_TRUE(SetWindowPos(dialog, HWND_NOTOPMOST, 10, 20, 0, 0, SWP_NOSIZE));
   RECT moved{};
   GetWindowRect(dialog, &moved);
@@ -347,15 +347,15 @@ TEST_F(DialogTest, WindowRectanglesAndMoves) {
 
 TEST(DialogTemplates, EveryControlLiesInsideItsDialog) {
   for (int number : {105, 115, 116, 118, 119}) {
-    const DialogTemplate* layout = FindDialogTemplate(number);
+    const ui::DialogTemplate* layout = ui::FindDialogTemplate(number);
     ASSERT_NE(layout, nullptr) << number;
     std::vector<int> ids;
-    for (const ControlTemplate& c : layout->controls) {
+    for (const ui::ControlTemplate& c : layout->controls) {
       SCOPED_TRACE(std::to_string(number) + " control " + std::to_string(c.id));
       EXPECT_GE(c.x, 0);
       EXPECT_GE(c.y, 0);
       // An icon may run over the edge (116's does by a unit); the window clips it.
-      const int slack = c.kind == ControlKind::Icon ? 1 : 0;
+      const int slack = c.kind == ui::ControlKind::Icon ? 1 : 0;
       EXPECT_LE(c.x + c.cx, layout->cx + slack);
       EXPECT_LE(c.y + c.cy, layout->cy + slack);
       if (c.id == IDC_STATIC) continue;
