@@ -7,6 +7,8 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_state.h"
 
+using namespace sound;
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;

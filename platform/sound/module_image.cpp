@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace sound {
+
 namespace {
 
 uint32_t ReadU16Le(const uint8_t* p) { return p[0] | (p[1] << 8); }
@@ -181,3 +183,5 @@ size_t ClearSyncCommands(const char* type, std::vector<uint8_t>& image) {
   if (std::strcmp(type, "it") == 0) return ClearItSyncCommands(image);
   return 0;
 }
+
+}  // namespace sound

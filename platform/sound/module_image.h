@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace sound {
+
 // libopenmpt loads a truncated module without complaint (missing patterns and
 // sample data become silence), so the loader checks first that everything a
 // MOD or IT header declares lies inside the image.
@@ -19,3 +21,5 @@ bool ModuleImageComplete(const char* type, const uint8_t* data, size_t size);
 // sets the note's finetune. Clears them in a complete MOD (tagged) or IT image
 // of the given libopenmpt type; answers how many were cleared.
 size_t ClearSyncCommands(const char* type, std::vector<uint8_t>& image);
+
+}  // namespace sound

@@ -8,6 +8,8 @@
 
 #include "platform/sound/module_image.h"
 
+namespace sound {
+
 namespace {
 
 // Frames before and after a predicted row start that are decoded one at a
@@ -241,3 +243,5 @@ uint32_t MusicChannel::positionAt(uint64_t runFrame) const {
   const uint64_t scaled = entry->row * static_cast<uint64_t>(scaler_) + tick * scaler_ / entry->speed;
   return entry->order | static_cast<uint32_t>(std::min<uint64_t>(scaled, 0xFFFF)) << 16;
 }
+
+}  // namespace sound

@@ -13,6 +13,8 @@
 
 struct openmpt_module;
 
+namespace sound {
+
 struct SyncRecord {
   HSYNC handle;
   uint32_t type;   // BASS_SYNC_MUSICPOS or BASS_SYNC_MUSICFX
@@ -155,3 +157,5 @@ class MusicChannel {
   std::vector<SyncRecord> syncs_;
   SyncEffectTable syncEffects_;
 };
+
+}  // namespace sound

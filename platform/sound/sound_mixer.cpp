@@ -6,6 +6,8 @@
 
 #include "platform/sound/sound_state.h"
 
+namespace sound {
+
 SoundState& Sound() {
   // Never destroyed: an audio thread may still run while the process exits.
   static SoundState* state = new SoundState;
@@ -118,3 +120,5 @@ uint64_t AimedFrame() {
   const uint64_t last = s.mixedFrames ? s.mixedFrames - 1 : 0;
   return std::max(heard, std::min(heard + s.lookAheadFrames, last));
 }
+
+}  // namespace sound

@@ -8,6 +8,8 @@
 
 #include "platform/sound/sound_state.h"
 
+namespace sound {
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -141,6 +143,10 @@ void CloseOutput() {
   }
   if (clock.joinable()) clock.join();
 }
+
+}  // namespace sound
+
+using namespace sound;
 
 void SoundUseOffline(int on) {
   Guard guard(Sound().lock);

@@ -14,6 +14,8 @@
 
 #include "platform/sound/music_channel.h"
 
+namespace sound {
+
 // Frames mixed per block: the SDL buffer size, and the step at which the clock
 // and offline outputs fire syncs.
 constexpr uint32_t kBlockFrames = 512;
@@ -102,3 +104,5 @@ bool OpenServerOutput(uint32_t rate);
 // callback, which takes the lock.
 bool OpenOutput(int device);
 void CloseOutput();
+
+}  // namespace sound
