@@ -17,8 +17,11 @@
 // other ending goes through ExitDemo (status 1) or the engine's error
 // handler (the error's status) and does not come back here.
 //
-// Host programs (zorvenia itself, the capture tool, tests) may watch and
-// steer a run through the hooks below. The capture tool replaces the clock
+// Host programs (zorvenia itself, the capture tool, tests) name the show's
+// timeline in DemoOptions and may watch and steer a run through the hooks
+// below, set before RunDemo (or the DemoApp) starts and put back after it.
+// Tests and benchmarks replace the calls the demo layer makes below it
+// through its import table (demo_imports.h). The capture tool replaces the clock
 // (platform/os) and runs the sound offline (DemoOptions::offlineSound),
 // so the same code plays on a fixed frame clock. A replaced clock should
 // read far from 0 (as a machine's uptime does): the overlay clocks start at

@@ -51,6 +51,7 @@ constexpr int IDNO = 7;
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, DWORD type);
 
 // Answers in place of every later box until replaced; null restores the
-// ordinary behaviour. Returns the previous responder.
+// ordinary behaviour. Returns the previous responder. Tests install one
+// around the code whose boxes they answer and put the previous one back.
 using MessageBoxResponder = int (*)(HWND owner, LPCSTR text, LPCSTR caption, DWORD type);
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);

@@ -31,6 +31,9 @@ MMRESULT timeEndPeriod(UINT periodMs);
 
 // Installs `clock` as the source of timeGetTime (null: the monotonic clock
 // again). Returns the clock that was installed before (never null).
+// The clock seam: the capture tool and the tests' HeadlessDemo install a
+// fixed-step clock before a run starts and put the previous clock back when
+// it is over; nothing replaces it while frames are being drawn.
 using OsClock = DWORD (*)();
 OsClock OsSetClock(OsClock clock);
 
