@@ -192,7 +192,7 @@ void BuilderSeeds(SeedWriter& seeds) {
   seeds.Write("jpeg", "low-quality-64x32", Text(EncodeJpeg(64, 32, [](int x, int y) { return (x ^ y) * 0x030507u; }, 3, 20)));
 
   // The settings file as the store writes it, and one a person edited.
-  std::vector<RegistryValue> values;
+  std::vector<os::RegistryValue> values;
   for (const char* name : {"VSync", "VDontClear", "UseMipMaps", "BlendMipMaps", "FilterMethod", "Anisotropy",
                            "NoLights", "NoSpecular", "BackbuffersCnt"})
     values.push_back({name, 4, {1, 0, 0, 0}});

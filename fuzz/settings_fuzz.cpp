@@ -33,8 +33,8 @@ void RemoveConfigHome() {
 
 // Every value of the key, read with buffers that fit any value of a file of
 // `fileSize` bytes.
-std::vector<RegistryValue> EnumerateAll(size_t fileSize) {
-  std::vector<RegistryValue> values;
+std::vector<os::RegistryValue> EnumerateAll(size_t fileSize) {
+  std::vector<os::RegistryValue> values;
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRenderSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
     return values;
@@ -78,17 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RenderSettings = kDefaultRenderSettings;
   LoadRenderSettings();
 
-  const std::vector<RegistryValue> before = EnumerateAll(size);
+  const std::vector<os::RegistryValue> before = EnumerateAll(size);
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRenderSettingsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
     const BYTE one[4] = {1, 0, 0, 0};
     FuzzCheck(RegSetValueExA(key, "VSync", 0, REG_DWORD, one, sizeof one) == ERROR_SUCCESS,
               "a value is written into a key that opened");
     RegCloseKey(key);
-    const std::vector<RegistryValue> after = EnumerateAll(size);
+    const std::vector<os::RegistryValue> after = EnumerateAll(size);
     size_t kept = 0;
-    for (const RegistryValue& value : before) {
-      for (const RegistryValue& again : after)
+    for (const os::RegistryValue& value : before) {
+      for (const os::RegistryValue& again : after)
         if (again.name == value.name && (again.data == value.data || SameRegistryName(value.name, "VSync"))) ++kept;
     }
     FuzzCheck(kept == before.size(), "a write keeps every value that was read");

@@ -9,7 +9,7 @@
 #include "platform/os/message_loop.h"
 #include "platform/os/message_queue.h"
 
-struct OsAccelTable {
+struct os::AccelTable {
   std::vector<ACCEL> entries;
   bool resource;  // built in: never freed
 };
@@ -18,9 +18,9 @@ namespace {
 
 // The accelerator tables this program carries as resources, by number. Table
 // 110 binds Esc to the command that ends the show.
-OsAccelTable MainTable = {{{FVIRTKEY, VK_ESCAPE, kEscapeCommand}}, true};
+os::AccelTable MainTable = {{{FVIRTKEY, VK_ESCAPE, kEscapeCommand}}, true};
 
-std::vector<std::unique_ptr<OsAccelTable>> CreatedTables;
+std::vector<std::unique_ptr<os::AccelTable>> CreatedTables;
 
 bool ModifiersMatch(BYTE fVirt, uint16_t held) {
   return ((fVirt & FSHIFT) != 0) == ((held & kOsModShift) != 0) &&
@@ -48,7 +48,7 @@ HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR name) {
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count) {
   if (!entries || count <= 0) return nullptr;
   CreatedTables.push_back(
-      std::make_unique<OsAccelTable>(OsAccelTable{{entries, entries + count}, false}));
+      std::make_unique<os::AccelTable>(os::AccelTable{{entries, entries + count}, false}));
   return CreatedTables.back().get();
 }
 

@@ -6,14 +6,14 @@
 
 #include "platform/os/window_class.h"
 
-struct OsCursor {
+struct os::Cursor {
   SDL_SystemCursor shape;
   SDL_Cursor* sdl;  // made when first shown
 };
 
 namespace {
 
-OsCursor Arrow = {SDL_SYSTEM_CURSOR_ARROW, nullptr};
+os::Cursor Arrow = {SDL_SYSTEM_CURSOR_ARROW, nullptr};
 HCURSOR Current = &Arrow;
 int DisplayCount = 0;
 

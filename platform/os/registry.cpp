@@ -18,21 +18,21 @@
 
 #include "platform/os/registry_text.h"
 
-struct OsRegistryKey {
+struct os::RegistryKey {
   std::string keyPath;  // HKEY_LOCAL_MACHINE\Software\Name, for the file's header
   std::string folder;
   std::string file;
   REGSAM access;
-  std::vector<RegistryValue> values;
+  std::vector<os::RegistryValue> values;
 };
 
 namespace {
 
 constexpr size_t kMaxFileBytes = 1 << 20;
 
-std::vector<std::unique_ptr<OsRegistryKey>> OpenKeys;
+std::vector<std::unique_ptr<os::RegistryKey>> OpenKeys;
 
-OsRegistryKey* Live(HKEY key) {
+os::RegistryKey* Live(HKEY key) {
   for (const auto& k : OpenKeys)
     if (k.get() == key) return k.get();
   return nullptr;
@@ -56,7 +56,7 @@ std::string ConfigHome() {
 }
 
 // Where HKEY_LOCAL_MACHINE\Software\<Name> lives; false for any other key.
-bool KeyLocation(HKEY root, LPCSTR subKey, OsRegistryKey* key) {
+bool KeyLocation(HKEY root, LPCSTR subKey, os::RegistryKey* key) {
   static const char kSoftware[] = "Software\\";
   const size_t prefix = sizeof kSoftware - 1;
   if (root != HKEY_LOCAL_MACHINE || !subKey || std::strlen(subKey) <= prefix ||
@@ -75,7 +75,7 @@ bool KeyLocation(HKEY root, LPCSTR subKey, OsRegistryKey* key) {
 }
 
 // Reads the key file; false when it cannot be opened or read as a file.
-bool ReadKeyFile(const std::string& file, std::vector<RegistryValue>* values) {
+bool ReadKeyFile(const std::string& file, std::vector<os::RegistryValue>* values) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
@@ -130,7 +130,7 @@ bool WriteAll(int fd, const std::string& text) {
 // Replaces the key file by a whole new one: a temporary file in the same
 // folder, flushed, renamed over the old file, and the folder flushed so
 // the rename itself is on the disk.
-LSTATUS WriteKeyFile(const OsRegistryKey& key, const std::vector<RegistryValue>& values) {
+LSTATUS WriteKeyFile(const os::RegistryKey& key, const std::vector<os::RegistryValue>& values) {
   const std::string text = FormatRegistryText(values, key.keyPath.c_str());
   if (text.size() > kMaxFileBytes) return ERROR_CANTWRITE;
   // The new file keeps the old one's permissions.
@@ -169,7 +169,7 @@ bool MakeFolders(const std::string& path) {
   return false;
 }
 
-HKEY Keep(std::unique_ptr<OsRegistryKey> key) {
+HKEY Keep(std::unique_ptr<os::RegistryKey> key) {
   OpenKeys.push_back(std::move(key));
   return OpenKeys.back().get();
 }
@@ -180,7 +180,7 @@ LSTATUS RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD, REGSAM access, PHKEY resu
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if (!IsPredefined(root)) return Live(root) ? ERROR_FILE_NOT_FOUND : ERROR_INVALID_HANDLE;
-  auto key = std::make_unique<OsRegistryKey>();
+  auto key = std::make_unique<os::RegistryKey>();
   if (!KeyLocation(root, subKey, key.get()) || !ReadKeyFile(key->file, &key->values))
     return ERROR_FILE_NOT_FOUND;
   key->access = access;
@@ -193,7 +193,7 @@ LSTATUS RegCreateKeyExA(HKEY root, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   if (!IsPredefined(root)) return Live(root) ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
-  auto key = std::make_unique<OsRegistryKey>();
+  auto key = std::make_unique<os::RegistryKey>();
   if (!KeyLocation(root, subKey, key.get())) return ERROR_ACCESS_DENIED;
   key->access = access;
   if (!MakeFolders(key->folder)) return WriteError(errno);
@@ -213,12 +213,12 @@ LSTATUS RegCreateKeyExA(HKEY root, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM ac
 
 LSTATUS RegEnumValueA(HKEY handle, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
                       LPDWORD type, BYTE* data, LPDWORD dataLength) {
-  const OsRegistryKey* key = Live(handle);
+  const os::RegistryKey* key = Live(handle);
   if (!key) return IsPredefined(handle) ? ERROR_NO_MORE_ITEMS : ERROR_INVALID_HANDLE;
   if (!name || !nameLength || reserved || (data && !dataLength)) return ERROR_INVALID_PARAMETER;
   if (!(key->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   if (index >= key->values.size()) return ERROR_NO_MORE_ITEMS;
-  const RegistryValue& value = key->values[index];
+  const os::RegistryValue& value = key->values[index];
   if (value.name.size() + 1 > *nameLength) return ERROR_MORE_DATA;
   const DWORD size = static_cast<DWORD>(value.data.size());
   if (data && size > *dataLength) {
@@ -234,19 +234,19 @@ LSTATUS RegEnumValueA(HKEY handle, DWORD index, LPSTR name, LPDWORD nameLength, 
 }
 
 LSTATUS RegSetValueExA(HKEY handle, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
-  OsRegistryKey* key = Live(handle);
+  os::RegistryKey* key = Live(handle);
   if (!key) return IsPredefined(handle) ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
   if (!(key->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if ((!data && size > 0) || size > kMaxFileBytes) return ERROR_INVALID_PARAMETER;
-  RegistryValue value{name ? name : "", type, {}};
+  os::RegistryValue value{name ? name : "", type, {}};
   if (value.name.size() > kMaxRegistryNameLength) return ERROR_INVALID_PARAMETER;
   if (size > 0) value.data.assign(data, data + size);
 
   // Start from the file as it is now, so that writes through another handle
   // are kept.
-  std::vector<RegistryValue> values;
+  std::vector<os::RegistryValue> values;
   if (!ReadKeyFile(key->file, &values)) values = key->values;
-  auto same = std::find_if(values.begin(), values.end(), [&](const RegistryValue& v) {
+  auto same = std::find_if(values.begin(), values.end(), [&](const os::RegistryValue& v) {
     return SameRegistryName(v.name, value.name);
   });
   if (same != values.end()) {

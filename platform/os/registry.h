@@ -38,7 +38,10 @@
 
 #include "platform/os/win_types.h"
 
-typedef struct OsRegistryKey* HKEY;
+namespace os {
+struct RegistryKey;
+}  // namespace os
+typedef os::RegistryKey* HKEY;
 typedef HKEY* PHKEY;
 typedef LONG LSTATUS;
 typedef DWORD REGSAM;

@@ -148,7 +148,7 @@ bool ReadData(LineReader& in, std::vector<BYTE>* data) {
 }
 
 // One line: nothing (blank or comment), a value, or malformed (false).
-bool ParseLine(const char* begin, const char* end, RegistryValue* value, bool* isValue) {
+bool ParseLine(const char* begin, const char* end, os::RegistryValue* value, bool* isValue) {
   LineReader in{begin, end};
   *isValue = false;
   in.SkipSpaces();
@@ -204,7 +204,7 @@ bool SameRegistryName(const std::string& a, const std::string& b) {
   return FoldedName(a) == FoldedName(b);
 }
 
-size_t ParseRegistryText(const char* text, size_t size, std::vector<RegistryValue>* values) {
+size_t ParseRegistryText(const char* text, size_t size, std::vector<os::RegistryValue>* values) {
   std::unordered_set<std::string> seen;  // names read so far, case folded
   size_t offset = 0;
   while (offset < size) {
@@ -213,7 +213,7 @@ size_t ParseRegistryText(const char* text, size_t size, std::vector<RegistryValu
     size_t contentEnd = lineEnd;
     if (contentEnd > offset && text[contentEnd - 1] == '\r') --contentEnd;
 
-    RegistryValue value;
+    os::RegistryValue value;
     bool isValue = false;
     if (!ParseLine(text + offset, text + contentEnd, &value, &isValue)) return offset;
     if (isValue) {
@@ -225,7 +225,7 @@ size_t ParseRegistryText(const char* text, size_t size, std::vector<RegistryValu
   return size;
 }
 
-std::string FormatRegistryText(const std::vector<RegistryValue>& values, const char* keyPath) {
+std::string FormatRegistryText(const std::vector<os::RegistryValue>& values, const char* keyPath) {
   std::string out = "# ";
   out += keyPath ? keyPath : "";
   out +=
@@ -234,7 +234,7 @@ std::string FormatRegistryText(const std::vector<RegistryValue>& values, const c
       "#   \"Name\" = dword 123          a 32-bit number (0x7b in hex also works)\n"
       "#   \"Name\" = sz \"text\"         text (escapes \\\" \\\\ \\n \\t \\xHH)\n"
       "#   \"Name\" = binary hex 01 ff   bytes\n";
-  for (const RegistryValue& v : values) {
+  for (const os::RegistryValue& v : values) {
     AppendQuoted(&out, v.name.data(), v.name.size());
     out += " = ";
     const char* typeName = nullptr;

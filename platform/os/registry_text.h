@@ -25,11 +25,13 @@
 
 #include "platform/os/win_types.h"
 
+namespace os {
 struct RegistryValue {
   std::string name;
   DWORD type;
   std::vector<BYTE> data;
 };
+}  // namespace os
 
 // Longest value name the store keeps (the Win32 limit).
 constexpr size_t kMaxRegistryNameLength = 16383;
@@ -38,12 +40,12 @@ constexpr size_t kMaxRegistryNameLength = 16383;
 // zero-terminated) up to the first malformed line. Returns the number of
 // bytes that were read as well formed: `size` when the whole text was.
 // Never reads outside text[0, size); any bytes are safe input.
-size_t ParseRegistryText(const char* text, size_t size, std::vector<RegistryValue>* values);
+size_t ParseRegistryText(const char* text, size_t size, std::vector<os::RegistryValue>* values);
 
 // The text of `values` (names must be unique and free of zero bytes), with
 // a header comment naming `keyPath` and the format. ParseRegistryText reads
 // it back to the same values.
-std::string FormatRegistryText(const std::vector<RegistryValue>& values, const char* keyPath);
+std::string FormatRegistryText(const std::vector<os::RegistryValue>& values, const char* keyPath);
 
 // Whether two value names are the same name (ASCII case ignored, as value
 // names are).

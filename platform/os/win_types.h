@@ -26,14 +26,23 @@ typedef intptr_t LRESULT;
 typedef intptr_t INT_PTR;
 typedef WORD ATOM;
 
-// Handles of the kinds the demo passes around. Module instances, icons,
-// cursors, accelerator tables, menus and brushes are opaque here.
-typedef struct OsInstance* HINSTANCE;
-typedef struct OsIcon* HICON;
-typedef struct OsCursor* HCURSOR;
-typedef struct OsAccelTable* HACCEL;
-typedef struct OsMenu* HMENU;
-typedef struct OsBrush* HBRUSH;
+// Handles of the kinds the demo passes around: pointers to platform/os's own
+// records. Module instances, icons, cursors, accelerator tables, menus and
+// brushes are opaque here.
+namespace os {
+struct Instance;
+struct Icon;
+struct Cursor;
+struct AccelTable;
+struct Menu;
+struct Brush;
+}  // namespace os
+typedef os::Instance* HINSTANCE;
+typedef os::Icon* HICON;
+typedef os::Cursor* HCURSOR;
+typedef os::AccelTable* HACCEL;
+typedef os::Menu* HMENU;
+typedef os::Brush* HBRUSH;
 
 // Word halves of message parameters.
 constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }

@@ -13,7 +13,7 @@
 #include "platform/os/window_manager.h"
 #include "platform/os/window_sdl.h"
 
-struct OsWindow {
+struct os::Window {
   SDL_Window* sdl;
   bool fullscreen = false;
   bool covering = false;  // full screen as a window covering the desktop (no window manager)
@@ -21,10 +21,10 @@ struct OsWindow {
   bool savedBordered = true;
   WNDPROC procedure = nullptr;
   OsDestroyHook destroyHook = nullptr;
-  const OsWindowClass* windowClass = nullptr;
-  OsWindow* parent = nullptr;  // controls only
+  const os::WindowClass* windowClass = nullptr;
+  os::Window* parent = nullptr;  // controls only
   int controlId = 0;
-  std::vector<OsWindow*> children;
+  std::vector<os::Window*> children;
 };
 
 namespace {
@@ -33,7 +33,7 @@ int videoUsers = 0;
 constexpr int kDisplayRetries = 20;  // 2 seconds in all
 constexpr Uint32 kDisplayRetryMs = 100;
 std::string lastError;
-std::vector<OsWindow*> liveWindows;  // every record not yet destroyed
+std::vector<os::Window*> liveWindows;  // every record not yet destroyed
 OsWindowGoingHook windowGoing = nullptr;
 
 void RememberSdlError(const char* what) {
@@ -200,7 +200,7 @@ HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWOR
     OsVideoQuit();
     return nullptr;
   }
-  auto* window = new OsWindow;
+  auto* window = new os::Window;
   window->sdl = sdl;
   liveWindows.push_back(window);
   return window;
@@ -229,7 +229,7 @@ bool OsIsWindow(HWND window) {
 
 void OsDestroyAllWindows() {
   while (!liveWindows.empty()) {
-    OsWindow* window = liveWindows.front();
+    os::Window* window = liveWindows.front();
     while (window->parent) window = window->parent;  // a control goes with its dialog
     DestroyWindow(window);
   }
@@ -239,10 +239,10 @@ void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
   if (OsIsWindow(window)) window->procedure = procedure;
 }
 WNDPROC OsGetWindowProcedure(HWND window) { return OsIsWindow(window) ? window->procedure : nullptr; }
-void OsSetWindowClass(HWND window, const OsWindowClass* windowClass) {
+void OsSetWindowClass(HWND window, const os::WindowClass* windowClass) {
   if (OsIsWindow(window)) window->windowClass = windowClass;
 }
-const OsWindowClass* OsGetWindowClass(HWND window) {
+const os::WindowClass* OsGetWindowClass(HWND window) {
   return OsIsWindow(window) ? window->windowClass : nullptr;
 }
 void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
@@ -251,7 +251,7 @@ void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
 
 HWND OsCreateChildHandle(HWND parent, int controlId) {
   if (!OsIsWindow(parent)) return nullptr;
-  auto* child = new OsWindow;
+  auto* child = new os::Window;
   child->sdl = nullptr;
   child->parent = parent;
   child->controlId = controlId;
@@ -263,7 +263,7 @@ HWND OsGetParent(HWND window) { return OsIsWindow(window) ? window->parent : nul
 int OsGetControlId(HWND window) { return OsIsWindow(window) ? window->controlId : 0; }
 
 HWND OsWindowFromSdlId(uint32_t id) {
-  for (OsWindow* window : liveWindows)
+  for (os::Window* window : liveWindows)
     if (window->sdl && SDL_GetWindowID(window->sdl) == id) return window;
   return nullptr;
 }
@@ -307,7 +307,7 @@ void OsCenterWindow(HWND window) {
 // With no window manager (a bare X server, the headless drivers) nothing
 // would act on a full-screen request: the window is made borderless and
 // covers the desktop itself, and gets its geometry back on leaving.
-static bool CoverDesktop(OsWindow* window, bool cover) {
+static bool CoverDesktop(os::Window* window, bool cover) {
   SDL_Window* sdl = window->sdl;
   if (cover) {
     int w = 0, h = 0;

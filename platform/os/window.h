@@ -19,8 +19,11 @@
 
 #include "platform/os/win_types.h"
 
-struct OsWindow;
-typedef OsWindow* HWND;
+namespace os {
+struct Window;
+struct WindowClass;
+}  // namespace os
+typedef os::Window* HWND;
 
 // Window creation flags (OsCreateWindow).
 constexpr DWORD OS_WINDOW_HIDDEN = 0x0;      // created hidden; OsShowWindow shows it
@@ -85,9 +88,8 @@ void OsSetDestroyHook(HWND window, OsDestroyHook hook);
 // The window class a window was made with (window_class.h), opaque here;
 // null for windows made directly with OsCreateWindow. Classes live for the
 // whole process, so the pointer never dangles.
-struct OsWindowClass;
-void OsSetWindowClass(HWND window, const OsWindowClass* windowClass);
-const OsWindowClass* OsGetWindowClass(HWND window);
+void OsSetWindowClass(HWND window, const os::WindowClass* windowClass);
+const os::WindowClass* OsGetWindowClass(HWND window);
 
 // A handle for a control inside `parent` (a dialog's button, list, text):
 // it has no SDL window of its own, only an id and a parent, and is destroyed

@@ -13,13 +13,13 @@
 #include "platform/ui/icon_images.h"
 #include "platform/os/window_sdl.h"
 
-struct OsWindowClass {
+struct os::WindowClass {
   std::string name;
   ATOM atom;
   WNDCLASSA fields;
 };
 
-struct OsIcon {
+struct os::Icon {
   WORD id;
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // empty until a picture is registered
@@ -30,11 +30,11 @@ namespace {
 constexpr ATOM kFirstClassAtom = 0xC000;  // Win32 class atoms start here
 constexpr int kWindowIconSize = 64;       // pixels, drawn from the program's icon shapes
 
-std::vector<std::unique_ptr<OsWindowClass>> Classes;
-std::map<WORD, std::unique_ptr<OsIcon>> Icons;
+std::vector<std::unique_ptr<os::WindowClass>> Classes;
+std::map<WORD, std::unique_ptr<os::Icon>> Icons;
 std::vector<HWND> ClassWindows;  // made by CreateWindowExA; pruned when read
 
-const OsWindowClass* FindClass(LPCSTR name) {
+const os::WindowClass* FindClass(LPCSTR name) {
   if (!name) return nullptr;
   for (const auto& c : Classes) {
     if (IS_INTRESOURCE(name) ? c->atom == LOWORD(reinterpret_cast<uintptr_t>(name))
@@ -44,7 +44,7 @@ const OsWindowClass* FindClass(LPCSTR name) {
   return nullptr;
 }
 
-void ApplyIcon(HWND window, const OsIcon* icon) {
+void ApplyIcon(HWND window, const os::Icon* icon) {
   SDL_Window* sdl = OsSdlWindow(window);
   if (!sdl || !icon || icon->rgba.empty()) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -63,7 +63,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
       FindClass(windowClass->lpszClassName) ||
       Classes.size() >= static_cast<size_t>(0x10000 - kFirstClassAtom))
     return 0;
-  auto record = std::make_unique<OsWindowClass>();
+  auto record = std::make_unique<os::WindowClass>();
   record->name = windowClass->lpszClassName;
   record->atom = static_cast<ATOM>(kFirstClassAtom + Classes.size());
   record->fields = *windowClass;
@@ -76,7 +76,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
-  const OsWindowClass* windowClass = FindClass(className);
+  const os::WindowClass* windowClass = FindClass(className);
   if (!windowClass) return nullptr;
   HWND window;
   if ((style & WS_CHILD) && parent) {
@@ -130,7 +130,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
   const WORD id = LOWORD(reinterpret_cast<uintptr_t>(name));
   auto& icon = Icons[id];
   if (!icon) {
-    icon = std::make_unique<OsIcon>();
+    icon = std::make_unique<os::Icon>();
     icon->id = id;
     if (IconExists(id)) {
       icon->rgba = IconPixels(id, kWindowIconSize);
@@ -162,7 +162,7 @@ const uint8_t* OsGetIconImage(HICON icon, int* width, int* height) {
 }
 
 bool OsWindowClassCursor(HWND window, HCURSOR* cursor) {
-  const OsWindowClass* windowClass = OsGetWindowClass(window);
+  const os::WindowClass* windowClass = OsGetWindowClass(window);
   if (!windowClass) return false;
   *cursor = windowClass->fields.hCursor;
   return true;

@@ -3,7 +3,7 @@
 // window styles it understands, DefWindowProcA, and the program's icons.
 //
 // A class gives its windows a procedure, an icon and a cursor. A window made
-// by CreateWindowExA is an OsWindow (window.h) with the class's procedure
+// by CreateWindowExA is an os::Window (window.h) with the class's procedure
 // installed; it receives WM_CREATE before CreateWindowExA returns and
 // WM_DESTROY from DestroyWindow.
 //

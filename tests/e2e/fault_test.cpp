@@ -354,7 +354,7 @@ TEST_P(DamagedSettingsTest, ReadableValuesAreUsedAndTheSavedFileIsWhole) {
   EXPECT_EQ(run.displaySize, kFullScreenSize) << run.windowsLeft;
 
   const std::string saved = ReadFile(folder.SettingsFile());
-  std::vector<RegistryValue> values;
+  std::vector<os::RegistryValue> values;
   EXPECT_EQ(ParseRegistryText(saved.data(), saved.size(), &values), saved.size()) << saved;
   EXPECT_TRUE(SameStoredOptions(SettingsReadFrom(folder.ConfigHome()), expected)) << saved;
   EXPECT_EQ(FolderListing(folder.SettingsFolder()), std::vector<std::string>{"registry"});

@@ -47,8 +47,8 @@ class RegistryTest : public testing::Test {
   }
 
   // Every value of a freshly opened key, read with ample buffers.
-  static std::vector<RegistryValue> ReadAll() {
-    std::vector<RegistryValue> values;
+  static std::vector<os::RegistryValue> ReadAll() {
+    std::vector<os::RegistryValue> values;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
     std::vector<char> name(kMaxRegistryNameLength + 1);
@@ -67,7 +67,7 @@ class RegistryTest : public testing::Test {
     return values;
   }
 
-  static std::vector<std::string> Names(const std::vector<RegistryValue>& values) {
+  static std::vector<std::string> Names(const std::vector<os::RegistryValue>& values) {
     std::vector<std::string> names;
     for (const auto& v : values) names.push_back(v.name);
     return names;
@@ -139,7 +139,7 @@ TEST_F(RegistryTest, RelativeOrEmptyConfigHomeFallsBackToHome) {
 TEST_F(RegistryTest, EveryTypeAndShapeOfDataComesBackAsWritten) {
   std::vector<BYTE> allBytes;
   for (int b = 0; b < 256; ++b) allBytes.push_back(static_cast<BYTE>(b));
-  const std::vector<RegistryValue> written = {
+  const std::vector<os::RegistryValue> written = {
       {"VSync", REG_DWORD, Bytes({1, 0, 0, 0})},
       {"Big", REG_DWORD, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
       {"Short dword", REG_DWORD, Bytes({0x34, 0x12})},
@@ -383,7 +383,7 @@ TEST(RegistryTextTest, ReadingStopsAtTheFirstMalformedLine) {
   };
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<RegistryValue> values;
+    std::vector<os::RegistryValue> values;
     const size_t read = ParseRegistryText(c.text.data(), c.text.size(), &values);
     std::vector<std::string> names;
     for (const auto& v : values) names.push_back(v.name);
@@ -401,7 +401,7 @@ TEST(RegistryTextTest, NamesLongerThanTheLimitAreMalformed) {
     std::string text = "\"";
     text.append(length, 'x');
     text += "\" = dword 1\n";
-    std::vector<RegistryValue> values;
+    std::vector<os::RegistryValue> values;
     ParseRegistryText(text.data(), text.size(), &values);
     EXPECT_EQ(values.size(), length <= kMaxRegistryNameLength ? 1u : 0u) << length;
   }
