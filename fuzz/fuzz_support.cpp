@@ -14,8 +14,8 @@
 namespace {
 
 // The error dialog answers Exit program, a warning's Ignore.
-int AnswerWithoutDialog(ReportDialogId dialog, const ReportFields&) {
-  return dialog == WarningReportDialog ? 1 : 0;
+int AnswerWithoutDialog(vantor::ReportDialogId dialog, const vantor::ReportFields&) {
+  return dialog == vantor::WarningReportDialog ? 1 : 0;
 }
 
 void GoOn(int) {}

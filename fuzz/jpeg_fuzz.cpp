@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < uint32_t{entry.width} * entry.height; ++i) all |= entry.image[i];
     FuzzCheck(all <= 0xFFFFFFu && entry.bitsPerTexel == 32, "texels are 0x00RRGGBB, 32 bits");
   }
-  ReleaseTextureImage(&entry);
+  vantor::ReleaseTextureImage(&entry);
   FuzzCheck(EngineBytesInUse == before, "the image is all the loader keeps");
   ArchiveUnmount();
   return 0;

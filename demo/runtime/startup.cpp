@@ -55,7 +55,7 @@ void FindArchive(char* out, size_t outSize) {
 
 // The tables of the selected driver (or the first), freshly probed.
 void ProbeSelectedDriver() {
-  RenderSettings.SelectedDriver = static_cast<int8_t>(SelectedIndex(RenderSettings.SelectedDriver, DriverCount));
+  RenderSettings.SelectedDriver = static_cast<int8_t>(vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount));
   EnumerateDevices(DriverTable[RenderSettings.SelectedDriver].guidRef, false);
 }
 

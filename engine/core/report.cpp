@@ -51,9 +51,9 @@ int DefaultErrorHandler(int32_t code) {
     return code;
   }
   LeaveFullScreen();
-  ReportFields fields;
-  FillReportFields(ErrorReportDialog, &fields);
-  PresentReport(ErrorReportDialog, fields);
+  vantor::ReportFields fields;
+  vantor::FillReportFields(vantor::ErrorReportDialog, &fields);
+  PresentReport(vantor::ErrorReportDialog, fields);
   EndProcess(ExitStatusOf(code));
   return code;
 }
@@ -68,9 +68,9 @@ int DefaultWarningHandler(int32_t code) {
   // Full screen here is a desktop-sized window the dialog can sit over, so the
   // display stays up while the user decides: after Ignore the caller goes on
   // drawing with the device it had. Only Exit program gives the display up.
-  ReportFields fields;
-  FillReportFields(WarningReportDialog, &fields);
-  if (PresentReport(WarningReportDialog, fields) != 0) return code;
+  vantor::ReportFields fields;
+  vantor::FillReportFields(vantor::WarningReportDialog, &fields);
+  if (PresentReport(vantor::WarningReportDialog, fields) != 0) return code;
   LeaveFullScreen();
   EndProcess(ExitStatusOf(code));
   return code;

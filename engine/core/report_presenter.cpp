@@ -9,7 +9,9 @@
 #include "engine/core/memory.h"
 #include "engine/core/report.h"
 
-ProcessEnder EndProcess = [](int status) { std::exit(status); };
+vantor::ProcessEnder EndProcess = [](int status) { std::exit(status); };
+
+namespace vantor {
 
 namespace {
 
@@ -72,3 +74,5 @@ int ConsoleReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
   const bool canAnswer = isatty(STDIN_FILENO) && !OsIsHeadless();
   return WriteReport(dialog, fields, stderr, canAnswer ? stdin : nullptr);
 }
+
+}  // namespace vantor

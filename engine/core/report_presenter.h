@@ -20,6 +20,8 @@
 
 #include "platform/os/window.h"
 
+namespace vantor {
+
 // The report dialogs and their controls.
 enum ReportDialogId : int { ErrorReportDialog = 105, WarningReportDialog = 118 };
 enum ReportControlId : int {
@@ -55,11 +57,9 @@ int ReportDialogCommand(int control);
 // Shows `dialog` modally and answers its end result (0 Exit program, 1 Ignore
 // or Ignore all), having passed the button chosen to ReportDialogCommand.
 using ReportPresenter = int (*)(ReportDialogId dialog, const ReportFields& fields);
-extern ReportPresenter PresentReport;  // defined by engine/device: DialogReportPresenter
 
 // Gives the display up so a report can be seen; safe in any state.
 using DisplayLeaver = void (*)();
-extern DisplayLeaver LeaveFullScreen;  // defined by engine/device: RestoreDisplay
 
 // Writes the caption and the fields to standard error, one line each. The
 // error dialog answers Exit program. A warning asks on the terminal when
@@ -75,4 +75,10 @@ int WriteReport(ReportDialogId dialog, const ReportFields& fields, FILE* out, FI
 // Ends the process with `status` (std::exit by default). A replacement may
 // return; the handler that called it then returns its code.
 using ProcessEnder = void (*)(int status);
-extern ProcessEnder EndProcess;
+
+}  // namespace vantor
+
+// The seams themselves (see the top of this header).
+extern vantor::ReportPresenter PresentReport;  // defined by engine/device: DialogReportPresenter
+extern vantor::DisplayLeaver LeaveFullScreen;  // defined by engine/device: RestoreDisplay
+extern vantor::ProcessEnder EndProcess;        // std::exit

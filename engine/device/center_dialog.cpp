@@ -2,6 +2,8 @@
 
 #include "platform/ui/dialogs.h"
 
+namespace vantor {
+
 DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog) {
   // 64-bit, so that extreme rectangles cannot overflow the differences.
   const int64_t clientWidth = int64_t{client.right} - client.left;
@@ -12,10 +14,12 @@ DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog) {
           static_cast<int32_t>((clientHeight - dialogHeight) / 2)};
 }
 
+}  // namespace vantor
+
 void CenterDialog(HWND dialog, bool overDesktop) {
   RECT client{}, window{};
   GetClientRect(overDesktop ? GetDesktopWindow() : GetParent(dialog), &client);
   GetWindowRect(dialog, &window);
-  const DialogPosition at = CenterDialogPosition(client, window);
+  const vantor::DialogPosition at = vantor::CenterDialogPosition(client, window);
   SetWindowPos(dialog, HWND_NOTOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE);
 }

@@ -8,6 +8,8 @@
 #include "platform/os/win_types.h"
 #include "platform/os/window.h"
 
+namespace vantor {
+
 struct DialogPosition {
   int32_t x, y;
 };
@@ -17,6 +19,8 @@ struct DialogPosition {
 // heights, truncated toward zero (negative when the dialog is the larger).
 // The dialog's size is not changed.
 DialogPosition CenterDialogPosition(const RECT& client, const RECT& dialog);
+
+}  // namespace vantor
 
 // Places `dialog` in the middle of the desktop (overDesktop) or of its
 // parent window's client area, without changing its size.

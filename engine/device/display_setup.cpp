@@ -32,7 +32,7 @@ IDirectDrawSurface7* CreateZBuffer(DWORD width, DWORD height) {
                   DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY);
   desc.dwWidth = width;
   desc.dwHeight = height;
-  desc.ddpfPixelFormat = ZFormatTable[SelectedIndex(RenderSettings.SelectedZFormat, ZFormatCount)];
+  desc.ddpfPixelFormat = ZFormatTable[vantor::SelectedIndex(RenderSettings.SelectedZFormat, ZFormatCount)];
   IDirectDrawSurface7* zbuffer = nullptr;
   if (FAILED(EngineDirectDraw->CreateSurface(&desc, &zbuffer, nullptr))) {
     EngineError("Failed to create z-buffer",
@@ -70,11 +70,11 @@ void ShowDisplayInWindow() {
 }  // namespace
 
 int InitDisplay() {
-  EnumerateDevices(DriverTable[SelectedIndex(RenderSettings.SelectedDriver, DriverCount)].guidRef,
+  EnumerateDevices(DriverTable[vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount)].guidRef,
                    true);
   if (!EngineDirectDraw) return 0;  // reported; only a handler that returns gets here
 
-  const DDSURFACEDESC2& mode = ModeTable[SelectedIndex(RenderSettings.SelectedMode, ModeCount)];
+  const DDSURFACEDESC2& mode = ModeTable[vantor::SelectedIndex(RenderSettings.SelectedMode, ModeCount)];
   DisplayWidth = mode.dwWidth;
   DisplayHeight = mode.dwHeight;
   DisplayBpp = mode.ddpfPixelFormat.dwRGBBitCount;
@@ -122,7 +122,7 @@ int InitDisplay() {
 
 void CreateDisplayDevice() {
   const GUID& device =
-      DeviceTable[SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)].desc.deviceGUID;
+      DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)].desc.deviceGUID;
   if (FAILED(EngineDirect3D->CreateDevice(device, BackBuffer, &EngineDevice))) {
     EngineDevice = nullptr;
     EngineError("Can't create Direct3D device", nullptr, DirectXFailure);

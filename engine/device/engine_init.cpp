@@ -29,6 +29,6 @@ void InitEngineFiles() {
 
 int InitEngine() {
   InitEngineFiles();
-  EnumerateDrivers();
+  vantor::EnumerateDrivers();
   return 0;
 }

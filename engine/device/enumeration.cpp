@@ -99,6 +99,8 @@ void ReleaseAndForget(T*& object) {
 
 }  // namespace
 
+namespace vantor {
+
 int SelectedIndex(int8_t selection, int8_t count) {
   return selection >= 0 && selection < count ? selection : 0;
 }
@@ -109,6 +111,8 @@ void EnumerateDrivers() {
                              DDENUM_NONDISPLAYDEVICES);
   if (DriverCount == 0) EngineError("Can't initialize DirectDraw module!", nullptr, FeatureNotSupported);
 }
+
+}  // namespace vantor
 
 int EnumerateDevices(GUID* guidRef, bool keep) {
   DeviceCount = ModeCount = ZFormatCount = TextureFormatCount = 0;
@@ -137,7 +141,7 @@ int EnumerateDevices(GUID* guidRef, bool keep) {
     return EngineError("Can't enumerate 3D devices", nullptr, FeatureNotSupported);
 
   const GUID& device =
-      DeviceTable[SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)].desc.deviceGUID;
+      DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)].desc.deviceGUID;
   if (FAILED(EngineDirect3D->EnumZBufferFormats(device, ZFormatCallback, nullptr)) ||
       ZFormatCount == 0) {
     return EngineError("No z-buffer available in hardware",

@@ -51,11 +51,15 @@ extern int8_t TextureFormatCount;
 // them with those of the real device.
 extern D3DDEVICEDESC7 DeviceCaps;
 
+namespace vantor {
+
 // InitEngine's driver listing: fills DriverTable through DirectDrawEnumerateExA
 // (attached and detached secondary and non-display devices too). Drivers past
 // the table's capacity are not listed. With none at all:
 // "Can't initialize DirectDraw module!" (FeatureNotSupported).
 void EnumerateDrivers();
+
+}  // namespace vantor
 
 // Probes the driver named by `guidRef` (null: the primary display driver):
 // its hardware device, the z-buffer formats of device SelectedDevice, the
@@ -65,9 +69,13 @@ void EnumerateDrivers();
 // too. Needs MainWindow. Returns 0.
 int EnumerateDevices(GUID* guidRef, bool keep);
 
+namespace vantor {
+
 // An index into a table of `count` entries: `selection`, or 0 when it is out
 // of range (the driver selection starts as 8 until a dialog makes a choice).
 int SelectedIndex(int8_t selection, int8_t count);
+
+}  // namespace vantor
 
 // Points SelectedMode, SelectedZFormat and SelectedTextureFormat at the
 // entries that match the preferred ModeWidth x ModeHeight x ModeBpp, ZFormat

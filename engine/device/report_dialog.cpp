@@ -4,32 +4,34 @@
 #include "engine/device/display.h"
 
 // The report path's presenter and display leaver start as this side's own.
-ReportPresenter PresentReport = DialogReportPresenter;
-DisplayLeaver LeaveFullScreen = RestoreDisplay;
+vantor::ReportPresenter PresentReport = vantor::DialogReportPresenter;
+vantor::DisplayLeaver LeaveFullScreen = RestoreDisplay;
 
 INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    ReportFields now;
-    const ReportFields* fields = reinterpret_cast<const ReportFields*>(lParam);
+    vantor::ReportFields now;
+    const vantor::ReportFields* fields = reinterpret_cast<const vantor::ReportFields*>(lParam);
     if (fields == nullptr) {
-      FillReportFields(ErrorReportDialog, &now);
+      vantor::FillReportFields(vantor::ErrorReportDialog, &now);
       fields = &now;
     }
     CenterDialog(dialog, true);
-    SetDlgItemTextA(dialog, ReportDescriptionField, fields->description);
-    SetDlgItemTextA(dialog, ReportDebugField, fields->debugText);
-    SetDlgItemTextA(dialog, ReportDetailsField, fields->detailsText);
-    SetDlgItemTextA(dialog, ReportBytesUsedField, fields->bytesUsed);
+    SetDlgItemTextA(dialog, vantor::ReportDescriptionField, fields->description);
+    SetDlgItemTextA(dialog, vantor::ReportDebugField, fields->debugText);
+    SetDlgItemTextA(dialog, vantor::ReportDetailsField, fields->detailsText);
+    SetDlgItemTextA(dialog, vantor::ReportBytesUsedField, fields->bytesUsed);
     return TRUE;
   }
   if (message == WM_COMMAND && lParam != 0) {
-    const int result = ReportDialogCommand(LOWORD(wParam));
+    const int result = vantor::ReportDialogCommand(LOWORD(wParam));
     if (result < 0) return FALSE;
     EndDialog(dialog, result);
     return TRUE;
   }
   return FALSE;
 }
+
+namespace vantor {
 
 int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
   if (UiHasDisplay()) {
@@ -41,3 +43,5 @@ int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
   }
   return ConsoleReportPresenter(dialog, fields);
 }
+
+}  // namespace vantor

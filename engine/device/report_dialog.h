@@ -7,11 +7,15 @@
 #include "engine/core/report_presenter.h"
 #include "platform/ui/dialogs.h"
 
+namespace vantor {
+
 // Where a display exists, shows `dialog` with DialogBoxParamA and
 // ReportDialogProc (the error owned by MainWindow, the warning by no window)
 // and answers its result; elsewhere, and when the dialog cannot be made,
 // answers as ConsoleReportPresenter does.
 int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields);
+
+}  // namespace vantor
 
 // The procedure of both report dialogs. WM_INITDIALOG centres the dialog on
 // the desktop and fills fields 1011 to 1014 from the ReportFields its lParam

@@ -93,6 +93,8 @@ void BindPicture(TextureEntry* texture) {
 
 }  // namespace
 
+namespace vantor {
+
 void ApplyMinMagFilter(uint32_t stage) {
   IDirect3DDevice7* device = EngineDevice;
   switch (RenderSettings.FilterMethod) {
@@ -112,8 +114,10 @@ void ApplyMinMagFilter(uint32_t stage) {
   }
 }
 
+}  // namespace vantor
+
 void ApplyTextureFilter(uint32_t stage) {
-  ApplyMinMagFilter(stage);
+  vantor::ApplyMinMagFilter(stage);
   DWORD mipFilter = D3DTFP_NONE;
   if (RenderSettings.UseMipMaps) mipFilter = RenderSettings.BlendMipMaps ? D3DTFP_LINEAR : D3DTFP_POINT;
   EngineDevice->SetTextureStageState(stage, D3DTSS_MIPFILTER, mipFilter);

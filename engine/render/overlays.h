@@ -39,6 +39,10 @@ void DrawTextureQuadEx(float x, float y, float halfWidth, float halfHeight, Text
 // Texture filter states of `stage` from FilterMethod, UseMipMaps and BlendMipMaps.
 void ApplyTextureFilter(uint32_t stage);
 
+namespace vantor {
+
 // The min/mag part of ApplyTextureFilter alone, shared with the scene
 // renderer, which chooses the mip filter per texture layer.
 void ApplyMinMagFilter(uint32_t stage);
+
+}  // namespace vantor

@@ -228,7 +228,7 @@ void SetupTextureSlot(TextureSlot* slot, float time, bool blendedMipMapsAllowed)
     device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
   }
 
-  ApplyMinMagFilter(stage);
+  vantor::ApplyMinMagFilter(stage);
 
   if (!(mapping.flags & kTextureNoPixelBlending) && RenderSettings.UseMipMaps) {
     device->SetTextureStageState(stage, D3DTSS_MIPMAPLODBIAS, FloatBits(mapping.lodBias));

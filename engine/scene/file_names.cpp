@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace vantor {
+
 const char* BareFileName(const char* path) {
   const char* name = path;
   for (const char* p = path; *p; ++p) {
@@ -15,3 +17,5 @@ const char* FileExtension(const char* path) {
   const char* dot = strrchr(name, '.');
   return dot ? dot : name + strlen(name);
 }
+
+}  // namespace vantor

@@ -90,7 +90,7 @@ int ReadSurfaceList(ObjectLoad* load) {
   for (int32_t offset = 0; offset < chunk->size;) {
     char name[kSceneNameSize];
     int32_t advance = 0;
-    if (!ReadSurfaceName(data + offset, chunk->size - offset, name, &advance)) return IncorrectFile;
+    if (!vantor::ReadSurfaceName(data + offset, chunk->size - offset, name, &advance)) return IncorrectFile;
     if (load->surfaceCount == kObjectSurfaceCapacity) {
       SetReportDetailsText("More than %d surface names in one object", kObjectSurfaceCapacity);
       return StructuresOverflow;
@@ -107,7 +107,7 @@ int ReadSurfaceChunks(ObjectLoad* load) {
   for (int i = 0; i < load->chunkCount; ++i) {
     const ObjectChunk& chunk = load->chunks[i];
     if (memcmp(chunk.tag, "SURF", 4) != 0) continue;
-    if (int code = ReadSurfaceChunk(load->scene, load->data + chunk.offset, chunk.size, &load->reported)) return code;
+    if (int code = vantor::ReadSurfaceChunk(load->scene, load->data + chunk.offset, chunk.size, &load->reported)) return code;
   }
   return 0;
 }
@@ -318,7 +318,7 @@ ArchiveFile* OpenObjectFile(const char* path) {
   if (strlen(path) < sizeof found && ArchiveExists(path)) {
     strcpy(found, path);
   } else {
-    FindInSearchPath(ObjectSearchPath, BareFileName(path), found);
+    FindInSearchPath(ObjectSearchPath, vantor::BareFileName(path), found);
   }
   return found[0] != '\0' ? ArchiveOpen(found, "rb") : nullptr;
 }

@@ -64,7 +64,7 @@ void FreeObject(SceneObject* object) {
 
 void FreeScene(Scene* scene) {
   if (scene->textures != nullptr) {
-    for (int i = 0; i < scene->textureCount; ++i) ReleaseTextureImage(&scene->textures[i]);
+    for (int i = 0; i < scene->textureCount; ++i) vantor::ReleaseTextureImage(&scene->textures[i]);
   }
   EngineFree(scene->textures);
   scene->textures = nullptr;

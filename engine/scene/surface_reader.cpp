@@ -232,6 +232,8 @@ int ApplySubChunk(Scene* scene, Surface* s, Layer* layer, const char* tag, const
 
 }  // namespace
 
+namespace vantor {
+
 bool ReadSurfaceName(const uint8_t* data, int32_t left, char name[256], int32_t* advance) {
   const int32_t limit = left < 256 ? left : 256;
   int32_t length = 0;
@@ -266,3 +268,5 @@ int ReadSurfaceChunk(Scene* scene, const uint8_t* data, int32_t size, bool* repo
   }
   return 0;
 }
+
+}  // namespace vantor

@@ -9,6 +9,8 @@
 
 struct Scene;
 
+namespace vantor {
+
 // Reads the NUL-terminated name at `data` (at most `left` bytes, and at most
 // 255 characters) into name[256]; `advance` is the name's length plus its
 // NUL, rounded up to even. False when no NUL comes within 256 bytes.
@@ -23,3 +25,5 @@ bool ReadSurfaceName(const uint8_t* data, int32_t left, char name[256], int32_t*
 // here already (a full texture table, image loading, a layer in use without
 // its image); the answer is then the handler's result.
 int ReadSurfaceChunk(Scene* scene, const uint8_t* data, int32_t size, bool* reported);
+
+}  // namespace vantor

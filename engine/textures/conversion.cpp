@@ -101,6 +101,8 @@ void FilterBytes(const void* upper, uint32_t upperPitch, void* lower, uint32_t l
 
 }  // namespace
 
+namespace vantor {
+
 void FilterMipLevel565(const void* upper, uint32_t upperPitch, void* lower, uint32_t lowerPitch,
                        uint32_t width, uint32_t height) {
   Filter16<11, 6>(upper, upperPitch, lower, lowerPitch, width, height);
@@ -120,6 +122,8 @@ void FilterMipLevel32(const void* upper, uint32_t upperPitch, void* lower, uint3
                       uint32_t width, uint32_t height) {
   FilterBytes<4>(upper, upperPitch, lower, lowerPitch, width, height);
 }
+
+}  // namespace vantor
 
 void FillMipChain(IDirectDrawSurface7* surface) {
   // Walks down the chain; each pass makes one level from the one above. Each
@@ -151,13 +155,13 @@ void FillMipChain(IDirectDrawSurface7* surface) {
     const void* from = upperDesc.lpSurface;
     void* to = lowerDesc.lpSurface;
     if (format.dwGBitMask == 0x7E0) {
-      FilterMipLevel565(from, upperPitch, to, lowerPitch, width, height);
+      vantor::FilterMipLevel565(from, upperPitch, to, lowerPitch, width, height);
     } else if (format.dwGBitMask == 0x3E0) {
-      FilterMipLevel555(from, upperPitch, to, lowerPitch, width, height);
+      vantor::FilterMipLevel555(from, upperPitch, to, lowerPitch, width, height);
     } else if (format.dwGBitMask == 0xFF00 && format.dwRGBBitCount == 32) {
-      FilterMipLevel32(from, upperPitch, to, lowerPitch, width, height);
+      vantor::FilterMipLevel32(from, upperPitch, to, lowerPitch, width, height);
     } else if (format.dwGBitMask == 0xFF00 && format.dwRGBBitCount == 24) {
-      FilterMipLevel24(from, upperPitch, to, lowerPitch, width, height);
+      vantor::FilterMipLevel24(from, upperPitch, to, lowerPitch, width, height);
     }
     upper->Unlock(nullptr);
     lower->Unlock(nullptr);

@@ -26,6 +26,8 @@ constexpr uint32_t kConvertTo24 = 0x8000;      // three bytes per texel: blue, g
 // FeatureNotSupported and answers nullptr if the handler returns.
 void* ConvertPixels(void* destination, const uint32_t* source, uint32_t count, uint32_t flags);
 
+namespace vantor {
+
 // 2 x 2 box filters: lower texel (x, y) is the truncated average of upper
 // texels (2x, 2y), (2x + 1, 2y), (2x, 2y + 1), (2x + 1, 2y + 1), per channel.
 // The lower level is width x height texels; pitches are row distances in
@@ -38,6 +40,8 @@ void FilterMipLevel24(const void* upper, uint32_t upperPitch, void* lower, uint3
                       uint32_t width, uint32_t height);
 void FilterMipLevel32(const void* upper, uint32_t upperPitch, void* lower, uint32_t lowerPitch,
                       uint32_t width, uint32_t height);
+
+}  // namespace vantor
 
 // Fills every level below `surface` from the level above, down to the last
 // attached mip level; a surface without a lower level returns at once. The

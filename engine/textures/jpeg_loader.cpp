@@ -59,7 +59,7 @@ int DecodeImage(jpeg_decompress_struct* info, TextureEntry* entry) {
   const uint32_t height = info->output_height;
   auto* image = static_cast<uint32_t*>(EngineAlloc(width * height * 4));
   if (image == nullptr) return NotEnoughMemory;
-  ReleaseTextureImage(entry);
+  vantor::ReleaseTextureImage(entry);
   entry->image = image;
   entry->width = static_cast<uint16_t>(width);
   entry->height = static_cast<uint16_t>(height);

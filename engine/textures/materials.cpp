@@ -16,8 +16,8 @@ IDirectDrawSurface7* SlotSurface(const TextureSlot& slot) {
 }
 
 void SetAddressModes(IDirect3DDevice7* device, DWORD stage, const TextureSlot& slot) {
-  device->SetTextureStageState(stage, D3DTSS_ADDRESSU, WrapToAddressMode(slot.mapping.wrapU));
-  device->SetTextureStageState(stage, D3DTSS_ADDRESSV, WrapToAddressMode(slot.mapping.wrapV));
+  device->SetTextureStageState(stage, D3DTSS_ADDRESSU, vantor::WrapToAddressMode(slot.mapping.wrapU));
+  device->SetTextureStageState(stage, D3DTSS_ADDRESSV, vantor::WrapToAddressMode(slot.mapping.wrapV));
 }
 
 // Records everything of one surface between Begin and EndStateBlock.
@@ -60,7 +60,7 @@ void RecordSurfaceStates(IDirect3DDevice7* device, Surface* surface) {
   if (flags & kSurfaceReflectionTexture) {
     TextureSlot& slot = surface->reflectionTexture;
     const DWORD s = slot.mapping.stage = next;
-    device->SetTextureStageState(s, D3DTSS_COLOROP, ReflectionOperation(surface->reflection));
+    device->SetTextureStageState(s, D3DTSS_COLOROP, vantor::ReflectionOperation(surface->reflection));
     device->SetTextureStageState(s, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(s, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device->SetTexture(s, SlotSurface(slot));
@@ -78,6 +78,8 @@ void RecordSurfaceStates(IDirect3DDevice7* device, Surface* surface) {
 }
 
 }  // namespace
+
+namespace vantor {
 
 D3DMATERIAL7 SurfaceMaterial(const Surface* surface) {
   const float r = static_cast<float>((surface->color >> 16) & 0xFF) * kInv255;
@@ -115,13 +117,15 @@ DWORD ReflectionOperation(float reflection) {
   return TextureOps.OpAdd;
 }
 
+}  // namespace vantor
+
 int SetupMaterials(Scene* scene) {
   for (int i = 0; i < scene->surfaceCount; ++i) {
     IDirect3DDevice7* device = EngineDevice;
     Surface* surface = &scene->surfaces[i];
     if (FAILED(device->BeginStateBlock()))
       return EngineError("Can't setup materials!", nullptr, DirectXFailure);
-    D3DMATERIAL7 material = SurfaceMaterial(surface);
+    D3DMATERIAL7 material = vantor::SurfaceMaterial(surface);
     if (FAILED(device->SetMaterial(&material))) {
       DWORD discarded = 0;
       device->EndStateBlock(&discarded);

@@ -26,6 +26,8 @@ struct Surface;
 // (InternalFailure). Returns 0.
 int SetupMaterials(Scene* scene);
 
+namespace vantor {
+
 // The surface's Direct3D material: colour × diffuse, colour as ambient,
 // specular grey, colour × luminosity as emissive, 1 - transparency as alpha;
 // power = glossiness when specular is not 0.
@@ -37,3 +39,5 @@ DWORD WrapToAddressMode(uint8_t wrap);
 
 // Colour operation of a reflection texture by the surface's reflection value.
 DWORD ReflectionOperation(float reflection);
+
+}  // namespace vantor

@@ -2,7 +2,11 @@
 
 #include "engine/core/memory.h"
 
+namespace vantor {
+
 void ReleaseTextureImage(TextureEntry* entry) {
   EngineFree(entry->image);
   entry->image = nullptr;
 }
+
+}  // namespace vantor

@@ -24,7 +24,11 @@ struct TextureEntry {
   uint16_t bitsPerTexel;          // of the decoded image: 32
 };
 
+namespace vantor {
+
 // Gives the decoded image back (EngineFree) and sets it to none. The size
 // fields and the device texture are left as they are. Safe on an entry
 // without an image.
 void ReleaseTextureImage(TextureEntry* entry);
+
+}  // namespace vantor

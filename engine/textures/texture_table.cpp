@@ -49,7 +49,7 @@ int LoadTextureImage(const char* imageName, TextureEntry* entry) {
   char path[kTextureNameSize] = "";
   if (strlen(imageName) < sizeof path && ArchiveExists(imageName)) {
     strcpy(path, imageName);
-  } else if (!FindInSearchPath(TextureSearchPath, BareFileName(imageName), path)) {
+  } else if (!FindInSearchPath(TextureSearchPath, vantor::BareFileName(imageName), path)) {
     if (strcmp(imageName, "(none)") == 0) {
       SetReportDetailsText("Texture is used, but image map is not specified!");
     } else {
@@ -58,7 +58,7 @@ int LoadTextureImage(const char* imageName, TextureEntry* entry) {
     return Failed(EngineError(nullptr, nullptr, FileNotFound), FileNotFound);
   }
 
-  const char* extension = FileExtension(imageName);
+  const char* extension = vantor::FileExtension(imageName);
   for (int i = 0; i < ImageLoaders.count; ++i) {
     if (strcasecmp(ImageLoaders.slots[i].extension, extension) == 0) {
       ImageLoaders.slots[i].loader(path, entry);

@@ -57,6 +57,8 @@ void FillTopLevel(const TextureEntry* entry, const DDSURFACEDESC2& locked, uint3
 
 }  // namespace
 
+namespace vantor {
+
 uint32_t MipLevelCount(uint32_t width, uint32_t height) {
   const uint32_t smaller = std::min(width, height);
   if (smaller == 0) return 0;
@@ -64,9 +66,11 @@ uint32_t MipLevelCount(uint32_t width, uint32_t height) {
   return k > 2 ? static_cast<uint32_t>(k - 2) : 0;
 }
 
+}  // namespace vantor
+
 int UploadTextures(Scene* scene) {
   const DDPIXELFORMAT& format =
-      TextureFormatTable[SelectedIndex(RenderSettings.SelectedTextureFormat, TextureFormatCount)];
+      TextureFormatTable[vantor::SelectedIndex(RenderSettings.SelectedTextureFormat, TextureFormatCount)];
   for (int i = 0; i < scene->textureCount; ++i) {
     TextureEntry* entry = &scene->textures[i];
     if (!entry->image) continue;
@@ -83,7 +87,7 @@ int UploadTextures(Scene* scene) {
       return EngineError(nullptr, nullptr, DirectXFailure);
     }
 
-    const uint32_t levels = RenderSettings.UseMipMaps ? MipLevelCount(width, height) : 0;
+    const uint32_t levels = RenderSettings.UseMipMaps ? vantor::MipLevelCount(width, height) : 0;
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof desc;
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
@@ -124,5 +128,5 @@ int UploadTextures(Scene* scene) {
 }
 
 void ReleaseImages(Scene* scene) {
-  for (int i = 0; i < scene->textureCount; ++i) ReleaseTextureImage(&scene->textures[i]);
+  for (int i = 0; i < scene->textureCount; ++i) vantor::ReleaseTextureImage(&scene->textures[i]);
 }

@@ -22,10 +22,14 @@ struct TextureEntry;
 // a texture format of another layout. Returns 0.
 int UploadTextures(Scene* scene);
 
+namespace vantor {
+
 // Number of levels of the mip chain a texture of this size gets with
 // mip-mapping on: k - 2 for k the set bits of (smaller side - 1), or 0 (no
 // chain) when k is 2 or less. 256 x 256 gets 6 (down to 8), 8 x 8 gets 1.
 uint32_t MipLevelCount(uint32_t width, uint32_t height);
+
+}  // namespace vantor
 
 // Releases every entry's decoded image (EngineFree) and forgets it; the
 // device surfaces stay.

@@ -91,10 +91,10 @@ TEST(MemoryTest, FailureIsReportedAsNotEnoughMemory) {
 
 TEST(MemoryTest, DefaultHandlerEndsWithStatusThree) {
   static int status = -1;
-  const ProcessEnder savedEnd = EndProcess;
-  const ReportPresenter savedPresenter = PresentReport;
+  const vantor::ProcessEnder savedEnd = EndProcess;
+  const vantor::ReportPresenter savedPresenter = PresentReport;
   EndProcess = [](int s) { status = s; };
-  PresentReport = [](ReportDialogId, const ReportFields&) { return 0; };
+  PresentReport = [](vantor::ReportDialogId, const vantor::ReportFields&) { return 0; };
   {
     AllocationLimit limit;
     EXPECT_EQ(EngineAlloc(UINT32_MAX), nullptr);

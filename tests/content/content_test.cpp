@@ -55,7 +55,7 @@ TEST_F(ShowArchive, HoldsEveryRegisteredPictureWithPowerOfTwoSides) {
     if (strip) {
       EXPECT_GE(entry.height, 2 * entry.width);
     }
-    ReleaseTextureImage(&entry);
+    vantor::ReleaseTextureImage(&entry);
   }
 }
 

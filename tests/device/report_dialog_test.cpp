@@ -30,7 +30,7 @@ class ReportDialogTest : public ::testing::Test {
     MainWindow = nullptr;
     Report = {};
   }
-  HWND Open(ReportDialogId which, const ReportFields* fields) {
+  HWND Open(vantor::ReportDialogId which, const vantor::ReportFields* fields) {
     dialog_ = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(which), MainWindow, ReportDialogProc,
                                  reinterpret_cast<LPARAM>(fields));
     return dialog_;
@@ -41,14 +41,14 @@ class ReportDialogTest : public ::testing::Test {
 TEST_F(ReportDialogTest, FieldsShowTheReport) {
   Report.lastCode = NotEnoughMemory;
   SetReportDebugText("Loading object file '%s'", "objects\\ship.lwo");
-  ReportFields fields;
-  FillReportFields(ErrorReportDialog, &fields);
-  HWND dialog = Open(ErrorReportDialog, &fields);
+  vantor::ReportFields fields;
+  vantor::FillReportFields(vantor::ErrorReportDialog, &fields);
+  HWND dialog = Open(vantor::ErrorReportDialog, &fields);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(Text(dialog, ReportDescriptionField), "[3] Not enough memory");
-  EXPECT_EQ(Text(dialog, ReportDebugField), "Loading object file 'objects\\ship.lwo'");
-  EXPECT_EQ(Text(dialog, ReportDetailsField), "-");
-  EXPECT_EQ(Text(dialog, ReportBytesUsedField), fields.bytesUsed);
+  EXPECT_EQ(Text(dialog, vantor::ReportDescriptionField), "[3] Not enough memory");
+  EXPECT_EQ(Text(dialog, vantor::ReportDebugField), "Loading object file 'objects\\ship.lwo'");
+  EXPECT_EQ(Text(dialog, vantor::ReportDetailsField), "-");
+  EXPECT_EQ(Text(dialog, vantor::ReportBytesUsedField), fields.bytesUsed);
   char caption[64];
   GetWindowTextA(dialog, caption, sizeof caption);
   EXPECT_STREQ(caption, "Vantor II - ERROR");
@@ -56,14 +56,14 @@ TEST_F(ReportDialogTest, FieldsShowTheReport) {
 
 TEST_F(ReportDialogTest, WithoutFieldsItReadsTheReportState) {
   Report.lastCode = -8;
-  HWND dialog = Open(WarningReportDialog, nullptr);
-  EXPECT_EQ(Text(dialog, ReportDescriptionField), "[8] Internal error");
-  EXPECT_EQ(Text(dialog, ReportDebugField), "-");
-  EXPECT_EQ(Text(dialog, ReportDetailsField), "-");
+  HWND dialog = Open(vantor::WarningReportDialog, nullptr);
+  EXPECT_EQ(Text(dialog, vantor::ReportDescriptionField), "[8] Internal error");
+  EXPECT_EQ(Text(dialog, vantor::ReportDebugField), "-");
+  EXPECT_EQ(Text(dialog, vantor::ReportDetailsField), "-");
 }
 
 TEST_F(ReportDialogTest, DialogIsCentredOnTheDesktop) {
-  HWND dialog = Open(ErrorReportDialog, nullptr);
+  HWND dialog = Open(vantor::ErrorReportDialog, nullptr);
   RECT desktop{}, rect{};
   GetClientRect(GetDesktopWindow(), &desktop);
   GetWindowRect(dialog, &rect);
@@ -79,15 +79,15 @@ TEST_F(ReportDialogTest, ButtonsEndTheDialogAsTheReportPathSays) {
     bool mainWindowGone;
   };
   const Case cases[] = {
-      {ReportExitButton, 0, false, true},
-      {ReportIgnoreButton, 1, false, false},
-      {ReportIgnoreAllButton, 1, true, false},
+      {vantor::ReportExitButton, 0, false, true},
+      {vantor::ReportIgnoreButton, 1, false, false},
+      {vantor::ReportIgnoreAllButton, 1, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     TearDown();
     SetUp();
-    HWND dialog = Open(WarningReportDialog, nullptr);
+    HWND dialog = Open(vantor::WarningReportDialog, nullptr);
     ASSERT_TRUE(DialogClickControl(dialog, c.button));
     INT_PTR result = -1;
     ASSERT_TRUE(DialogHasEnded(dialog, &result));
@@ -98,9 +98,9 @@ TEST_F(ReportDialogTest, ButtonsEndTheDialogAsTheReportPathSays) {
 }
 
 TEST_F(ReportDialogTest, EverythingElseIsLeftUnhandled) {
-  HWND dialog = Open(ErrorReportDialog, nullptr);
+  HWND dialog = Open(vantor::ErrorReportDialog, nullptr);
   // A command with no control, an unknown control, the close box and Esc.
-  EXPECT_FALSE(ReportDialogProc(dialog, WM_COMMAND, MAKEWPARAM(ReportExitButton, BN_CLICKED), 0));
+  EXPECT_FALSE(ReportDialogProc(dialog, WM_COMMAND, MAKEWPARAM(vantor::ReportExitButton, BN_CLICKED), 0));
   EXPECT_FALSE(ReportDialogProc(dialog, WM_COMMAND, MAKEWPARAM(4242, BN_CLICKED),
                                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1011))));
   EXPECT_FALSE(ReportDialogProc(dialog, WM_CLOSE, 0, 0));
@@ -115,12 +115,12 @@ TEST_F(ReportDialogTest, EverythingElseIsLeftUnhandled) {
 }
 
 TEST_F(ReportDialogTest, HeadlessThePresenterAnswersAsTheConsoleDoes) {
-  ReportFields fields;
+  vantor::ReportFields fields;
   Report.lastCode = IncorrectFile;
-  FillReportFields(WarningReportDialog, &fields);
-  EXPECT_EQ(DialogReportPresenter(WarningReportDialog, fields), 1);  // Ignore
+  vantor::FillReportFields(vantor::WarningReportDialog, &fields);
+  EXPECT_EQ(vantor::DialogReportPresenter(vantor::WarningReportDialog, fields), 1);  // Ignore
   EXPECT_TRUE(OsIsWindow(MainWindow));
-  EXPECT_EQ(DialogReportPresenter(ErrorReportDialog, fields), 0);  // Exit program
+  EXPECT_EQ(vantor::DialogReportPresenter(vantor::ErrorReportDialog, fields), 0);  // Exit program
   EXPECT_FALSE(OsIsWindow(MainWindow));
 }
 

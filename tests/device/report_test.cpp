@@ -16,12 +16,12 @@ namespace {
 // Records what the handlers show and how they end the process; the presenter
 // answers with the button in `answer`.
 struct Shown {
-  ReportDialogId dialog;
-  ReportFields fields;
+  vantor::ReportDialogId dialog;
+  vantor::ReportFields fields;
 };
 std::vector<Shown> ShownReports;
 std::vector<int> EndStatuses;
-int Answer = ReportIgnoreButton;
+int Answer = vantor::ReportIgnoreButton;
 
 class ReportTest : public ::testing::Test {
  protected:
@@ -29,21 +29,21 @@ class ReportTest : public ::testing::Test {
     Report = {};
     ShownReports.clear();
     EndStatuses.clear();
-    Answer = ReportIgnoreButton;
-    PresentReport = [](ReportDialogId dialog, const ReportFields& fields) {
+    Answer = vantor::ReportIgnoreButton;
+    PresentReport = [](vantor::ReportDialogId dialog, const vantor::ReportFields& fields) {
       ShownReports.push_back({dialog, fields});
-      return ReportDialogCommand(Answer);
+      return vantor::ReportDialogCommand(Answer);
     };
     EndProcess = [](int status) { EndStatuses.push_back(status); };
   }
   void TearDown() override {
-    PresentReport = ConsoleReportPresenter;
+    PresentReport = vantor::ConsoleReportPresenter;
     EndProcess = savedEnd_;
     DisplayActive = false;
   }
 
  private:
-  ProcessEnder savedEnd_ = EndProcess;
+  vantor::ProcessEnder savedEnd_ = EndProcess;
 };
 
 TEST_F(ReportTest, DescriptionNamesTheCode) {
@@ -90,20 +90,20 @@ TEST_F(ReportTest, HandlersShowEndAndRestoreAsTheirCodeSays) {
   };
   const Case cases[] = {
       {"error 0", Error, NoError, 0, false, 0, -1, false, false},
-      {"error", Error, NotEnoughMemory, ReportExitButton, false, NotEnoughMemory, 3, true, true},
-      {"internal error", Error, InternalFailure, ReportExitButton, false, InternalFailure, 255, true,
+      {"error", Error, NotEnoughMemory, vantor::ReportExitButton, false, NotEnoughMemory, 3, true, true},
+      {"internal error", Error, InternalFailure, vantor::ReportExitButton, false, InternalFailure, 255, true,
        true},
-      {"error after ignore all", Error, IncorrectFile, ReportExitButton, true, IncorrectFile, 2, true,
+      {"error after ignore all", Error, IncorrectFile, vantor::ReportExitButton, true, IncorrectFile, 2, true,
        true},
       {"error user quit", Error, UserQuit, 0, false, UserQuit, 256, false, false},
       {"warning 0", Warning, NoError, 0, false, 0, -1, false, false},
       // An ignored warning leaves the display up: the caller goes on drawing with it.
-      {"warning ignored", Warning, InvalidStructure, ReportIgnoreButton, false, InvalidStructure, -1,
+      {"warning ignored", Warning, InvalidStructure, vantor::ReportIgnoreButton, false, InvalidStructure, -1,
        true, false},
-      {"warning ignore all", Warning, FileNotFound, ReportIgnoreAllButton, false, FileNotFound, -1,
+      {"warning ignore all", Warning, FileNotFound, vantor::ReportIgnoreAllButton, false, FileNotFound, -1,
        true, false},
-      {"warning exit", Warning, IncorrectFile, ReportExitButton, false, IncorrectFile, 2, true, true},
-      {"warning quiet after ignore all", Warning, IncorrectFile, ReportExitButton, true, 0, -1, false,
+      {"warning exit", Warning, IncorrectFile, vantor::ReportExitButton, false, IncorrectFile, 2, true, true},
+      {"warning quiet after ignore all", Warning, IncorrectFile, vantor::ReportExitButton, true, 0, -1, false,
        false},
       {"warning user quit", Warning, UserQuit, 0, false, UserQuit, 256, false, false},
   };
@@ -122,16 +122,16 @@ TEST_F(ReportTest, HandlersShowEndAndRestoreAsTheirCodeSays) {
     EXPECT_EQ(DisplayActive, !c.displayRestored);
     if (c.shown) {
       const Shown& shown = ShownReports[0];
-      EXPECT_EQ(shown.dialog, c.handler == Error ? ErrorReportDialog : WarningReportDialog);
+      EXPECT_EQ(shown.dialog, c.handler == Error ? vantor::ErrorReportDialog : vantor::WarningReportDialog);
       EXPECT_STREQ(shown.fields.caption,
                    c.handler == Error ? "Vantor II - ERROR" : "Vantor II - WARNING");
     }
-    EXPECT_EQ(Report.ignoreAll, c.ignoreAllBefore || c.answer == ReportIgnoreAllButton);
+    EXPECT_EQ(Report.ignoreAll, c.ignoreAllBefore || c.answer == vantor::ReportIgnoreAllButton);
   }
 }
 
 TEST_F(ReportTest, IgnoreAllSilencesLaterWarningsOnly) {
-  Answer = ReportIgnoreAllButton;
+  Answer = vantor::ReportIgnoreAllButton;
   EXPECT_EQ(EngineWarning("first", nullptr, IncorrectFile), IncorrectFile);
   DisplayActive = true;
   EXPECT_EQ(EngineWarning("second", nullptr, FileNotFound), 0);
@@ -183,39 +183,39 @@ TEST_F(ReportTest, LongTextsAreCutAt255Characters) {
 }
 
 TEST_F(ReportTest, DialogButtons) {
-  EXPECT_EQ(ReportDialogCommand(ReportExitButton), 0);
-  EXPECT_EQ(ReportDialogCommand(ReportIgnoreButton), 1);
+  EXPECT_EQ(vantor::ReportDialogCommand(vantor::ReportExitButton), 0);
+  EXPECT_EQ(vantor::ReportDialogCommand(vantor::ReportIgnoreButton), 1);
   EXPECT_FALSE(Report.ignoreAll);
-  EXPECT_EQ(ReportDialogCommand(ReportDescriptionField), -1);
+  EXPECT_EQ(vantor::ReportDialogCommand(vantor::ReportDescriptionField), -1);
   EXPECT_FALSE(Report.ignoreAll);
-  EXPECT_EQ(ReportDialogCommand(ReportIgnoreAllButton), 1);
+  EXPECT_EQ(vantor::ReportDialogCommand(vantor::ReportIgnoreAllButton), 1);
   EXPECT_TRUE(Report.ignoreAll);
 }
 
 // The console presenter: the dialog's fields in order, and a warning's answer.
 TEST_F(ReportTest, ConsoleReportWritesTheFieldsInDialogOrder) {
-  ReportFields fields = {"Vantor II - WARNING", "[2] Incorrect file", "debug", "-", "42"};
+  vantor::ReportFields fields = {"Vantor II - WARNING", "[2] Incorrect file", "debug", "-", "42"};
   struct Case {
-    ReportDialogId dialog;
+    vantor::ReportDialogId dialog;
     const char* answers;  // nullptr: nobody can answer
     int result;
     bool ignoreAll;
   };
   const Case cases[] = {
-      {ErrorReportDialog, nullptr, 0, false}, {ErrorReportDialog, "i\n", 0, false},
-      {WarningReportDialog, nullptr, 1, false}, {WarningReportDialog, "", 1, false},
-      {WarningReportDialog, "i\n", 1, false}, {WarningReportDialog, "a\n", 1, true},
-      {WarningReportDialog, "x\n", 0, false}, {WarningReportDialog, "what\nX\n", 0, false},
+      {vantor::ErrorReportDialog, nullptr, 0, false}, {vantor::ErrorReportDialog, "i\n", 0, false},
+      {vantor::WarningReportDialog, nullptr, 1, false}, {vantor::WarningReportDialog, "", 1, false},
+      {vantor::WarningReportDialog, "i\n", 1, false}, {vantor::WarningReportDialog, "a\n", 1, true},
+      {vantor::WarningReportDialog, "x\n", 0, false}, {vantor::WarningReportDialog, "what\nX\n", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers ? c.answers : "nobody");
     Report.ignoreAll = false;
-    fields.caption = c.dialog == ErrorReportDialog ? "Vantor II - ERROR" : "Vantor II - WARNING";
+    fields.caption = c.dialog == vantor::ErrorReportDialog ? "Vantor II - ERROR" : "Vantor II - WARNING";
     char written[512] = {};
     FILE* out = fmemopen(written, sizeof written - 1, "w");
     std::string answerText = c.answers ? c.answers : "";
     FILE* answers = c.answers ? fmemopen(answerText.data(), answerText.size() + 1, "r") : nullptr;
-    EXPECT_EQ(WriteReport(c.dialog, fields, out, answers), c.result);
+    EXPECT_EQ(vantor::WriteReport(c.dialog, fields, out, answers), c.result);
     fclose(out);
     if (answers) fclose(answers);
     EXPECT_EQ(Report.ignoreAll, c.ignoreAll);
@@ -228,8 +228,8 @@ TEST_F(ReportTest, ConsoleReportWritesTheFieldsInDialogOrder) {
 
 TEST_F(ReportTest, ConsolePresenterDoesNotWaitWhenHeadless) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const ReportFields fields = {"Vantor II - WARNING", "[1] File not found", "-", "-", "0"};
-  EXPECT_EQ(ConsoleReportPresenter(WarningReportDialog, fields), 1);
+  const vantor::ReportFields fields = {"Vantor II - WARNING", "[1] File not found", "-", "-", "0"};
+  EXPECT_EQ(vantor::ConsoleReportPresenter(vantor::WarningReportDialog, fields), 1);
   EXPECT_FALSE(Report.ignoreAll);
 }
 
@@ -243,7 +243,7 @@ TEST(ReportProcessTest, DefaultEndUsesTheErrorNumberAsExitStatus) {
 TEST(CenterDialogTest, HalvesTheDifferenceTowardZero) {
   struct Case {
     RECT client, dialog;
-    DialogPosition expected;
+    vantor::DialogPosition expected;
   };
   const Case cases[] = {
       {{0, 0, 640, 480}, {100, 100, 300, 250}, {220, 165}},
@@ -253,7 +253,7 @@ TEST(CenterDialogTest, HalvesTheDifferenceTowardZero) {
       {{0, 0, 100, 100}, {0, 0, 100, 100}, {0, 0}},
   };
   for (const Case& c : cases) {
-    const DialogPosition at = CenterDialogPosition(c.client, c.dialog);
+    const vantor::DialogPosition at = vantor::CenterDialogPosition(c.client, c.dialog);
     EXPECT_EQ(at.x, c.expected.x);
     EXPECT_EQ(at.y, c.expected.y);
   }

@@ -56,7 +56,7 @@ class SetupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RenderSettings = kDefaultRenderSettings;
-    if (DriverCount == 0) EnumerateDrivers();
+    if (DriverCount == 0) vantor::EnumerateDrivers();
     ASSERT_GT(DriverCount, 0);
     OnSetup = OnAdvanced = nullptr;
     SetDialogResponder([](HWND dialog, int number) {

@@ -19,7 +19,7 @@ class WindowedDisplayTest : public DisplayTest {
     window_ = OsCreateWindow("", 0, 0, 320, 240, OS_WINDOW_HIDDEN | OS_WINDOW_BORDERLESS);
     ASSERT_NE(window_, nullptr) << OsLastError();
     MainWindow = window_;
-    if (DriverCount == 0) EnumerateDrivers();
+    if (DriverCount == 0) vantor::EnumerateDrivers();
     RenderSettings.SelectedDriver = 0;
     EnumerateDevices(DriverTable[0].guidRef, false);
     ASSERT_TRUE(SelectPreferredEntries());

@@ -80,7 +80,7 @@ TEST_F(TextureTableTest, ImagesAreFoundInTheArchiveThenAlongTheTexturePath) {
     const std::string name = std::string("objects\\maps\\").append(LooseFiles::HostPath(c.file).substr(LooseFiles::HostPath(c.file).rfind('/') + 1));
     EXPECT_EQ(LoadTextureImage(name.c_str(), &entry), 0);
     EXPECT_EQ(entry.width, c.width);
-    ReleaseTextureImage(&entry);
+    vantor::ReleaseTextureImage(&entry);
   }
   EXPECT_EQ(reports_.count, 0);
 }
@@ -135,7 +135,7 @@ TEST_F(TextureTableTest, ColourJpegDecodesTopRowFirst) {
   EXPECT_PRED2(near, entry.image[0], 0x00FF00u);
   EXPECT_PRED2(near, entry.image[64 * 256 + 10], 0xFF0000u);
   EXPECT_PRED2(near, entry.image[127 * 256 + 250], 0x0000FFu);
-  ReleaseTextureImage(&entry);
+  vantor::ReleaseTextureImage(&entry);
 }
 
 TEST_F(TextureTableTest, GreyscaleJpegComesOutGreyInAllChannels) {
@@ -147,7 +147,7 @@ TEST_F(TextureTableTest, GreyscaleJpegComesOutGreyInAllChannels) {
   EXPECT_EQ(texel & 0xFF, (texel >> 8) & 0xFF);
   EXPECT_EQ(texel & 0xFF, (texel >> 16) & 0xFF);
   EXPECT_NEAR(static_cast<int>(texel & 0xFF), 128, 4);
-  ReleaseTextureImage(&entry);
+  vantor::ReleaseTextureImage(&entry);
 }
 
 TEST_F(TextureTableTest, UnopenableJpegIsFileNotFound) {
@@ -206,7 +206,7 @@ TEST_F(TextureTableTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
       EXPECT_EQ(reports_.code, NotEnoughMemory);
       EXPECT_NE(std::string(reports_.details).find("'large.jpg' is too large"), std::string::npos) << reports_.details;
     }
-    ReleaseTextureImage(&entry);
+    vantor::ReleaseTextureImage(&entry);
     EXPECT_EQ(EngineBytesInUse, before);
   }
 }
@@ -217,7 +217,7 @@ TEST_F(TextureTableTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
 TEST_F(TextureTableTest, DamagedJpegsAreGivenUpWhenTheProcessGoesOn) {
   static int ends;
   ends = 0;
-  const ProcessEnder saved = EndProcess;
+  const vantor::ProcessEnder saved = EndProcess;
   EndProcess = [](int status) { ends += status == 1 ? 1 : 100; };
   const std::vector<uint8_t> good = EncodeJpeg(16, 16, [](int x, int y) { return x * 0x100000u + y * 0x10u; });
   struct Case {
@@ -237,7 +237,7 @@ TEST_F(TextureTableTest, DamagedJpegsAreGivenUpWhenTheProcessGoesOn) {
     ends = 0;
     EXPECT_NE(LoadJpegImage("damaged.jpg", &entry), 0);
     EXPECT_EQ(ends, 1);
-    ReleaseTextureImage(&entry);
+    vantor::ReleaseTextureImage(&entry);
     EXPECT_EQ(EngineBytesInUse, before);
   }
   EndProcess = saved;

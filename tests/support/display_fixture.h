@@ -29,7 +29,7 @@ class DisplayTest : public ::testing::Test {
     window_ = OsCreateTestWindow(static_cast<int>(width), static_cast<int>(height));
     ASSERT_NE(window_, nullptr) << OsLastError();
     MainWindow = window_;
-    if (DriverCount == 0) EnumerateDrivers();
+    if (DriverCount == 0) vantor::EnumerateDrivers();
     RenderSettings.SelectedDriver = 0;
     EnumerateDevices(DriverTable[0].guidRef, false);
     ASSERT_TRUE(SelectPreferredEntries());

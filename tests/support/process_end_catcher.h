@@ -16,11 +16,11 @@ struct ProcessEnded {
 struct ProcessEndCatcher {
   static inline ProcessEndCatcher* active = nullptr;
   int dialogs = 0;
-  ReportDialogId dialog{};
-  ReportFields fields{};
+  vantor::ReportDialogId dialog{};
+  vantor::ReportFields fields{};
   int warningAnswer = 1;
-  ReportPresenter savedPresenter;
-  ProcessEnder savedEnder;
+  vantor::ReportPresenter savedPresenter;
+  vantor::ProcessEnder savedEnder;
 
   ProcessEndCatcher() : savedPresenter(PresentReport), savedEnder(EndProcess) {
     active = this;
@@ -36,11 +36,11 @@ struct ProcessEndCatcher {
   ProcessEndCatcher(const ProcessEndCatcher&) = delete;
   ProcessEndCatcher& operator=(const ProcessEndCatcher&) = delete;
 
-  static int Present(ReportDialogId dialog, const ReportFields& fields) {
+  static int Present(vantor::ReportDialogId dialog, const vantor::ReportFields& fields) {
     ++active->dialogs;
     active->dialog = dialog;
     active->fields = fields;
-    return dialog == WarningReportDialog ? active->warningAnswer : 0;
+    return dialog == vantor::WarningReportDialog ? active->warningAnswer : 0;
   }
   // The windows the ended process left go as they would with it.
   [[noreturn]] static void End(int status) {

@@ -95,17 +95,17 @@ std::vector<uint8_t> Texels16(std::initializer_list<uint16_t> values) {
 
 TEST(MipFilters, AverageOneBlockPerFormat) {
   const FilterCase cases[] = {
-      {"565 white", FilterMipLevel565, 2, Texels16({0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
+      {"565 white", vantor::FilterMipLevel565, 2, Texels16({0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}),
        Texels16({0xFFFF})},
-      {"555 white", FilterMipLevel555, 2, Texels16({0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF}),
+      {"555 white", vantor::FilterMipLevel555, 2, Texels16({0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF}),
        Texels16({0x7FFF})},
       // greens 63, 0, 0, 0: (252 >> 2) >> 2 = 15
-      {"565 one green", FilterMipLevel565, 2, Texels16({63 << 5, 0, 0, 0}), Texels16({15 << 5})},
+      {"565 one green", vantor::FilterMipLevel565, 2, Texels16({63 << 5, 0, 0, 0}), Texels16({15 << 5})},
       // reds 31, 31, 0, 0 widen to 248: average 124, packed 15
-      {"555 half red", FilterMipLevel555, 2, Texels16({0x7C00, 0x7C00, 0, 0}),
+      {"555 half red", vantor::FilterMipLevel555, 2, Texels16({0x7C00, 0x7C00, 0, 0}),
        Texels16({15 << 10})},
-      {"24-bit", FilterMipLevel24, 3, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}, {11, 21, 31}},
-      {"32-bit clears byte 3", FilterMipLevel32, 4,
+      {"24-bit", vantor::FilterMipLevel24, 3, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}, {11, 21, 31}},
+      {"32-bit clears byte 3", vantor::FilterMipLevel32, 4,
        {0, 0, 255, 9, 4, 0, 255, 9, 0, 0, 255, 9, 0, 0, 254, 9},
        {1, 0, 254, 0}},
   };
@@ -123,7 +123,7 @@ TEST(MipFilters, AddressesRowsByPitch) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) upper[y][x] = static_cast<uint16_t>(1 + (y / 2) * 2 + (x / 2));
   uint16_t lower[2][2] = {};
-  FilterMipLevel565(upper, sizeof upper[0], lower, sizeof lower[0], 2, 2);
+  vantor::FilterMipLevel565(upper, sizeof upper[0], lower, sizeof lower[0], 2, 2);
   EXPECT_EQ(lower[0][0], 1);
   EXPECT_EQ(lower[0][1], 2);
   EXPECT_EQ(lower[1][0], 3);

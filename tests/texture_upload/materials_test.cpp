@@ -49,7 +49,7 @@ TEST(SurfaceMaterial, FromColourAndShadingParameters) {
     surface.specular = c.specular;
     surface.transparency = c.transparency;
     surface.glossiness = c.glossiness;
-    const D3DMATERIAL7 m = SurfaceMaterial(&surface);
+    const D3DMATERIAL7 m = vantor::SurfaceMaterial(&surface);
     ExpectColor(m.diffuse, c.diffuseColor, "diffuse", c.name);
     ExpectColor(m.ambient, c.ambient, "ambient", c.name);
     ExpectColor(m.specular, c.specularColor, "specular", c.name);
@@ -59,20 +59,20 @@ TEST(SurfaceMaterial, FromColourAndShadingParameters) {
 }
 
 TEST(SurfaceMaterial, WrapValuesAndReflectionOperations) {
-  EXPECT_EQ(WrapToAddressMode(0), DWORD{D3DTADDRESS_BORDER});
-  EXPECT_EQ(WrapToAddressMode(1), DWORD{D3DTADDRESS_CLAMP});
-  EXPECT_EQ(WrapToAddressMode(2), DWORD{D3DTADDRESS_WRAP});
-  EXPECT_EQ(WrapToAddressMode(3), DWORD{D3DTADDRESS_MIRROR});
-  EXPECT_EQ(WrapToAddressMode(9), DWORD{D3DTADDRESS_WRAP});
+  EXPECT_EQ(vantor::WrapToAddressMode(0), DWORD{D3DTADDRESS_BORDER});
+  EXPECT_EQ(vantor::WrapToAddressMode(1), DWORD{D3DTADDRESS_CLAMP});
+  EXPECT_EQ(vantor::WrapToAddressMode(2), DWORD{D3DTADDRESS_WRAP});
+  EXPECT_EQ(vantor::WrapToAddressMode(3), DWORD{D3DTADDRESS_MIRROR});
+  EXPECT_EQ(vantor::WrapToAddressMode(9), DWORD{D3DTADDRESS_WRAP});
 
   TextureOps = {D3DTOP_ADD, D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_MODULATE4X};
   const std::pair<float, DWORD> cases[] = {
       {0.0f, D3DTOP_MODULATE},    {0.25f, D3DTOP_MODULATE},   {0.26f, D3DTOP_MODULATE2X},
       {0.5f, D3DTOP_MODULATE2X},  {0.75f, D3DTOP_MODULATE4X}, {0.76f, D3DTOP_ADD},
   };
-  for (auto [reflection, op] : cases) EXPECT_EQ(ReflectionOperation(reflection), op) << reflection;
+  for (auto [reflection, op] : cases) EXPECT_EQ(vantor::ReflectionOperation(reflection), op) << reflection;
   TextureOps.OpModulate4x = D3DTOP_ADD;  // hardware without MODULATE4X
-  EXPECT_EQ(ReflectionOperation(0.75f), DWORD{D3DTOP_ADD});
+  EXPECT_EQ(vantor::ReflectionOperation(0.75f), DWORD{D3DTOP_ADD});
 }
 
 class MaterialsTest : public DisplayTest {

@@ -25,7 +25,7 @@ TEST(MipLevelCount, FollowsTheSmallerSide) {
       {0, 0, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MipLevelCount(c.width, c.height), c.levels) << c.width << "x" << c.height;
+    EXPECT_EQ(vantor::MipLevelCount(c.width, c.height), c.levels) << c.width << "x" << c.height;
 }
 
 // Size checks happen before any device call: DeviceCaps alone decides.
