@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace sound {
+
 namespace {
 
 // The loop's lock for one scope.
@@ -184,3 +186,5 @@ std::string PulseLink::Reason() {
   LoopLock lock(loop_);
   return reason_;
 }
+
+}  // namespace sound

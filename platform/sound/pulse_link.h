@@ -16,6 +16,8 @@ struct pa_threaded_mainloop;
 struct pa_context;
 struct pa_stream;
 
+namespace sound {
+
 class PulseLink {
  public:
   // Writes `frames` interleaved 16-bit stereo frames to `out`; `written` is
@@ -62,3 +64,5 @@ class PulseLink {
   bool failed_ = false;   // guarded by the loop's lock
   std::string reason_;    // guarded by the loop's lock
 };
+
+}  // namespace sound

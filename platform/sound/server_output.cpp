@@ -10,6 +10,8 @@
 #include "platform/sound/pulse_link.h"
 #include "platform/sound/sound_state.h"
 
+namespace sound {
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -117,3 +119,5 @@ bool OpenServerOutput(uint32_t rate) {
   s.clockThread = std::thread(ServerLoop, std::move(link));
   return true;
 }
+
+}  // namespace sound
