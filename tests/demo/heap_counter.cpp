@@ -1,10 +1,13 @@
 // Counts the heap allocations this program's own code makes, for
 // import_recorders.h's `countAllocations`: the program's own operator new
 // and new[] (the replaceable allocation functions of the language), and,
-// outside AddressSanitizer builds (whose runtime owns the C heap functions),
-// its own malloc, calloc and realloc over glibc's. A call counts only when
-// it comes from this program's code (its return address lies in the
-// program's text), not from a shared library such as the GL driver.
+// outside AddressSanitizer builds (whose runtime owns the C heap functions
+// and operator delete), its own malloc, calloc and realloc over glibc's. A
+// call counts only when it comes from this program's code (its return
+// address lies in the program's text), not from a shared library such as
+// the GL driver.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <new>
 
@@ -50,15 +53,37 @@ void* realloc(void* block, size_t size) {
 }  // extern "C"
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// Under AddressSanitizer the block comes from the sanitizer's own operator
+// new (the next definition after this program's), so that its operator
+// delete, which stays in place, frees what it expects.
+using NewFunction = void* (*)(size_t);
+void* NextNew(const char* name, NewFunction* slot, size_t size) {
+  if (!*slot) *slot = reinterpret_cast<NewFunction>(dlsym(RTLD_NEXT, name));
+  return (*slot)(size);
+}
+NewFunction nextNew = nullptr;
+NewFunction nextNewArray = nullptr;
+
+}  // namespace
+
+void* operator new(size_t size) {
+  Count(__builtin_return_address(0));
+  return NextNew("_Znwm", &nextNew, size);
+}
+
+void* operator new[](size_t size) {
+  Count(__builtin_return_address(0));
+  return NextNew("_Znam", &nextNewArray, size);
+}
+#else
 namespace {
 
 // The block behind operator new, uncounted (the caller was counted).
 void* NewBlock(size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-  void* block = std::malloc(size ? size : 1);
-#else
   void* block = __libc_malloc(size ? size : 1);
-#endif
   if (!block) throw std::bad_alloc();
   return block;
 }
@@ -79,3 +104,4 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, size_t) noexcept { std::free(block); }
 void operator delete[](void* block, size_t) noexcept { std::free(block); }
+#endif
