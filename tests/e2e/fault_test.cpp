@@ -228,12 +228,14 @@ TEST_F(FaultTest, NoAudioOutputPlaysTheShowToItsEndOnTheClockDevice) {
 
 // No display: no X server (DISPLAY unset) or one that does not answer. The
 // window cannot be made: "Creating window failed!" on standard error (the
-// message box has nowhere to go), status 1.
+// message box has nowhere to go), status 1. Only the named displays' drivers
+// are tried, so no driver complains about a display nobody named (SDL's
+// Wayland probe says "XDG_RUNTIME_DIR is invalid" when it has no runtime folder).
 TEST_F(FaultTest, NoDisplayEndsWithAMessageOnStandardError) {
   folder.CopyBuiltArchive();
   const std::vector<std::vector<std::string>> cases = {
-      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
-      {"DISPLAY=:4093", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},  // no server on display 4093
+      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
+      {"DISPLAY=:4093", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},  // no server on display 4093
   };
   for (std::vector<std::string> environment : cases) {
     SCOPED_TRACE(environment[0]);
@@ -245,6 +247,7 @@ TEST_F(FaultTest, NoDisplayEndsWithAMessageOnStandardError) {
     const std::string printed = ReadFile(output);
     EXPECT_EQ(program.ExitStatus(), 1) << Ending(program) << "\n" << printed;
     EXPECT_TRUE(Contains(printed, "[Demo Exit Message]\nCreating window failed!")) << printed;
+    EXPECT_FALSE(Contains(printed, "XDG_RUNTIME_DIR")) << printed;
   }
 }
 
