@@ -11,7 +11,10 @@ namespace ui {
 
 namespace {
 
-std::vector<DialogRecord*> liveDialogs;
+// Never destroyed: a process that ends through exit() with a dialog still up
+// (an engine error while the wait window shows) keeps its records reachable,
+// and a window destroyed during exit still finds its dialog.
+std::vector<DialogRecord*>& liveDialogs = *new std::vector<DialogRecord*>;
 
 // The dialog window's own procedure hands every message to the dialog
 // procedure, so SendMessageA and DispatchMessageA reach it too.

@@ -38,7 +38,7 @@ int Count(const std::string& text, const std::string& part) {
 std::vector<int16_t> ReadRaw(const fs::path& path) {
   const std::string bytes = ReadFile(path);
   std::vector<int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
 }
 

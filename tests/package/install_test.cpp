@@ -142,7 +142,9 @@ TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
 
 TEST_F(DebianPackageTest, LintianReportsNothingButTheOverrides) {
   // Pedantic, with information tags; the overrides (packaging/lintian-overrides)
-  // say why each of theirs stays.
+  // say why each of theirs stays. Only a Release build carries the hardening
+  // flags a package is built with.
+  if (!RELEASE_BUILD) GTEST_SKIP() << "the package is made from a Release build";
   const ProgramRun lintian = RunProgram("lintian -I -E --pedantic " + ShellQuoted(deb_) + " 2>/dev/null");
   EXPECT_EQ(lintian.output, "");
   EXPECT_EQ(lintian.status, 0);
