@@ -14,7 +14,7 @@ namespace {
 // Never destroyed: a process that ends through exit() with a dialog still up
 // (an engine error while the wait window shows) keeps its records reachable,
 // and a window destroyed during exit still finds its dialog.
-std::vector<DialogRecord*>& liveDialogs = *new std::vector<DialogRecord*>;
+std::vector<DialogRecord*> liveDialogs;
 
 // The dialog window's own procedure hands every message to the dialog
 // procedure, so SendMessageA and DispatchMessageA reach it too.
