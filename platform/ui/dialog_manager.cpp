@@ -11,9 +11,6 @@ namespace ui {
 
 namespace {
 
-// Never destroyed: a process that ends through exit() with a dialog still up
-// (an engine error while the wait window shows) keeps its records reachable,
-// and a window destroyed during exit still finds its dialog.
 std::vector<DialogRecord*> liveDialogs;
 
 // The dialog window's own procedure hands every message to the dialog
