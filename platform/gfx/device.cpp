@@ -26,8 +26,9 @@ uint32_t RenderStateDirt(DWORD state) {
     case D3DRENDERSTATE_CULLMODE:
       return kDirtyRaster;
     case D3DRENDERSTATE_SRCBLEND:
-    case D3DRENDERSTATE_DESTBLEND:
     case D3DRENDERSTATE_ALPHABLENDENABLE:
+      return kDirtyBlend | kDirtyKey;  // the key's dithering follows the source factor
+    case D3DRENDERSTATE_DESTBLEND:
       return kDirtyBlend;
     case D3DRENDERSTATE_SHADEMODE:
     case D3DRENDERSTATE_ALPHATESTENABLE:

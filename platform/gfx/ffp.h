@@ -64,7 +64,8 @@ struct FfpKey {
   uint32_t specularEnable : 1;
   uint32_t alphaFunc : 4;  // D3DCMPFUNC of the alpha test, 0 = off
   uint32_t dither : 2;     // FfpDither: the steps the colour is dithered to
-  uint32_t pad : 6;
+  uint32_t ditherBlended : 1;  // dithered as the source term of SRCALPHA blending (colour x alpha)
+  uint32_t pad : 5;
   uint32_t pad2;
   FfpStageKey stage[kD3DMaxTextureStages];
 

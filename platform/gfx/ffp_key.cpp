@@ -74,6 +74,7 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
     if (func >= D3DCMP_NEVER && func < D3DCMP_ALWAYS) k.alphaFunc = func;
   }
   if (rs[D3DRENDERSTATE_DITHERENABLE]) k.dither = DitherFor(target);
+  k.ditherBlended = k.dither && rs[D3DRENDERSTATE_ALPHABLENDENABLE] && rs[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA;
   // The cascade ends at the first stage whose colour op is DISABLE.
   for (DWORD i = 0; i < kD3DMaxTextureStages; ++i) {
     const DWORD* ts = s.stageState[i];

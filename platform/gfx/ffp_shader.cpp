@@ -149,7 +149,9 @@ const char* CoordType(uint32_t size) {
   }
 }
 
-// The largest step value of each colour channel in a dithered target.
+// The largest step value of each colour channel in a dithered target, and
+// the 8-bit value a step n reads back as, floor(n x span): the step's bits
+// repeated below themselves (n << 3 | n >> 2 for five bits).
 const char* DitherSteps(uint32_t dither) {
   switch (dither) {
     case kDither565: return "vec3(31.0, 63.0, 31.0)";
@@ -157,25 +159,49 @@ const char* DitherSteps(uint32_t dither) {
     default: return "vec3(15.0)";
   }
 }
+const char* DitherSpans(uint32_t dither) {
+  switch (dither) {
+    case kDither565: return "vec3(8.25, 4.0625, 8.25)";
+    case kDither555: return "vec3(8.25)";
+    default: return "vec3(17.0)";
+  }
+}
 
 // 4 x 4 ordered (Bayer) dither of `current` to the target's steps: each
-// pixel of a 4 x 4 tile has its own threshold in 1/32 .. 31/32 of a step, and
-// the colour goes to the step below or above it by that threshold, so a
-// colour between two steps comes out as a fixed pattern of both whose mean is
-// that colour. The result is a whole step, which every way of storing it into
-// the target keeps as it is. Alpha is not dithered; blending then mixes the
-// dithered source with the target.
+// pixel of a 4 x 4 tile has its own threshold in 1/32 .. 31/32, and the
+// colour goes to the step below or above it as its place between the 8-bit
+// values of those two steps passes that threshold, so a flat colour comes out
+// as a fixed pattern of both steps whose mean, as read back, is that colour
+// (in the darkest steps too). The result is a whole step, which every way of
+// storing it into the target keeps as it is. Alpha is not dithered. With
+// SRCALPHA blending (`blended`) what lands in the target is colour x alpha:
+// that product is dithered, raised by a quarter step and divided by alpha
+// again, so that neither a store that rounds nor one that truncates
+// (llvmpipe's 5-6-5) moves it off its step; dithering the colour before the
+// product would lose the darkest steps to the store.
 // The Bayer index comes from the pixel's low bits, with d = x ^ y:
 // (d & 1) << 3 | (y & 1) << 2 | (d & 2) | (y & 2) >> 1 gives the rows
 // 0 8 2 10 / 12 4 14 6 / 3 11 1 9 / 15 7 13 5. Integer work rather than a
 // table, which costs a software rasteriser a gather per pixel.
-std::string DitherGlsl(uint32_t dither) {
+std::string DitherGlsl(uint32_t dither, bool blended) {
   std::string s = "  ivec2 ditherPixel = ivec2(gl_FragCoord.xy);\n";
   s += "  int ditherX = ditherPixel.x ^ ditherPixel.y, ditherY = ditherPixel.y;\n";
   s += "  int ditherIndex = ((ditherX & 1) << 3) | ((ditherY & 1) << 2) | (ditherX & 2) | ((ditherY & 2) >> 1);\n";
   s += "  float ditherThreshold = (float(ditherIndex) + 0.5) / 16.0;\n";
   s += std::string("  vec3 ditherSteps = ") + DitherSteps(dither) + ";\n";
-  s += "  current.rgb = floor(current.rgb * ditherSteps + ditherThreshold) / ditherSteps;\n";
+  s += std::string("  vec3 ditherSpan = ") + DitherSpans(dither) + ";\n";
+  const char* weight = blended ? "current.a" : "1.0";
+  s += std::string("  float ditherWeight = ") + weight + ";\n";
+  s += "  vec3 ditherValue = clamp(current.rgb * ditherWeight, 0.0, 1.0) * 255.0;\n";
+  s += "  vec3 ditherLow = floor(ditherValue / ditherSpan);\n";
+  s += "  ditherLow += step(floor((ditherLow + 1.0) * ditherSpan), ditherValue);\n";
+  s += "  vec3 ditherBase = floor(ditherLow * ditherSpan);\n";
+  s += "  vec3 ditherPlace = (ditherValue - ditherBase) / (floor((ditherLow + 1.0) * ditherSpan) - ditherBase);\n";
+  s += "  vec3 ditherStep = ditherLow + floor(ditherPlace + ditherThreshold);\n";
+  if (blended)
+    s += "  if (ditherWeight > 0.0) current.rgb = (ditherStep + 0.25) / (ditherSteps * ditherWeight);\n";
+  else
+    s += "  current.rgb = ditherStep / ditherSteps;\n";
   return s;
 }
 
@@ -327,7 +353,7 @@ std::string FfpFragmentShader(const FfpKey& k) {
       s += "  float f = " + FogFormula(k.fogMode, "vEyeDepth") + ";\n";
     s += "  current.rgb = mix(uFogColor.rgb, current.rgb, f);\n";
   }
-  if (k.dither) s += DitherGlsl(k.dither);
+  if (k.dither) s += DitherGlsl(k.dither, k.ditherBlended);
   s += "  oColor = current;\n}\n";
   return s;
 }
@@ -417,7 +443,7 @@ GLuint FfpProgramCache::Fill(FfpDither dither, GLint* colourLocation) {
   if (!f.program) {
     std::string fragment = "#version 330 core\nuniform vec4 uFill;\nout vec4 oColor;\nvoid main() {\n";
     fragment += "  vec4 current = uFill;\n";
-    if (dither) fragment += DitherGlsl(dither);
+    if (dither) fragment += DitherGlsl(dither, false);
     fragment += "  oColor = current;\n}\n";
     f.program = Link(kFillVertex, fragment, &error_);
     if (f.program) f.colour = gl.GetUniformLocation(f.program, "uFill");

@@ -4,7 +4,9 @@
 // as they are.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "tests/gfx/gfx_test_helpers.h"
 
@@ -41,6 +43,19 @@ DDPIXELFORMAT Format(DWORD bpp) {
   }
   return pf;
 }
+
+// How a flat area is laid over the black target: opaque, or blended with
+// the area's alpha.
+struct Layer {
+  const char* name;
+  float alpha;
+  DWORD srcBlend, destBlend;  // 0: blending off
+};
+const Layer kLayers[] = {{"opaque", 1.0f, 0, 0},
+                         {"alpha 1/2", 0.5f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                         {"alpha 1/4", 0.25f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                         {"alpha 3/4", 0.75f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                         {"added", 1.0f, D3DBLEND_ONE, D3DBLEND_ONE}};
 
 // A device drawing into a kWidth x kHeight area of the target the case names:
 // a display mode's back buffer, or a render texture set as the target of a
@@ -100,6 +115,10 @@ class DitherTarget {
     return ReadBack(target_);
   }
 
+  // A flat grey `level` (0..255) drawn over black as `layer` says: alpha
+  // from the material's diffuse alpha, blended as given. States are put back.
+  Frame DrawLayer(bool dither, int level, const Layer& layer);
+
   // `states` may set more states for this draw; they stay set.
   Frame DrawFlat(bool dither, const float rgb[3], void (*states)(IDirect3DDevice7*) = nullptr) {
     IDirect3DDevice7* dev = t_.device;
@@ -124,6 +143,33 @@ class DitherTarget {
   IDirectDrawSurface7* target_ = nullptr;
 };
 
+Frame DitherTarget::DrawLayer(bool dither, int level, const Layer& layer) {
+  IDirect3DDevice7* dev = t_.device;
+  dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
+  dev->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  if (layer.srcBlend) {
+    dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, layer.srcBlend);
+    dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, layer.destBlend);
+  }
+  const float v = level / 255.0f;
+  D3DMATERIAL7 m = EmissiveMaterial(v, v, v, layer.alpha);
+  dev->SetMaterial(&m);
+  Vertex112 q[4];
+  FullQuad(q);
+  dev->BeginScene();
+  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvf112, q, 4, 0), D3D_OK);
+  dev->EndScene();
+  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+  dev->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  return ReadBack(target_);
+}
+
 // Channel c (0 red, 1 green, 2 blue) of a pixel as read back, 0..255.
 int Channel(const Frame& f, int x, int y, int c) { return static_cast<int>((f.At(x, y) >> (16 - 8 * c)) & 0xFF); }
 
@@ -131,6 +177,10 @@ int Channel(const Frame& f, int x, int y, int c) { return static_cast<int>((f.At
 int Step(const Frame& f, int x, int y, int c) {
   return static_cast<int>(std::lround(Channel(f, x, y, c) * kSteps[c] / 255.0));
 }
+
+// The 8-bit value a step of channel c reads back as: its bits repeated
+// below themselves (n << 3 | n >> 2 for five bits).
+int ReadBackOf(int step, int c) { return c == 1 ? step << 2 | step >> 4 : step << 3 | step >> 2; }
 
 // One 5-6-5 step of channel c in 0..255 units.
 double StepSize(int c) { return 255.0 / kSteps[c]; }
@@ -197,8 +247,8 @@ TEST(GfxDither, GradientAtSixteenBitsIsAnOrderedPatternWhoseBlocksAverageTheTrue
 
 TEST(GfxDither, FlatColourBetweenTwoStepsBecomesTheBayerMixOfBoth) {
   // Each channel sits a quarter, a half or three quarters of the way from
-  // one 5-6-5 step to the next: that share of every 4 x 4 block shows the
-  // upper step, the same in every block.
+  // one 5-6-5 step to the next, as they read back: that share of every
+  // 4 x 4 block shows the upper step, the same in every block.
   const double fractions[] = {0.25, 0.5, 0.75};
   const int base[3] = {16, 40, 9};
   for (const TargetCase& target : kSixteenBit) {
@@ -208,7 +258,8 @@ TEST(GfxDither, FlatColourBetweenTwoStepsBecomesTheBayerMixOfBoth) {
     for (double frac : fractions) {
       SCOPED_TRACE(testing::Message() << "fraction " << frac);
       float rgb[3];
-      for (int c = 0; c < 3; ++c) rgb[c] = static_cast<float>((base[c] + frac) / kSteps[c]);
+      for (int c = 0; c < 3; ++c)
+        rgb[c] = static_cast<float>((ReadBackOf(base[c], c) * (1 - frac) + ReadBackOf(base[c] + 1, c) * frac) / 255);
       const Frame f = t.DrawFlat(true, rgb);
       ASSERT_FALSE(f.rgba.empty());
       for (int c = 0; c < 3; ++c) {
@@ -326,5 +377,42 @@ TEST(GfxDither, ClearOfASixteenBitTargetFollowsTheState) {
     const Frame flat = t.Clear(false, colour);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) ASSERT_EQ(flat.At(x, y), flat.At(0, 0)) << x << "," << y;
+  }
+}
+
+// A flat area at 16 bits, dithered, keeps the mean of its 32-bit colour at
+// every level, the darkest steps included, drawn opaque or blended over
+// black: the pattern mixes the two steps around the colour that lands in the
+// target, not around the colour before blending.
+TEST(GfxDither, FlatAreaKeepsItsThirtyTwoBitMeanAtEveryLevel) {
+  DitherTarget t32;
+  GFX_DEVICE_OR_SKIP(t32.Make({"32-bit render texture", false, 32}));
+  for (const TargetCase& target : kSixteenBit) {
+    SCOPED_TRACE(target.name);
+    DitherTarget t;
+    GFX_DEVICE_OR_SKIP(t.Make(target));
+    for (const Layer& layer : kLayers) {
+      SCOPED_TRACE(layer.name);
+      std::string darkest;
+      for (int level = 0; level < 256; ++level) {
+        // A translucent layer over black lands at most `alpha` x 255; the
+        // top step below that is out of its reach (a source above 1 would be
+        // needed to round up to it), so its last two steps are left out.
+        if (layer.alpha < 1 && (level + 1) * layer.alpha > 255 * layer.alpha - 2 * StepSize(0)) continue;
+        const Frame f = t.DrawLayer(true, level, layer), reference = t32.DrawLayer(false, level, layer);
+        ASSERT_FALSE(f.rgba.empty());
+        for (int c = 0; c < 3; ++c) {
+          double sum = 0;
+          for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) sum += Channel(f, x, y, c);
+          const double mean = sum / (kWidth * kHeight);
+          const int expected = Channel(reference, 0, 0, c);
+          EXPECT_NEAR(mean, expected, 1.0) << "level " << level << ", channel " << c;
+          if (level < 10 && c == 0) darkest += " " + std::to_string(expected) + ":" + std::to_string(mean).substr(0, 4);
+        }
+      }
+      std::printf("[ means    ] %s, %s, 32:16 bits of the darkest ten levels (red):%s\n", target.name, layer.name,
+                  darkest.c_str());
+    }
   }
 }
