@@ -46,6 +46,7 @@ constexpr DemoImports kRealImports = {
     .DrawTextureQuad = &::DrawTextureQuad,
     .DrawTextureQuadEx = &::DrawTextureQuadEx,
     .PresentFrame = &::PresentFrame,
+    .ClearFlipChain = &::ClearFlipChain,
 
     .BASS_Init = &::BASS_Init,
     .BASS_Start = &::BASS_Start,

@@ -74,6 +74,7 @@ struct DemoImports {
                             float alpha, float u, float v, uint32_t srcBlend, uint32_t destBlend, float red,
                             float green, float blue, uint32_t clampU, uint32_t clampV);
   void (*PresentFrame)();
+  void (*ClearFlipChain)();
 
   // ---- platform/sound: the sound library
   int (*BASS_Init)(int device, uint32_t freq, uint32_t flags, void* window);

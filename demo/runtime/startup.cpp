@@ -143,6 +143,9 @@ void DemoApp::StartUp() {
   const uint32_t fadeStart = timeGetTime();
   for (uint32_t elapsed; (elapsed = timeGetTime() - fadeStart) < kLoadingFadeMs;)
     DrawLoadingScreen(1.0f - static_cast<float>(elapsed) * 0.001f);
+  // The fade's last frames (not quite black) stay in the flip chain; a first
+  // event that draws nothing would show them in turn.
+  Imports.ClearFlipChain();
 
   fadeOutActive.store(0, std::memory_order_relaxed);
   whiteOutActive.store(0, std::memory_order_relaxed);

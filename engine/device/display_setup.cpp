@@ -197,3 +197,12 @@ void PresentFrame() {
   EngineDevice->EndScene();
   PrimarySurface->Flip(nullptr, RenderSettings.VSync ? 0 : DDFLIP_NOVSYNC);
 }
+
+void ClearFlipChain() {
+  // One clear and flip per buffer: each takes its turn as the back buffer,
+  // and the last flip puts the chain back in its order.
+  for (uint32_t i = 0; i <= RenderSettings.BackbuffersCnt; ++i) {
+    EngineDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    PrimarySurface->Flip(nullptr, DDFLIP_NOVSYNC);
+  }
+}

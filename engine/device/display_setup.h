@@ -64,3 +64,10 @@ int SelectRenderTarget(TextureEntry* entry);
 // Ends the scene and flips, waiting for the retrace when VSync is set.
 // Failures (a lost surface, a pending flip) are not detected.
 void PresentFrame();
+
+// Clears every buffer of the flip chain (the front buffer and the
+// BackbuffersCnt back buffers) to black, flipping through them without
+// waiting for the retrace; the chain ends in its order, so a frame that
+// draws nothing and flips shows black. Call between frames, with no device
+// scene open, after InitDisplay.
+void ClearFlipChain();

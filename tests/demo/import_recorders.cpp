@@ -205,6 +205,11 @@ void PresentFrame() {
   real.PresentFrame();
 }
 
+void ClearFlipChain() {
+  Record("ClearFlipChain");
+  real.ClearFlipChain();
+}
+
 // ---- sound
 
 int BASS_Init(int device, uint32_t freq, uint32_t flags, void* window) {
@@ -309,6 +314,7 @@ DemoImports Recorders() {
   imports.DrawColorQuad = &DrawColorQuad;
   imports.DrawTextureQuad = &DrawTextureQuad;
   imports.PresentFrame = &PresentFrame;
+  imports.ClearFlipChain = &ClearFlipChain;
   imports.BASS_Init = &BASS_Init;
   imports.BASS_MusicLoad = &BASS_MusicLoad;
   imports.BASS_ChannelSetSync = &BASS_ChannelSetSync;

@@ -75,11 +75,12 @@ TEST_F(StartUpTest, EverySubsystemComesUpInItsOrder) {
                   "buildTimeline"};
   // PrepareEvents on ShortTimeline's two scene-less events, the first one's
   // first frame drawn unseen (the second ends the timeline), then one second
-  // of fade at 40 ms a frame.
+  // of fade at 40 ms a frame, then the flip chain cleared to black.
   for (int i = 0; i < 2; ++i)
     for (const char* step : {"UploadTextures()", "ReleaseImages()", "SetupMaterials()"}) expected.push_back(step);
   expected.push_back("RenderScene(, 0)");
   for (int i = 0; i < 25; ++i) expected.push_back("PresentFrame");
+  expected.push_back("ClearFlipChain");
   Log calls;  // the loading frames' quads are the loading screen's own test
   for (const std::string& call : seams::calls)
     if (call.rfind("DrawTextureQuad", 0) != 0) calls.push_back(call);

@@ -310,8 +310,10 @@ TEST(Syncs, EffectCodesAreWhereTheReadmeSays) {
   for (const auto& [o, r, code] : it) codes.insert(code);
   for (const auto& [o, r, code] : mod) codes.insert(code);
   EXPECT_EQ(codes, (std::set<int>{1, 2, 3, 4, 5}));
-  // A flash opens every part of the show.
-  for (int part : {1, 8, 16, 19, 23, 26, 28, 38, 40, 44})
+  // A flash opens every part of the show after the tunnel, which comes in
+  // under the opening fade in.
+  EXPECT_FALSE(std::count(it.begin(), it.end(), std::make_tuple(1, 0, 2)));
+  for (int part : {8, 16, 19, 23, 26, 28, 38, 40, 44})
     EXPECT_TRUE(std::count(it.begin(), it.end(), std::make_tuple(part, 0, 2))) << "no flash at order " << part;
   EXPECT_TRUE(std::count(mod.begin(), mod.end(), std::make_tuple(44, 0, 2)));
 }

@@ -180,4 +180,32 @@ TEST_F(DeviceTest, RenderTextureTargetAndBack) {
   EXPECT_TRUE(NearColor(Pixel(256, 256), 0, 255, 0));
 }
 
+// The loading frames left in the flip chain must not come back: after the
+// chain is cleared, every flip without drawing shows black, on each buffer.
+TEST_F(DeviceTest, ClearedFlipChainShowsBlackOnEveryFlip) {
+  for (uint32_t bpp : {16u, 32u})
+    for (uint32_t backBuffers : {1u, 2u}) {
+      SCOPED_TRACE(testing::Message() << bpp << " bpp, " << backBuffers << " back buffers");
+      BringUp(320, 240, bpp, backBuffers);
+      EngineDevice->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE);
+      for (uint32_t i = 0; i <= backBuffers; ++i) {
+        const DWORD grey = 0x404040u * (i + 1);
+        EngineDevice->Clear(0, nullptr, D3DCLEAR_TARGET, grey, 1.0f, 0);
+        PresentFrame();
+      }
+      ReadBack(PrimarySurface);
+      ASSERT_FALSE(NearColor(Pixel(160, 120), 0, 0, 0, 8)) << "a grey frame on screen before the clear";
+      ClearFlipChain();
+      for (uint32_t i = 0; i <= backBuffers + 1; ++i) {
+        ReadBack(PrimarySurface);
+        for (uint32_t y = 0; y < readHeight_; y += 7)
+          for (uint32_t x = 0; x < readWidth_; x += 7)
+            ASSERT_TRUE(NearColor(Pixel(x, y), 0, 0, 0, 0)) << "flip " << i << " at " << x << "," << y;
+        EngineDevice->BeginScene();
+        PresentFrame();
+      }
+      TearDown();
+    }
+}
+
 }  // namespace

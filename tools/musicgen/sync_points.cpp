@@ -39,13 +39,14 @@ const std::vector<SyncRow>& devilsShowSyncs() {
   return rows;
 }
 
-// A flash opens every part; a part is left through a fade to white (0.96 s
-// before the change) or to black (2 s before), and the next part's first row
-// ends the fade and flashes, so the picture comes back through white.
+// A flash opens every part after the first; a part is left through a fade to
+// white (0.96 s before the change) or to black (2 s before), and the next
+// part's first row ends the fade and flashes, so the picture comes back
+// through white. The tunnel opens the show under the fade in from black: a
+// flash there would show as one flat grey frame.
 const std::vector<SyncCode>& kritqSyncCodes() {
   static const std::vector<SyncCode> codes = {
       {0, 0, 4},                                 // fade in with the first note
-      {1, 0, 2},                                 // tunnel
       {7, 107, 5},  {8, 0, 3},   {8, 0, 2},      // landscape
       {12, 0, 2},                                // landscape, second half
       {15, 85, 1},  {16, 0, 3},  {16, 0, 2},     // picture
