@@ -268,7 +268,9 @@ Band bandLevels(OpenmptProbe& p, double seconds) {
 
 // The credits follow the first module's last big hit: every channel (drums,
 // bass, chords, lead) plays in their first beat, and their first minute is as
-// loud as the first module's last and reaches nearly as high.
+// loud as the first module's parts as the show plays them (amplified 65 where
+// the credits have the library's 50), with a top end above 12 kHz within 6 dB
+// of theirs.
 TEST(SecondModule, CreditsStartFullAndMatchTheFirstModule) {
   OpenmptProbe first(contentFile("kri#tq.it"));
   OpenmptProbe second(contentFile("devils'.mod"));
@@ -281,13 +283,16 @@ TEST(SecondModule, CreditsStartFullAndMatchTheFirstModule) {
                second.cellValue(44, r, ch, OPENMPT_MODULE_COMMAND_INSTRUMENT) >= 1;
     EXPECT_TRUE(plays) << "channel " << ch << " has no note in the credits' first beat";
   }
-  openmpt_module_set_position_order_row(first.get(), 34, 0);
+  openmpt_module_set_position_order_row(first.get(), 1, 0);
   openmpt_module_set_position_order_row(second.get(), 44, 0);
-  const Band end = bandLevels(first, 60), credits = bandLevels(second, 60);
-  std::printf("last minute of kri#tq.it: RMS %.1f dBFS, above 12 kHz %.1f dB; credits: RMS %.1f dBFS, above 12 kHz %.1f dB\n",
-              end.rmsDb, end.highDb, credits.rmsDb, credits.highDb);
-  EXPECT_NEAR(credits.rmsDb, end.rmsDb, 1.5);
-  EXPECT_GT(credits.highDb, end.highDb - 12.0) << "the credits are dull next to the first module";
+  Band parts = bandLevels(first, 256);
+  parts.rmsDb += 20 * std::log10(65.0 / 50.0);
+  const Band credits = bandLevels(second, 60);
+  std::printf("kri#tq.it's parts as played: RMS %.1f dBFS, above 12 kHz %.1f dBFS; credits: RMS %.1f dBFS, above 12 kHz %.1f dBFS\n",
+              parts.rmsDb, parts.rmsDb + parts.highDb, credits.rmsDb, credits.rmsDb + credits.highDb);
+  EXPECT_NEAR(credits.rmsDb, parts.rmsDb, 1.5);
+  EXPECT_GT(credits.rmsDb + credits.highDb, parts.rmsDb + parts.highDb - 6.0)
+      << "the credits are dull next to the first module";
 }
 
 TEST(Syncs, EveryShowSyncFallsOnAHit) {

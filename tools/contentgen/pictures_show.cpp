@@ -432,8 +432,8 @@ void WriteShowPictures(ContentWriter& out, Fonts& f) {
                             {1870, 64, "Fennek", 0}}),
               90, true);
   out.Picture("psychodelic.jpg",
-              // The closing lines are whole on screen from 56 s into the credits
-              // until the fade to black at 62 s has nearly ended.
+              // The closing lines are whole on screen from 58 s into the credits
+              // until the fade to black from 64 s has ended, at 66 s.
               CreditsStrip(f, 2048,
                            {{200, 40, "ENGINE", 1},
                             {290, 64, "Vantor II", 0},
@@ -443,9 +443,9 @@ void WriteShowPictures(ContentWriter& out, Fonts& f) {
                             {710, 34, "draws and tracks for fun", 3},
                             {930, 40, "MADE WITH", 1},
                             {1010, 34, "our own tools, from scratch", 3},
-                            {1220, 46, "THANKS FOR WATCHING", 0},
-                            {1395, 120, "MIRELO", 2},
-                            {1460, 30, "see you in the next world", 3}}),
+                            {1380, 46, "THANKS FOR WATCHING", 0},
+                            {1520, 120, "MIRELO", 2},
+                            {1566, 30, "see you in the next world", 3}}),
               90, true);
   out.Picture("textures\\zorvenia_title.jpg", LoadingTitle(f), 90);
 }

@@ -1,5 +1,5 @@
 // "devils'.mod": a four-channel ProTracker song in A minor at 170 BPM that
-// turns to D minor for the credits.
+// turns to D minor (at 165 BPM) for the credits.
 //
 // One order is four bars (64 rows, 4 rows a beat, a 16th note a row).
 // Channels: 0 drums (left), 1 bass (right), 2 chords, arpeggios and stabs
@@ -32,6 +32,7 @@ constexpr int kBar = 16;
 constexpr int kEighth = 2;
 constexpr int kOrders = 57;
 constexpr int kCredits = 44;
+constexpr int kCreditsTempo = 165;
 
 const char* progressionOf(int order) {
   if (order <= 17) return "Am F Dm E";
@@ -57,14 +58,15 @@ const char* kReprise2 = "D6 . . A5 . . C6 . D6 . F6 . . E6 D6 . C6 . . A5 . . C6
 const char* kCoda = "A5 . . . D6 . . . . . . . F6 . E6 . D6 . . . C6 . . . A5 . . . C6 . . .";
 const char* kCodaEnd = "D6 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .";
 
-// Drum bars: K kick, S snare, P clap, H hat, O open hat, C crash; lower case softer.
+// Drum bars: K kick, S snare, P clap, H hat, O open hat, C crash, Z sizzle;
+// lower case softer.
 const char* kDnb = "K . H . S . H . h . K . S . H .";
 const char* kDnbBusy = "K . H h S . H h h . K h S . H O";
 const char* kFill = "K . S . s . S S . S s . S S S S";
 const char* kSparse = "K . . . h . . . . . h . . . h .";
 // The credits: a two-step break with open hats, its fill, and the bass under it.
-const char* kCreditsBeat = "K . H . S . H K h . K . S . H O";
-const char* kCreditsFill = "K . H . S . H K . S s . S S S S";
+const char* kCreditsBeat = "K Z O Z S Z O K Z O K Z S Z O O";
+const char* kCreditsFill = "K Z O Z S Z O K Z S s Z S S S S";
 const char* kCreditsBass = "R . R . O . R . . R . R O . R .";
 
 class Devils : SongWriter {
@@ -92,8 +94,12 @@ class Devils : SongWriter {
     a_.vibrato(Lead, 0, kOrders * kRows, 6, 3, '4', 0x51);
     for (const SyncRow& s : devilsShowSyncs()) accent(a_.row(s.order, s.row));
     // The show starts this module at the credits: speed and tempo again there.
+    // At 165 the eleven orders 44-54 last 64 s, so the fade to black from
+    // order 55 ends at 66 s with the show's fade of the music; order 55 then
+    // breaks off after 23 rows, and order 56 ends the show right after.
     a_.freeEffect(a_.row(kCredits, 0), {Bass, Lead, Chords, Drums}, 'F', 6);
-    a_.freeEffect(a_.row(kCredits, 0), {Bass, Lead, Chords, Drums}, 'F', 170);
+    a_.freeEffect(a_.row(kCredits, 0), {Bass, Lead, Chords, Drums}, 'F', kCreditsTempo);
+    a_.freeEffect(a_.row(55, 22), {Lead, Bass, Drums, Chords}, 'D', 0);
     for (const SyncCode& s : devilsSyncCodes())
       a_.freeEffect(a_.row(s.order, s.row), {Lead, Bass, Drums, Chords}, 'E', static_cast<uint8_t>(0x80 | s.code));
     return m_;
@@ -109,13 +115,14 @@ class Devils : SongWriter {
       Voice* voice;
     };
     const Entry entries[] = {
-        {Instrument::Kick, "kick", 0, 46, &kick_},      {Instrument::Snare, "snare", 0, 36, &snare_},
-        {Instrument::Clap, "clap", 0, 32, &clap_},      {Instrument::HatClosed, "hat", 0, 22, &hat_},
-        {Instrument::HatOpen, "open hat", 0, 20, &openHat_}, {Instrument::Crash, "crash", 0, 30, &crash_},
-        {Instrument::Bass, "bass", 24, 30, &bass_},     {Instrument::Pad, "pad", 0, 36, &pad_},
-        {Instrument::Lead, "lead", 0, 42, &lead_},      {Instrument::Pluck, "pluck", 0, 34, &pluck_},
-        {Instrument::Stab, "stab", 0, 40, &stab_},      {Instrument::Bell, "bell", 0, 38, &bell_},
-        {Instrument::BrightLead, "bright lead", 6, 32, &brightLead_},
+        {Instrument::Kick, "kick", 0, 62, &kick_},      {Instrument::Snare, "snare", 0, 49, &snare_},
+        {Instrument::Clap, "clap", 0, 43, &clap_},      {Instrument::HatClosed, "hat", 0, 64, &hat_},
+        {Instrument::HatOpen, "open hat", 0, 60, &openHat_}, {Instrument::Crash, "crash", 0, 56, &crash_},
+        {Instrument::Bass, "bass", 24, 40, &bass_},     {Instrument::Pad, "pad", 0, 49, &pad_},
+        {Instrument::Lead, "lead", 0, 57, &lead_},      {Instrument::Pluck, "pluck", 0, 46, &pluck_},
+        {Instrument::Stab, "stab", 0, 54, &stab_},      {Instrument::Bell, "bell", 0, 51, &bell_},
+        {Instrument::BrightLead, "bright lead", 6, 43, &brightLead_},
+        {Instrument::Sizzle, "sizzle", 0, 56, &sizzle_},
     };
     for (const Entry& e : entries) {
       modwriter::Sample s = modSample(e.instrument, e.name, e.shift);
@@ -136,9 +143,10 @@ class Devils : SongWriter {
         case 'h': v = &hat_; break;
         case 'o': v = &openHat_; break;
         case 'c': v = &crash_; break;
+        case 'z': v = &sizzle_; break;
         default: break;
       }
-      if (v) a_.hit(r + step, Drums, *v, *p >= 'a' ? 14 : -1);
+      if (v) a_.hit(r + step, Drums, *v, *p >= 'a' ? 20 : -1);
       ++step;
     }
   }
@@ -283,7 +291,7 @@ class Devils : SongWriter {
       bassline(o, kCreditsBass);
       padChords(o);
     }
-    for (int o = kCredits; o <= 54; o += 2) drumBar(row(o, 0), "C");
+    for (int o = kCredits; o <= 54; ++o) drumBar(row(o, 0), "C");
     const char* phrases[] = {kReprise, kReprise2};
     for (int o = kCredits; o <= 53; ++o) lead(o, phrases[o % 2], brightLead_);
     lead(54, kCoda, brightLead_);
@@ -308,7 +316,7 @@ class Devils : SongWriter {
     a_.effect(r + 44, Lead, 'D', 0);
   }
 
-  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_, brightLead_;
+  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_, brightLead_, sizzle_;
 };
 
 }  // namespace

@@ -94,6 +94,23 @@ Sound hat(double sr, double length) {
   return s;
 }
 
+// Noise through two high passes at 10 kHz: the air above the hats.
+Sound sizzle(double sr) {
+  Sound s;
+  s.frames.resize(framesFor(0.25, sr));
+  Noise noise(67);
+  Svf hp1, hp2;
+  const double cutoff = std::min(10000.0, 0.4 * sr);
+  for (size_t i = 0; i < s.frames.size(); ++i) {
+    double t = i / sr;
+    float high = hp1.run(noise.next(), cutoff, 0.7, sr).high;
+    s.frames[i] = hp2.run(high, cutoff, 0.7, sr).high * decay(t, 0.2);
+  }
+  fadeEdges(s.frames, 0, 200);
+  normalise(s.frames, 0.9f);
+  return s;
+}
+
 Sound crash(double sr) {
   Sound s;
   s.frames.resize(framesFor(2.0, sr));
@@ -358,6 +375,7 @@ Sound render(Instrument instrument, double sr, double fundamental) {
     case Instrument::Riser: return riser(sr);
     case Instrument::Impact: return impact(sr);
     case Instrument::BrightLead: return brightLead(sr, fundamental);
+    case Instrument::Sizzle: return sizzle(sr);
   }
   return {};
 }

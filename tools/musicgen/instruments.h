@@ -33,6 +33,7 @@ enum class Instrument {
   Riser,    // noise swept upwards, about 5.5 s
   Impact,   // deep boom with a noise tail for the final hit
   BrightLead,  // detuned saws and a pulse, open filter, looped: the credits' lead
+  Sizzle,      // bright hiss above 10 kHz, a quarter second: the credits' shaker
 };
 
 // Renders one instrument at `sampleRate`. Pitched instruments are recorded at
