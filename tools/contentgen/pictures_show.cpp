@@ -147,11 +147,17 @@ Image Source(Fonts& f) {
 }
 
 // The landscape's swaying title and its glowing twin.
+// The title's quad (half width 0.666) swings between x = -0.5 and 0.5, and
+// the hex column covers x from 0.684 to the right edge: the text keeps to
+// u 0.14 .. 0.62 of the picture, so that it stays on screen and clear of
+// the column at both ends of its swing.
 Mask TitleMask(Fonts& f, int w, int h) {
-  float xs = TexelAspect(w, h, 0.666f * 2 * 2, 0.085f * 2 * 1.5f);
+  float xs = TexelAspect(w, h, 0.666f * 2 * 2, 0.085f * 2 * 1.5f) * 0.85f;  // a little condensed
   Mask text(w, h);
+  const char* title = "DIGITAL WORLD";
   float size = 44;
-  f.bold.DrawCentred(text, "DIGITAL WORLD", w / 2, h / 2 + CapHeight(size) / 2, size, xs, 4);
+  size = std::min(size, size * 0.46f * w / f.bold.Measure(title, size, xs, 2));
+  f.bold.DrawCentred(text, title, 0.38f * w, h / 2 + CapHeight(size) / 2, size, xs, 2);
   return text;
 }
 

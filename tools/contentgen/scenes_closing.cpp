@@ -157,7 +157,7 @@ Mesh Island(uint32_t seed) {
   Mesh m;
   SurfaceDesc rock = Plain("Rock", 0xFFFFFF, 0.9f, 0.1f, 8);
   rock.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\stone.jpg", 1, {30, 1, 30}));
-  AddSphere(m, {0, 0, 0}, 20, 40, 20, m.Surface(rock));
+  AddSphere(m, {0, 0, 0}, 20, 72, 36, m.Surface(rock));
   for (Vec3& q : m.points) {
     Vec3 d = Normalized(q);
     float crag = Fbm(d.x * 2.2f + 10, d.z * 2.2f + d.y * 1.7f, seed, 4);
@@ -183,45 +183,95 @@ Mesh Island(uint32_t seed) {
   return m;
 }
 
-// Islands hidden in fog that lifts as the camera moves in.
+// A bird seen from afar: two thin wings in a shallow V, nose along +z.
+Mesh Bird() {
+  Mesh m;
+  SurfaceDesc dark = Plain("Bird", 0x2A3038, 0.6f, 0, 4);
+  dark.doubleSided = true;
+  int s = m.Surface(dark);
+  uint32_t nose = m.Point({0, 0, 1.2f}), tail = m.Point({0, 0.1f, -0.8f});
+  uint32_t left = m.Point({-3.2f, 0.9f, -0.6f}), right = m.Point({3.2f, 0.9f, -0.6f});
+  m.Tri(nose, left, tail, s);
+  m.Tri(nose, tail, right, s);
+  return m;
+}
+
+// Islands hidden in fog that lifts as the camera glides in among them: the
+// nearest shows from the first frame, birds cross a pale sky with a sun
+// breaking through, wisps of light circle the rocks.
 void HiddenWorldScene(ContentWriter& out) {
   const float last = Frames(13);
   std::string islandPaths[2] = {SaveObject(out, "island_a", Island(901)), SaveObject(out, "island_b", Island(902))};
   Mesh wisp;
-  AddSphere(wisp, {0, 0, 0}, 1.2f, 10, 6, wisp.Surface(Glow("Wisp", 0xFFE090)));
+  AddSphere(wisp, {0, 0, 0}, 0.7f, 10, 6, wisp.Surface(Glow("Wisp", 0xFFE890, false)));
+  AddSphere(wisp, {0, 0, 0}, 2.6f, 12, 8, wisp.Surface(Glow("WispHalo", 0xC07818)));
   std::string wispPath = SaveObject(out, "wisp", wisp);
+  Mesh sky = SkySphere("HiddenSky", "textures\\hidden_sky.jpg", 1200, 0x8898A8);
+  std::string birdPath = SaveObject(out, "bird", Bird());
 
   SceneDesc s;
   s.lastFrame = int(last);
-  for (int i = 0; i < 9; ++i) {
-    // Islands on both sides of the corridor the camera glides along (x near 0).
-    float side = i % 2 ? 1.0f : -1.0f;
-    Vec3 at{side * (45 + 50 * Hash01(i, 1, 911)), (Hash01(i, 2, 911) - 0.5f) * 50, -60 + i * 30.0f};
-    float size = 1.0f + 0.8f * Hash01(i, 3, 911);
-    int island = AddObject(s, Object(islandPaths[i % 2], Sampled(0, last, 8, [=](float f) {
-                                       return Pose{at + Vec3{0, 3 * std::sin(f / 40 + i), 0}, {i * 40.0f + f * 0.05f, 0, 0}, {size, size, size}};
+  SceneObjectDesc skyObject = Object(SaveObject(out, "hidden_sky", sky), Spin({0, 0, 0}, {0.03f, 0, 0}, 3000));
+  skyObject.unaffectedByFog = true;
+  AddObject(s, skyObject);
+  // The glide: a gentle S between the islands, from below the first of them
+  // up towards the great island, 0.9 units a frame.
+  auto glide = [](float f) {
+    float t = f / Frames(13);
+    return Vec3{-24 + 30 * t + 14 * std::sin(t * 5.5f), 4 + 26 * t, -150 + 280 * t};
+  };
+  for (int i = 0; i < 10; ++i) {
+    // Islands on both sides of the corridor, the first one near and in view.
+    float side = i % 2 ? -1.0f : 1.0f;
+    Vec3 at{side * (38 + 34 * Hash01(i, 1, 911)), (Hash01(i, 2, 911) - 0.6f) * 40, -100 + i * 30.0f};
+    if (i == 0) at = {34, -10, -100};
+    float size = 1.0f + 0.7f * Hash01(i, 3, 911);
+    int island = AddObject(s, Object(islandPaths[i % 2], Sampled(0, last, 14, [=](float f) {
+                                       return Pose{at + Vec3{0, 5 * std::sin(f / 30 + i), 0}, {i * 40.0f + f * 0.12f, 3 * std::sin(f / 45 + i), 0},
+                                                   {size, size, size}};
                                      })));
-    AddObject(s, Object(wispPath, Still({14, 12, 0}), island));
+    // A wisp circling each island's ruins, pulsing.
+    int ring = AddObject(s, Null("WispRing", Spin({0, 0, 0}, {i % 2 ? 2.4f : -2.0f, 0, 0}), island));
+    AddObject(s, Object(wispPath, Sampled(0, last, 40, [=](float f) {
+                          float k = 1 + 0.35f * std::sin(f / 3 + i);
+                          return Pose{{13, 11 + 2 * std::sin(f / 11 + i), 0}, {0, 0, 0}, {k, k, k}};
+                        }), ring));
   }
-  // The hidden world itself: a great island straight ahead, the last thing the fog gives up.
+  // The hidden world itself: a great island ahead, the last thing the fog gives up.
   AddObject(s, Object(islandPaths[0], Sampled(0, last, 8, [](float f) {
-                        return Pose{{0, -35 + 2 * std::sin(f / 50), 190}, {20 + f * 0.03f, 0, 0}, {3.2f, 3.2f, 3.2f}};
+                        return Pose{{0, -45 + 3 * std::sin(f / 50), 230}, {20 + f * 0.08f, 0, 0}, {3.2f, 3.2f, 3.2f}};
                       })));
-  int wispRig = AddObject(s, Null("Wisps", Spin({0, 10, 60}, {1.0f, 0, 0})));
+  int wispRig = AddObject(s, Null("Wisps", Spin({0, 30, 60}, {1.6f, 0, 0})));
   for (int i = 0; i < 6; ++i)
-    AddObject(s, Object(wispPath, Still({30 * std::sin(i * kPi / 3), 4.0f * float(i % 3), 30 * std::cos(i * kPi / 3)}), wispRig));
-  int aim = AddObject(s, Null("Aim", Sampled(0, last, 10, [](float f) { return Pose{{10 * std::sin(f / 80), 8 - f * 0.03f, 190}}; })));
-  s.camera = Sampled(0, last, 12, [](float f) { return Pose{{-10 + f * 0.05f, 8 + f * 0.08f, -125 + f * 0.5f}}; });
+    AddObject(s, Object(wispPath, Still({45 * std::sin(i * kPi / 3), 5.0f * float(i % 3), 45 * std::cos(i * kPi / 3)}), wispRig));
+  // Birds crossing the sky in a loose flock, wings beating.
+  for (int i = 0; i < 9; ++i) {
+    Vec3 from{-230 + 25 * Hash01(i, 1, 941), 60 + 25 * Hash01(i, 2, 941), 20 + 50 * Hash01(i, 3, 941)};
+    float speed = 1.4f + 0.3f * Hash01(i, 4, 941), beat = 0.55f + 0.1f * Hash01(i, 5, 941);
+    SceneObjectDesc bird = Object(birdPath, Sampled(0, last, 110, [=](float f) {
+      return Pose{from + Vec3{speed * f, 6 * std::sin(f / 25 + i), 0.3f * f}, {78, 0, 28 * std::sin(f * beat + i)},
+                  {2.5f, 2.5f, 2.5f}};
+    }));
+    bird.unaffectedByFog = true;  // dark against the pale sky
+    AddObject(s, bird);
+  }
+  int aim = AddObject(s, Null("Aim", Sampled(0, last, 14, [&](float f) {
+                                 // Ahead along the glide, turning at the end to the great island.
+                                 float w = Smoothstep(0.6f, 1.0f, f / last);
+                                 Vec3 ahead = glide(f + 60) + Vec3{0, -6, 0};
+                                 return Pose{ahead * (1 - w) + Vec3{0, -20, 230} * w};
+                               })));
+  s.camera = Sampled(0, last, 14, [&](float f) { return Pose{glide(f), {0, 0, -6 * std::cos(f / 60)}}; });
   s.cameraTarget = aim;
-  s.zoom = 2.6f;
+  s.zoom = 2.4f;
   s.lights.push_back(Distant("Sun", {40, 35, 0}, 0xFFE8C0, 1.0f));
   s.lights.push_back(Distant("Fill", {-140, -10, 0}, 0x80A0C0, 0.4f));
   s.ambientIntensity = 0.35f;
   // The fog lifts: from the first frame the nearest islands and the wisps
-  // show as shapes in the grey, the farther ones come out of it as it lifts.
+  // stand out of the grey, the farther ones come out of it as it lifts.
   s.fogType = 1;
-  s.fogMin = Envelope({{0, 15}, {220, 120}});
-  s.fogMax = Envelope({{0, 130}, {60, 190}, {230, 650}});
+  s.fogMin = Envelope({{0, 40}, {220, 150}});
+  s.fogMax = Envelope({{0, 200}, {80, 300}, {240, 750}});
   RgbBytes(s.fogColour, 0x8898A8);
   RgbBytes(s.backdrop, 0x8898A8);
   out.Scene("scenes\\hidden_world.lws", s);
@@ -251,6 +301,7 @@ void LastActionScene(ContentWriter& out) {
   AddSphere(planet, {0, 0, 0}, 150, 48, 24, planet.Surface(ground));
   SurfaceDesc rings = Plain("PlanetRings", 0xFFFFFF, 0.9f, 0, 8);
   rings.transparency = 0.3f;
+  rings.luminosity = 0.25f;
   rings.doubleSided = true;
   rings.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\rings.jpg", 1, {620, 1, 620}));
   AddAnnulus(planet, 170, 310, 96, planet.Surface(rings));
@@ -286,9 +337,22 @@ void LastActionScene(ContentWriter& out) {
                                  }));
   burst.dissolve = goesAtCut;
   AddObject(s, burst);
-  SceneObjectDesc world = Object(SaveObject(out, "ringed_planet", planet), Spin({0, -60, 0}, {0.15f, 0, 0}, 900));
+  // The planet's ring plane is tilted towards the calm take's camera, which
+  // sees it from some 70 degrees above: the ring (inner radius 170) clears
+  // the planet's disc all round, behind it at the top and below it at the
+  // bottom, instead of crossing it. The planet turns on its tilted axis.
+  int tilt = AddObject(s, Null("PlanetTilt", Still({0, -60, 0}, {0, -52, 0})));
+  SceneObjectDesc world = Object(SaveObject(out, "ringed_planet", planet), Spin({0, 0, 0}, {0.6f, 0, 0}, 600), tilt);
   world.dissolve = comesAtCut;
-  AddObject(s, world);
+  int worldNumber = AddObject(s, world);
+  // A small moon on a quick orbit crosses in front and behind.
+  Mesh moon;
+  AddSphere(moon, {0, 0, 0}, 22, 24, 12, moon.Surface(Plain("Moon", 0x8890A0, 1.0f, 0.1f, 8)));
+  int orbit = AddObject(s, Null("MoonOrbit", Spin({0, 0, 0}, {0.9f, 0, 0}, 400), tilt));
+  SceneObjectDesc moonObject = Object(SaveObject(out, "moon", moon), Still({400, 0, 0}), orbit);
+  moonObject.dissolve = comesAtCut;
+  AddObject(s, moonObject);
+  (void)worldNumber;
 
   // Two takes joined during the black: a shaking orbit, then a slow glide.
   Motion action = Sampled(0, cut - 5, 40, [](float f) {
@@ -298,9 +362,9 @@ void LastActionScene(ContentWriter& out) {
                  -r * std::cos(a)},
                 {0, 0, 10 * std::sin(f / 30)}};
   });
-  Motion calm = Sampled(cut + 5, last, 10, [](float f) {
-    float a = (-25 + (f - 330) * 0.04f) * kPi / 180;
-    return Pose{{560 * std::sin(a), 160 - (f - 330) * 0.08f, -560 * std::cos(a)}, {0, 0, -8}};
+  Motion calm = Sampled(cut + 5, last, 14, [](float f) {
+    float a = (-40 + (f - 330) * 0.12f) * kPi / 180, r = 640 - (f - 330) * 0.25f;
+    return Pose{{r * std::sin(a), 160 - (f - 330) * 0.12f, -r * std::cos(a)}, {0, 0, -8 + (f - 330) * 0.03f}};
   });
   s.camera = action;
   s.camera.keys.insert(s.camera.keys.end(), calm.keys.begin(), calm.keys.end());
@@ -308,7 +372,10 @@ void LastActionScene(ContentWriter& out) {
   s.zoom = 2.4f;
   s.lights.push_back(PointLight("CoreLight", Still({0, 0, 0}), 0xFFA060,
                                 Envelope({{0, 0.6f}, {200, 1.5f}, {262, 3.0f}, {cut - 1, 3.0f}, {cut, 0}}), centre));
-  s.lights.push_back(Distant("Sun", {70, 15, 0}, 0xFFF0E0, Envelope({{0, 0.2f}, {cut - 1, 0.2f}, {cut, 1.1f}}, true)));
+  // After the cut the sun stands high to the right, a little behind the
+  // planet: the camera sees the ring's lit face and a deep blue planet,
+  // half in shadow, dark enough under the white logo for it to read.
+  s.lights.push_back(Distant("Sun", {120, 40, 0}, 0xFFF0E0, Envelope({{0, 0.2f}, {cut - 1, 0.2f}, {cut, 1.2f}}, true)));
   s.lights.push_back(Distant("Fill", {-110, -20, 0}, 0x4060C0, 0.3f));
   s.ambientIntensity = 0.1f;
   out.Scene("scenes\\last_action.lws", s);

@@ -218,18 +218,53 @@ void FiveHundredScene(ContentWriter& out) {
   AddObject(s, Object(SaveObject(out, "shards500", shards), Spin({0, 0, 0}, {0.45f, 0, 0}, 800), centre));
   AddObject(s, Object(SaveObject(out, "halo500", ring), Spin({0, 0, 0}, {0, 0, 0.2f})));
   int lightRig = AddObject(s, Null("LightRig", Spin({0, 0, 0}, {1.2f, 0.4f, 0})));
-  s.lights.push_back(PointLight("Orange", Still({90, 20, 0}), 0xFF9040, 1.0f, lightRig));
-  s.lights.push_back(PointLight("Violet", Still({-90, -20, 0}), 0x9040FF, 1.0f, lightRig));
-  s.lights.push_back(PointLight("Cyan", Still({0, 60, -90}), 0x40E0FF, 0.8f, lightRig));
+  // One bar is 32 rows of the half-time groove, 37.5 frames. Every bar cuts
+  // to another shot, and one of the three coloured lights leads it.
+  const float bar = 4 * kBeatFrames;
+  const int bars = int(std::ceil(last / bar));
+  auto leads = [&](int light) {
+    std::vector<EnvelopeKey> keys;
+    for (int b = 0; b < bars; ++b) {
+      float level = b % 3 == light ? 1.6f : 0.25f;
+      keys.push_back({b * bar, level, true});
+      keys.push_back({(b + 1) * bar - 0.5f, level, true});
+    }
+    return Animated(keys);
+  };
+  s.lights.push_back(PointLight("Orange", Still({90, 20, 0}), 0xFF9040, leads(0), lightRig));
+  s.lights.push_back(PointLight("Violet", Still({-90, -20, 0}), 0x9040FF, leads(1), lightRig));
+  s.lights.push_back(PointLight("Cyan", Still({0, 60, -90}), 0x40E0FF, leads(2), lightRig));
   s.lights.push_back(Distant("Key", {20, 30, 0}, 0xFFFFFF, 0.4f));
   s.ambientIntensity = Envelope({{0, 0.05f}, {360, 0.25f}});
-  s.camera = Sampled(0, last, 20, [](float f) {
-    float a = (-30 + f * 0.22f) * kPi / 180;
-    float r = 230 - f * 0.15f;
-    return Pose{{r * std::sin(a), 70 * std::cos(f / 90), -r * std::cos(a)}};
-  });
+  // Four shots in turn, each moving through its bar, all in front of the
+  // digits as they turn: the wide orbit, low under the disc looking up, high
+  // over it looking down, close along the digits. A key half a frame before
+  // each bar's end and one on the bar make the cut; straight segments keep
+  // a shot from swinging towards the next.
+  auto shot = [&](int b, float u) {
+    const float f = (b + u) * bar;
+    const float offsets[4] = {0, 35, -20, -35};
+    float a = (-30 + f * 0.22f + offsets[b % 4]) * kPi / 180;
+    switch (b % 4) {
+      case 0: return Vec3{230 * std::sin(a), 60 - 20 * u, -230 * std::cos(a)};
+      case 1: return Vec3{150 * std::sin(a), -70 + 10 * u, -150 * std::cos(a)};
+      case 2: return Vec3{70 * std::sin(a), 210 - 30 * u, -70 * std::cos(a)};
+      default: return Vec3{(110 - 20 * u) * std::sin(a), 28, -(110 - 20 * u) * std::cos(a)};
+    }
+  };
+  const float zooms[4] = {2.0f, 2.4f, 2.2f, 3.0f};
+  std::vector<EnvelopeKey> zoomKeys;
+  for (int b = 0; b < bars; ++b)
+    for (float u : {0.0f, 0.5f, 1.0f}) {
+      MotionKey k;
+      k.frame = b * bar + u * (bar - 0.5f);
+      k.position = shot(b, u);
+      k.linear = true;
+      s.camera.keys.push_back(k);
+      if (u != 0.5f) zoomKeys.push_back({k.frame, zooms[b % 4] * (1 + 0.12f * u), true});
+    }
   s.cameraTarget = centre;
-  s.zoom = Envelope({{0, 2.0f}, {450, 3.0f}});
+  s.zoom = Animated(zoomKeys);
   out.Scene("scenes\\500.lws", s);
 }
 

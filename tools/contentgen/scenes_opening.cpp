@@ -28,20 +28,37 @@ Vec3 TunnelCentre(float z) { return {4 * std::sin(z / 90), 3 * std::sin(z / 130 
 void TunnelScene(ContentWriter& out) {
   const float length = 2600, speed = 2.1f;  // units per frame
   const float last = Frames(44);
+  // The tunnel changes its look once a phrase (6 s, 315 units of flight): a
+  // section of its own colour and light speed per order, darker than the
+  // banners added over it so that they read. The sections share their end
+  // rings, and the cylindrical layers are placed along z, so the walls run
+  // on without a seam.
+  struct Look {
+    uint32_t tint;
+    float lightSpeed;
+  };
+  const Look looks[] = {{0x6858A0, -0.03f}, {0x2050E0, -0.05f}, {0xE06020, -0.02f}, {0x20C070, -0.06f},
+                        {0xD01830, -0.04f}, {0xE0B020, -0.07f}, {0x60E0F0, -0.05f}, {0x6858A0, -0.03f}};
+  const float phrase = 315;
   Mesh tube;
-  SurfaceDesc wall = Plain("TunnelWall", 0xFFFFFF, 1.0f, 0.6f, 64);
-  TextureLayer panels = Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\tunnel_panels.jpg", 2, {1, 1, 24});
-  panels.widthWraps = 8;
-  TextureLayer lights = Layer(LayerKind::Luminosity, Projection::Cylindrical, "textures\\tunnel_lights.jpg", 2, {1, 1, 48});
-  lights.widthWraps = 4;
-  lights.velocity = {0, -0.03f, 0};  // light rings racing along the walls
-  wall.layers = {panels, lights};
-  AddTunnel(tube, -60, length, 260, 32,
-            [](float z, float u) {
-              float ribs = std::pow(std::fabs(std::sin(z * kPi / 24)), 12.0f);
-              return 10 + 0.7f * std::sin(u * 2 * kPi * 8) - 1.3f * ribs;
-            },
-            TunnelCentre, tube.Surface(wall));
+  for (int k = 0; k < 8; ++k) {
+    SurfaceDesc wall = Plain(k == 0 ? std::string("TunnelWall") : "TunnelWall" + std::to_string(k), looks[k].tint,
+                             0.55f, 0.6f, 64);
+    wall.keepColour = true;
+    TextureLayer panels = Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\tunnel_panels.jpg", 2, {1, 1, 24});
+    panels.widthWraps = 8;
+    TextureLayer lights = Layer(LayerKind::Luminosity, Projection::Cylindrical, "textures\\tunnel_lights.jpg", 2, {1, 1, 48});
+    lights.widthWraps = 4;
+    lights.velocity = {0, looks[k].lightSpeed, 0};  // light rings racing along the walls
+    wall.layers = {panels, lights};
+    const float z0 = k == 0 ? -60.0f : k * phrase, z1 = k == 7 ? length : (k + 1) * phrase;
+    AddTunnel(tube, z0, z1, int(std::round(260 * (z1 - z0) / (length + 60))), 32,
+              [](float z, float u) {
+                float ribs = std::pow(std::fabs(std::sin(z * kPi / 24)), 12.0f);
+                return 10 + 0.7f * std::sin(u * 2 * kPi * 8) - 1.3f * ribs;
+              },
+              TunnelCentre, tube.Surface(wall));
+  }
   // The light at the end of the tunnel.
   Mesh end;
   AddSphere(end, {0, 0, 0}, 14, 16, 8, end.Surface(Glow("TunnelEnd", 0xFFF0E0, false)));
@@ -89,12 +106,13 @@ void TunnelScene(ContentWriter& out) {
   out.Scene("scenes\\tunnel.lws", s);
 }
 
-// Highest ground within three kilometres of (x, z), sampled finer than the
-// mesh's cells: the flight passes over the peaks beside it, not below them.
+// Highest ground within four and a half kilometres of (x, z), sampled finer
+// than the mesh's cells: the flight passes over the peaks beside it, not
+// below them, and no flank beside the route rises into the top of the view.
 float Clearance(float x, float z) {
   float h = kWaterLevel;
-  for (float dx = -3000; dx <= 3000; dx += 250)
-    for (float dz = -3000; dz <= 3000; dz += 250) h = std::max(h, TerrainHeight(x + dx, z + dz));
+  for (float dx = -4500; dx <= 4500; dx += 250)
+    for (float dz = -4500; dz <= 4500; dz += 250) h = std::max(h, TerrainHeight(x + dx, z + dz));
   return h;
 }
 
@@ -134,7 +152,7 @@ void LandscapeScene(ContentWriter& out) {
   // The flight: control points over the valleys, from the south-west to the north-east.
   std::vector<Vec3> route = {{-13000, 0, -14000}, {-9000, 0, -9000}, {-3000, 0, -7500}, {1000, 0, -3000},
                              {-1500, 0, 2500},    {3000, 0, 6000},   {9000, 0, 5000},   {12500, 0, 10000}};
-  // The flight keeps 2000 units over the highest ground near the route, a
+  // The flight keeps 2600 units over the highest ground near the route, a
   // little ahead and behind, so it rises before a ridge instead of into it.
   auto ground_at = [&](float t) {
     Vec3 p = CurvePoint(route, t);
@@ -143,7 +161,7 @@ void LandscapeScene(ContentWriter& out) {
       Vec3 q = CurvePoint(route, t + dt);
       h = std::max(h, Clearance(q.x, q.z));
     }
-    p.y = h + 2000;
+    p.y = h + 2600;
     return p;
   };
   // The camera covers 88 % of the route; the aim runs ahead over the rest.

@@ -24,17 +24,22 @@ float GridDistance(float u, float v, float cells) {
 }
 
 // Dusk sky for a spherical layer: v 0 at the zenith, 0.5 at the horizon.
+// Night blue overhead through violet to a glowing orange band, streaks of
+// cloud lit pink from below all round the horizon, and the sun low at
+// u = 0.25 (towards -x); only the last few degrees take the haze colour, so
+// that distant fogged ground meets the sky without an edge.
 Image SkyDusk() {
   return Paint(512, 256, [](float u, float v) {
-    Rgb c = v < 0.5f ? Mix(Hex(0x0A1440), Mix(Hex(0x6A4A90), Hex(0xF0A070), Smoothstep(0.3f, 0.5f, v)),
-                           Smoothstep(0.0f, 0.5f, v))
-                     : Hex(0xC89078);
-    // Right at the horizon the sky takes the haze colour, so distant fogged
-    // ground meets it without an edge.
-    c = Mix(c, Hex(0xC89078), Smoothstep(0.4f, 0.5f, v));
-    float clouds = Fbm(u * 8, v * 10, 301, 5, 8);
-    float band = Smoothstep(0.2f, 0.48f, v) * (1 - Smoothstep(0.48f, 0.5f, v));
-    c = Mix(c, Hex(0xFFD0B0), Smoothstep(0.55f, 0.75f, clouds) * band * 0.6f);
+    Rgb c = Mix(Hex(0x0A1440), Hex(0x6A4A90), Smoothstep(0.0f, 0.32f, v));
+    c = Mix(c, Hex(0xE88A60), Smoothstep(0.28f, 0.46f, v));
+    float band = Smoothstep(0.18f, 0.3f, v) * (1 - Smoothstep(0.46f, 0.49f, v));
+    float streaks = Fbm(u * 12, v * 36, 301, 5, 12);
+    float lit = Smoothstep(0.5f, 0.7f, streaks) * band;
+    float shade = Smoothstep(0.45f, 0.6f, Fbm(u * 12 + 5, v * 36 + 0.04f, 302, 5, 12)) * band;
+    c = Mix(c, Hex(0x402850), shade * 0.55f);
+    c = Mix(c, Mix(Hex(0xFFB090), Hex(0xFFE0C0), Smoothstep(0.3f, 0.45f, v)), lit * 0.85f);
+    if (v >= 0.5f) c = Hex(0xC89078);
+    c = Mix(c, Hex(0xC89078), Smoothstep(0.465f, 0.5f, v));
     // The sun, low over the horizon at u = 0.25 (towards -x).
     float du = (u - 0.25f) * 4, dv = (v - 0.46f) * 2;
     float d = std::sqrt(du * du + dv * dv);
@@ -214,10 +219,28 @@ Image Stone() {
   });
 }
 
+// The hidden world's sky for a spherical layer: a pale blue-grey vault over
+// a horizon in the fog's own colour (0x8898A8), with drifting streaks of
+// cloud and a pale sun breaking through at u = 0.6.
+Image HiddenSky() {
+  return Paint(512, 256, [](float u, float v) {
+    Rgb c = Mix(Hex(0x4A6890), Hex(0x8898A8), Smoothstep(0.05f, 0.48f, v));
+    float streaks = Fbm(u * 8, v * 24, 451, 5, 8);
+    float band = Smoothstep(0.1f, 0.3f, v) * (1 - Smoothstep(0.4f, 0.48f, v));
+    c = Mix(c, Hex(0xE8ECF0), Smoothstep(0.5f, 0.75f, streaks) * band * 0.8f);
+    c = Mix(c, Hex(0x5A6878), Smoothstep(0.6f, 0.8f, Fbm(u * 6 + 3, v * 12, 452, 4, 6)) * band * 0.5f);
+    float du = (u - 0.6f) * 4, dv = (v - 0.3f) * 2;
+    float d = std::sqrt(du * du + dv * dv);
+    c = c + Hex(0xFFF0D0) * (std::exp(-d * 30) * 1.2f + std::exp(-d * 5) * 0.25f);
+    return v > 0.5f ? Hex(0x8898A8) : Mix(c, Hex(0x8898A8), Smoothstep(0.44f, 0.5f, v));
+  });
+}
+
+// A deep blue-violet gas giant with pale bands and a red storm.
 Image Planet() {
   return Paint(512, 256, [](float u, float v) {
     float band = std::sin(v * 40 + Fbm(u * 8, v * 8, 391, 4, 8) * 4);
-    Rgb c = Mix(Hex(0xC07040), Hex(0xF0D0A0), 0.5f + 0.5f * band);
+    Rgb c = Mix(Hex(0x203070), Hex(0x7090C0), 0.5f + 0.5f * band);
     float storm = std::hypot((u - 0.3f) * 2, v - 0.6f);
     return Mix(c, Hex(0xA03020), Smoothstep(0.06f, 0.03f, storm));
   });
@@ -261,6 +284,7 @@ void WriteSceneTextures(ContentWriter& out, Fonts& f) {
   out.Picture("textures\\scales.jpg", Scales());
   out.Picture("textures\\neon_stripes.jpg", NeonStripes());
   out.Picture("textures\\stone.jpg", Stone());
+  out.Picture("textures\\hidden_sky.jpg", HiddenSky());
   out.Picture("textures\\planet.jpg", Planet());
   out.Picture("textures\\rings.jpg", Rings());
   out.Picture("textures\\energy.jpg", Energy());
