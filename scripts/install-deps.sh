@@ -23,6 +23,8 @@ RUN=(
   # engine and platform libraries
   libsdl2-dev libx11-dev libopenmpt-dev libpulse-dev libasound2-dev libjpeg-dev libpng-dev libfreetype-dev
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  # OpenGL ES 3.0 contexts through EGL (the offscreen driver, ZORVENIA_GL=es3)
+  libgles2
   # content: the font the pictures' text is rendered from
   fonts-dejavu-core
 )

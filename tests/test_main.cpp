@@ -1,4 +1,4 @@
-// Entry of every test program: headless defaults for SDL and the folders of
+// Entry of every test program: headless defaults for SDL and Mesa, the folders of
 // this build (tests that need the built content or the tools find them through
 // ZORVENIA_BUILD_DIR and ZORVENIA_SOURCE_DIR), then GoogleTest. Values already
 // in the environment win, except the settings folder: every test program gets
@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);  // Mesa's ES contexts strict 3.0, as devices give
   setenv("ZORVENIA_SOURCE_DIR", ZORVENIA_SOURCE_DIR, 0);
   setenv("ZORVENIA_BUILD_DIR", ZORVENIA_BUILD_DIR, 0);
 

@@ -76,6 +76,11 @@ const char* GfxRendererName() {
   return ctx ? ctx->renderer.c_str() : "";
 }
 
+const char* GfxGlVersion() {
+  const GlContextInfo* ctx = GfxContext();
+  return ctx ? ctx->version.c_str() : "";
+}
+
 HRESULT DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback, LPVOID context, DWORD) {
   if (!callback) return DDERR_INVALIDPARAMS;
   const GlContextInfo* ctx = GfxContext();

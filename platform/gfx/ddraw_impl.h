@@ -45,6 +45,7 @@ class Surface final : public IDirectDrawSurface7 {
   PixelFormatId format = PixelFormatId::None;  // colour surfaces
   DWORD zDepth = 0;                            // z-buffers
   GLuint texture = 0;       // colour: the GL texture (shared along a mip chain)
+  GLenum storage = 0;       // colour, on the root: the texture's internal format
   GLint level = 0;          // colour: the mip level this surface is
   GLint levelCount = 1;     // on the root: levels in the chain
   GLuint renderbuffer = 0;  // z-buffer
@@ -60,11 +61,17 @@ class Surface final : public IDirectDrawSurface7 {
 
   // The GL texture holding this surface's pixels (a lower mip level shares its root's).
   GLuint GlTexture() const { return level > 0 ? root->texture : texture; }
+  GLenum GlStorage() const { return level > 0 ? root->storage : storage; }
   DWORD Pitch() const { return width * (format == PixelFormatId::None ? 0 : BytesPerPixel(format)); }
   // Makes the GL storage; false when GL refused (no GL object is left then).
   bool CreateStorage();
   void DestroyStorage();
 };
+
+// Reads level `level` (width x height) of a colour texture as RGBA bytes,
+// top row first, through a framebuffer object and glReadPixels (OpenGL ES
+// 3.0 has no glGetTexImage). False when GL cannot attach it.
+bool ReadTextureRgba8(GLuint texture, GLint level, DWORD width, DWORD height, BYTE* out);
 
 // The DirectDraw object; also its IDirect3D7 interface (one reference count).
 class DirectDraw final : public IDirectDraw7, public IDirect3D7 {

@@ -400,6 +400,10 @@ void Device::ApplyStageState(DWORD stage, DWORD ts, DWORD value) {
     dirtySamplers_ |= 1u << stage;
   else
     dirty_ |= kDirtyKey;
+  // The shaders apply LOD bias and (on ES) border addressing themselves:
+  // their switches are in the key, their values in the Shading block.
+  if (ts == D3DTSS_ADDRESSU || ts == D3DTSS_ADDRESSV || ts == D3DTSS_MIPMAPLODBIAS) dirty_ |= kDirtyKey;
+  if (ts == D3DTSS_BORDERCOLOR || ts == D3DTSS_MIPMAPLODBIAS) dirty_ |= kDirtyShading;
 }
 
 void Device::ApplyTexture(DWORD stage, Surface* texture) {

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/d3d.h"
 #include "platform/gfx/device_state.h"
+#include "platform/gfx/es_indices.h"
 #include "platform/gfx/ffp.h"
 
 namespace gfx {
@@ -129,6 +130,7 @@ class Device final : public IDirect3DDevice7 {
   GLuint ubo_[3] = {};
   GLuint sampler_[kD3DMaxTextureStages] = {};
   std::unordered_map<DWORD, GLuint> vaos_;
+  EsIndexList esIndices_;  // ES: the last draw's index list, kept for its storage
   GLuint fillVao_ = 0;  // no attributes: the dithered clear's triangle
   bool targetHasAlpha_ = false;
   PixelFormatId targetFormat_ = PixelFormatId::None;

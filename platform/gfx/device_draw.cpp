@@ -105,11 +105,13 @@ GLenum CompareFunc(DWORD f) {
   }
 }
 
+// ES 3.0 has no border clamp: there the sampler clamps to the edge and the
+// shader puts the border colour outside 0..1 (ffp_shader.cpp).
 GLint AddressMode(DWORD a) {
   switch (a) {
     case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
     case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_BORDER: return gl.es ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
     default: return GL_REPEAT;
   }
 }
@@ -194,6 +196,10 @@ void Device::UploadShading() {
   b.params[3] = BitsToFloat(rs[D3DRENDERSTATE_FOGDENSITY]);
   b.alphaRef[0] = static_cast<float>(rs[D3DRENDERSTATE_ALPHAREF] & 0xFF);
   b.alphaRef[1] = b.alphaRef[2] = b.alphaRef[3] = 0.0f;
+  for (DWORD st = 0; st < kD3DMaxTextureStages; ++st) {
+    ColourToFloats(state.stageState[st][D3DTSS_BORDERCOLOR], b.borderColor[st]);
+    b.lodBias[st] = BitsToFloat(state.stageState[st][D3DTSS_MIPMAPLODBIAS]);
+  }
   UploadBlock(ubo_[kShadingBinding], &b, sizeof(b));
 }
 
@@ -246,10 +252,11 @@ void Device::FlushSamplers() {
     gl.SamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, mag == D3DTFG_POINT ? GL_NEAREST : GL_LINEAR);
     gl.SamplerParameteri(smp, GL_TEXTURE_WRAP_S, AddressMode(ts[D3DTSS_ADDRESSU]));
     gl.SamplerParameteri(smp, GL_TEXTURE_WRAP_T, AddressMode(ts[D3DTSS_ADDRESSV]));
-    float border[4];
-    ColourToFloats(ts[D3DTSS_BORDERCOLOR], border);
-    gl.SamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
-    gl.SamplerParameterf(smp, GL_TEXTURE_LOD_BIAS, BitsToFloat(ts[D3DTSS_MIPMAPLODBIAS]));
+    if (!gl.es) {
+      float border[4];
+      ColourToFloats(ts[D3DTSS_BORDERCOLOR], border);
+      gl.SamplerParameterfv(smp, GL_TEXTURE_BORDER_COLOR, border);
+    }
     gl.SamplerParameterf(smp, GL_TEXTURE_MIN_LOD, static_cast<float>(ts[D3DTSS_MAXMIPLEVEL]));
     if (ctx && ctx->maxAnisotropy > 1.0f) {
       const bool aniso = mag == D3DTFG_ANISOTROPIC || min == D3DTFN_ANISOTROPIC;
@@ -353,13 +360,13 @@ GLuint Device::VertexArrayFor(DWORD fvf, GLsizei* stride) {
     offset += 12;
   }
   if (fvf & 0x020) offset += 4;
-  // D3DCOLOR is 0xAARRGGBB: bytes B, G, R, A in memory.
+  // D3DCOLOR is 0xAARRGGBB: bytes B, G, R, A in memory; the shader swizzles.
   if (fvf & D3DFVF_DIFFUSE) {
-    attrib(2, GL_BGRA, GL_UNSIGNED_BYTE, true, offset);
+    attrib(2, 4, GL_UNSIGNED_BYTE, true, offset);
     offset += 4;
   }
   if (fvf & D3DFVF_SPECULAR) {
-    attrib(3, GL_BGRA, GL_UNSIGNED_BYTE, true, offset);
+    attrib(3, 4, GL_UNSIGNED_BYTE, true, offset);
     offset += 4;
   }
   for (DWORD i = 0; i < texSets && i < 8; ++i) {
@@ -405,7 +412,17 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWO
   const GLintptr vOffset = Stream(GL_ARRAY_BUFFER, vbo_, &vboSize_, &vboHead_, vertices,
                                   static_cast<GLsizeiptr>(vertexCount) * stride, stride);
   const GLint first = static_cast<GLint>(vOffset / stride);
-  if (indices) {
+  const DWORD* rs = state.renderState;
+  if (gl.es && BuildEsIndices(mode, indices, indices ? indexCount : vertexCount, static_cast<uint32_t>(first),
+                              rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_FILLMODE],
+                              &esIndices_)) {
+    const std::vector<uint32_t>& list = esIndices_.indices;
+    if (list.empty()) return D3D_OK;
+    const GLintptr iOffset = Stream(GL_ELEMENT_ARRAY_BUFFER, ebo_, &eboSize_, &eboHead_, list.data(),
+                                    static_cast<GLsizeiptr>(list.size()) * 4, 4);
+    gl.DrawElements(esIndices_.mode, static_cast<GLsizei>(list.size()), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(iOffset));
+  } else if (indices) {
     const GLintptr iOffset = Stream(GL_ELEMENT_ARRAY_BUFFER, ebo_, &eboSize_, &eboHead_, indices,
                                     static_cast<GLsizeiptr>(indexCount) * 2, 2);
     gl.DrawElementsBaseVertex(mode, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
@@ -446,7 +463,10 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (flags & D3DCLEAR_ZBUFFER) {
-    gl.ClearDepth(std::clamp(z, 0.0f, 1.0f));
+    if (gl.es)
+      gl.ClearDepthf(std::clamp(z, 0.0f, 1.0f));
+    else
+      gl.ClearDepth(std::clamp(z, 0.0f, 1.0f));
     GlDepthMask(true);  // Clear ignores D3DRENDERSTATE_ZWRITEENABLE
     dirty_ |= kDirtyDepth;
     bits |= GL_DEPTH_BUFFER_BIT;

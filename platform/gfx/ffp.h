@@ -42,7 +42,10 @@ struct FfpStageKey {
   uint64_t projected : 1;
   uint64_t textured : 1;    // a texture is bound on the stage
   uint64_t samples : 1;     // the stage reads its texture
-  uint64_t pad : 18;
+  uint64_t lodBias : 1;     // D3DTSS_MIPMAPLODBIAS is not 0 (the value: Shading's uLodBias)
+  uint64_t borderU : 1;     // ES: D3DTADDRESS_BORDER done in the shader (GL: by the sampler)
+  uint64_t borderV : 1;
+  uint64_t pad : 15;
 };
 
 struct FfpKey {
@@ -107,8 +110,11 @@ struct FfpShadingBlock {
   float textureFactor[4];
   float params[4];  // power, fog start, fog end, fog density
   float alphaRef[4];  // x: D3DRENDERSTATE_ALPHAREF (0..255)
+  float borderColor[kD3DMaxTextureStages][4];  // D3DTSS_BORDERCOLOR by stage
+  float lodBias[kD3DMaxTextureStages];         // D3DTSS_MIPMAPLODBIAS by stage, four to a vec4
 };
-static_assert(sizeof(FfpShadingBlock) == 16 * 9, "std140 layout of Shading");
+static_assert(sizeof(FfpShadingBlock) == 16 * (9 + kD3DMaxTextureStages + kD3DMaxTextureStages / 4),
+              "std140 layout of Shading");
 
 struct FfpLight {
   float diffuse[4], specular[4], ambient[4];

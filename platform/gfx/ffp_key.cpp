@@ -1,6 +1,7 @@
 // From device state to pipeline shape.
 
 #include "platform/gfx/ffp.h"
+#include "platform/gfx/gl_api.h"
 
 namespace gfx {
 
@@ -102,6 +103,11 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
       const DWORD ttff = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
       st.ttffCount = (ttff & 0xFF) <= 4 ? (ttff & 0xFF) : 0;
       st.projected = (ttff & D3DTTFF_PROJECTED) && st.ttffCount ? 1 : 0;
+      st.lodBias = ts[D3DTSS_MIPMAPLODBIAS] != 0 ? 1 : 0;  // the bits of 0.0f
+      if (gl.es) {
+        st.borderU = ts[D3DTSS_ADDRESSU] == D3DTADDRESS_BORDER ? 1 : 0;
+        st.borderV = ts[D3DTSS_ADDRESSV] == D3DTADDRESS_BORDER ? 1 : 0;
+      }
     }
   }
   return k;

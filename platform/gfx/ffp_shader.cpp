@@ -30,8 +30,18 @@ layout(std140) uniform Shading {
   vec4 uTextureFactor;
   vec4 uParams;    // power, fog start, fog end, fog density
   vec4 uAlphaRef;  // x: 0..255
+  vec4 uBorderColor[8];
+  vec4 uLodBias[2];  // stage i: uLodBias[i / 4][i % 4]
 };
 )";
+
+// The first lines of every shader: the dialect's version line; on ES,
+// full precision everywhere, so that both dialects compute alike and the
+// blocks read the same in both stages.
+std::string Header() {
+  return gl.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+               : "#version 330 core\n";
+}
 
 const char* kLightBlock = R"(
 struct Light {
@@ -208,13 +218,13 @@ std::string DitherGlsl(uint32_t dither, bool blended) {
 }  // namespace
 
 std::string FfpVertexShader(const FfpKey& k) {
-  std::string s = "#version 330 core\n";
+  std::string s = Header();
   s += kBlocks;
   if (k.lighting) s += kLightBlock;
   s += "layout(location = 0) in vec3 aPosition;\n";
   if (k.hasNormal) s += "layout(location = 1) in vec3 aNormal;\n";
-  if (k.hasDiffuse) s += "layout(location = 2) in vec4 aDiffuse;\n";
-  if (k.hasSpecular) s += "layout(location = 3) in vec4 aSpecular;\n";
+  if (k.hasDiffuse) s += "layout(location = 2) in vec4 aDiffuseBgra;\n";
+  if (k.hasSpecular) s += "layout(location = 3) in vec4 aSpecularBgra;\n";
   bool setDeclared[8] = {};
   for (int i = 0; i < 8; ++i) {
     const FfpStageKey& st = k.stage[i];
@@ -230,6 +240,10 @@ std::string FfpVertexShader(const FfpKey& k) {
   for (int i = 0; i < 8; ++i)
     if (k.stage[i].samples) s += "out vec4 vTex" + N(i) + ";\n";
   s += "void main() {\n";
+  // D3DCOLOR is 0xAARRGGBB, bytes B G R A in memory, read as four bytes.
+  if (k.hasDiffuse) s += "  vec4 aDiffuse = aDiffuseBgra.bgra;\n";
+  if (k.hasSpecular) s += "  vec4 aSpecular = aSpecularBgra.bgra;\n";
+  s += "  gl_PointSize = 1.0;\n";  // ES draws points only at the size the shader gives
   // Row vectors: eye = position x World x View; clip = eye x Projection.
   s += "  vec4 eye = uWorldView * vec4(aPosition, 1.0);\n";
   s += "  vec4 clip = uProjection * eye;\n";
@@ -304,7 +318,7 @@ std::string FfpVertexShader(const FfpKey& k) {
 }
 
 std::string FfpFragmentShader(const FfpKey& k) {
-  std::string s = "#version 330 core\n";
+  std::string s = Header();
   s += kBlocks;
   const char* flat = k.flat ? "flat " : "";
   s += std::string(flat) + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
@@ -327,7 +341,17 @@ std::string FfpFragmentShader(const FfpKey& k) {
         const char* w = st.ttffCount == 1 ? ".x" : st.ttffCount == 2 ? ".y" : st.ttffCount == 3 ? ".z" : ".w";
         uv = "(" + c + ".xy / " + c + w + ")";
       }
-      s += "  tex = texture(uTex" + N(i) + ", " + uv + ");\n";
+      // MIPMAPLODBIAS is added to the level of detail GL computes.
+      const std::string bias = st.lodBias ? ", uLodBias[" + N(i / 4) + "]." + "xyzw"[i % 4] : "";
+      s += "  tex = texture(uTex" + N(i) + ", " + uv + bias + ");\n";
+      if (st.borderU || st.borderV) {
+        // BORDER: coordinates outside 0..1 give the border colour (the
+        // sampler clamps to the edge; ES 3.0 has no border of its own).
+        std::string outside;
+        if (st.borderU) outside = "coord.x < 0.0 || coord.x > 1.0";
+        if (st.borderV) outside += std::string(outside.empty() ? "" : " || ") + "coord.y < 0.0 || coord.y > 1.0";
+        s += "  { vec2 coord = " + uv + ";\n    if (" + outside + ") tex = uBorderColor[" + N(i) + "]; }\n";
+      }
     } else {
       s += "  tex = vec4(1.0);\n";  // no texture bound: the texture argument is opaque white
     }
@@ -409,7 +433,7 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string*
 
 // A triangle past the corners of the target, from the vertex number alone
 // (no vertex data), in the uniform colour dithered to the target's steps.
-const char* kFillVertex = R"(#version 330 core
+const char* kFillVertex = R"(
 void main() {
   gl_Position = vec4(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1), 0.0, 1.0);
 }
@@ -441,11 +465,11 @@ GLuint FfpProgramCache::Get(const FfpKey& key) {
 GLuint FfpProgramCache::Fill(FfpDither dither, GLint* colourLocation) {
   FillProgram& f = fill_[dither];
   if (!f.program) {
-    std::string fragment = "#version 330 core\nuniform vec4 uFill;\nout vec4 oColor;\nvoid main() {\n";
+    std::string fragment = Header() + "uniform vec4 uFill;\nout vec4 oColor;\nvoid main() {\n";
     fragment += "  vec4 current = uFill;\n";
     if (dither) fragment += DitherGlsl(dither, false);
     fragment += "  oColor = current;\n}\n";
-    f.program = Link(kFillVertex, fragment, &error_);
+    f.program = Link(Header() + kFillVertex, fragment, &error_);
     if (f.program) f.colour = gl.GetUniformLocation(f.program, "uFill");
   }
   *colourLocation = f.colour;

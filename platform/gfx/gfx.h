@@ -1,12 +1,13 @@
 #pragma once
-// platform/gfx: DirectDraw 7 / Direct3D 7 for the engine, on OpenGL 3.3 core.
+// platform/gfx: DirectDraw 7 / Direct3D 7 for the engine, on OpenGL 3.3 core
+// or OpenGL ES 3.0 (WebGL2).
 //
 // =============================================================================
 // Manual
 // =============================================================================
 // What it is
 //   The graphics services the engine was written against, rebuilt on one
-//   OpenGL 3.3 core context through SDL2: IDirectDraw7 (drivers, modes,
+//   OpenGL context through SDL2: IDirectDraw7 (drivers, modes,
 //   surfaces, flips), IDirect3D7 (devices, z formats) and IDirect3DDevice7
 //   (fixed-function transform, lighting, texture stages, fog, blending,
 //   state blocks, drawing). Names, structures and constant values are the
@@ -14,9 +15,21 @@
 //   as it would on the original platform. Only what the engine calls exists.
 //
 // How it works
+//   - One renderer, two dialects: an OpenGL 3.3 core context, or an OpenGL
+//     ES 3.0 one when the driver offers no 3.3 core (ZORVENIA_GL=gl33 or es3
+//     forces one; platform/os/gl_dialect.h). Both draw through the same code
+//     and the same generated shaders (only the version line and ES's
+//     precision lines differ), with the GL calls both share, which WebGL2
+//     offers too. Where ES 3.0 lacks a desktop call the ES way is taken:
+//     texture uploads and read-back in formats ES takes (read-back through
+//     a framebuffer object and glReadPixels), vertex colours swizzled in the
+//     shader, LOD bias in the shader; on ES only: border addressing in the
+//     shader, flat shading's first vertex and the wireframe and point fills
+//     by index lists made per draw (es_indices.h), indices rebased there
+//     (no base vertex).
 //   - Everything renders into offscreen GL textures: the primary surface and
 //     each back buffer are textures of the display mode's size (16 bpp modes
-//     RGB565, 24/32 bpp RGBA8), a z-buffer is a depth renderbuffer of 16, 24
+//     RGB565, 24/32 bpp RGB8), a z-buffer is a depth renderbuffer of 16, 24
 //     or 32 bits. Flip rotates the chain and presents the new front buffer
 //     scaled into the window, aspect kept (letterboxed).
 //   - "Setting a display mode" picks the size of those buffers; the monitor
@@ -66,6 +79,14 @@
 //   are lit as point lights without cone; antialiasing, colour keys, clip
 //   planes, palettes; Blt. Pixel centres are OpenGL's (half a pixel from
 //   Direct3D 7's), which moves no edge of a full-target quad.
+//   On OpenGL ES 3.0 only (the desktop dialect draws these exactly):
+//   - BORDER with linear filtering: within half a texel of the edge the
+//     texture's edge texel is filtered with itself where Direct3D blends
+//     towards the border colour; outside 0..1 it is the border colour, as
+//     on the desktop. Point filtering is exact.
+//   - Wireframe and point fill draw every triangle's edges or corners:
+//     culling does not remove back faces' edges, and a flat-shaded wireframe
+//     edge takes the colour of one of its own ends, not the triangle's.
 //   State blocks do not hold the viewport: it belongs to the render target
 //   (set it after SetRenderTarget), so a block recorded on the screen can
 //   be applied while a smaller render texture is the target.
@@ -79,7 +100,8 @@
 //     each found by GetAttachedSurface(DDSCAPS_TEXTURE | DDSCAPS_MIPMAP).
 //   - render texture: DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE, display format.
 //   - any other DDSCAPS_3DDEVICE surface: an offscreen render target.
-//   Lock gives memory in the surface's format with pitch = width x bytes.
+//   Lock gives memory in the surface's format with pitch = width x bytes;
+//   a render target's unused X bits read back as 0.
 //
 // Formats
 //   Display: 16 bpp (R5G6B5), 24 bpp (R8G8B8), 32 bpp (X8R8G8B8).
@@ -100,7 +122,7 @@
 //
 // Failure
 //   Every call answers an HRESULT; failures are negative (FAILED). When no
-//   OpenGL 3.3 core context can be made, DirectDrawCreateEx fails with
+//   OpenGL context of either dialect can be made, DirectDrawCreateEx fails with
 //   DDERR_NODIRECTDRAWHW and DirectDrawEnumerateExA lists no driver.
 // =============================================================================
 
@@ -140,3 +162,6 @@ GfxCounters GfxGetCounters();
 // The GL renderer string of the current context ("llvmpipe ..."), or "" when
 // there is none.
 const char* GfxRendererName();
+// Its GL version string ("OpenGL ES 3.0 Mesa ..." on ES, "4.5 (Core
+// Profile) Mesa ..." on a 3.3-or-later core context), or "" when there is none.
+const char* GfxGlVersion();

@@ -9,7 +9,9 @@ namespace gfx {
 uint64_t gGlCallCount = 0;
 GlApi gl;
 
-bool LoadGlApi(const char** missing) {
+bool LoadGlApi(bool es, const char** missing) {
+  gl = GlApi{};
+  gl.es = es;
 #define VANTOR_GL_LOAD(name, type)                                                     \
   gl.name.fn = reinterpret_cast<decltype(gl.name.fn)>(SDL_GL_GetProcAddress("gl" #name)); \
   if (!gl.name.fn) {                                                                   \
@@ -17,6 +19,11 @@ bool LoadGlApi(const char** missing) {
     return false;                                                                      \
   }
   VANTOR_GL_FUNCTIONS(VANTOR_GL_LOAD)
+  if (es) {
+    VANTOR_GL_ES_FUNCTIONS(VANTOR_GL_LOAD)
+  } else {
+    VANTOR_GL_DESKTOP_FUNCTIONS(VANTOR_GL_LOAD)
+  }
 #undef VANTOR_GL_LOAD
   return true;
 }

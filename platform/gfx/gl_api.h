@@ -1,6 +1,7 @@
 #pragma once
-// Inside platform/gfx: the OpenGL 3.3 core entry points this layer uses,
-// loaded through SDL once a context exists. Every call goes through a small
+// Inside platform/gfx: the OpenGL entry points this layer uses, loaded
+// through SDL once a context exists: those OpenGL 3.3 core and OpenGL ES 3.0
+// share (all of them in WebGL2 too), and a few of each dialect's own. Every call goes through a small
 // counting wrapper (GfxCounters::glCalls), so benchmarks can quote GL calls
 // per frame. Prefix: gl.Name(...) for the GL function glName.
 
@@ -33,10 +34,8 @@ struct GlFn<R(A...)> {
   X(Enable, void(GLenum))                                                                     \
   X(Disable, void(GLenum))                                                                    \
   X(Viewport, void(GLint, GLint, GLsizei, GLsizei))                                           \
-  X(DepthRange, void(GLdouble, GLdouble))                                                     \
   X(Scissor, void(GLint, GLint, GLsizei, GLsizei))                                            \
   X(ClearColor, void(GLfloat, GLfloat, GLfloat, GLfloat))                                     \
-  X(ClearDepth, void(GLdouble))                                                               \
   X(Clear, void(GLbitfield))                                                                  \
   X(ColorMask, void(GLboolean, GLboolean, GLboolean, GLboolean))                              \
   X(DepthMask, void(GLboolean))                                                               \
@@ -44,8 +43,6 @@ struct GlFn<R(A...)> {
   X(BlendFunc, void(GLenum, GLenum))                                                          \
   X(CullFace, void(GLenum))                                                                   \
   X(FrontFace, void(GLenum))                                                                  \
-  X(PolygonMode, void(GLenum, GLenum))                                                        \
-  X(ProvokingVertex, void(GLenum))                                                            \
   X(PixelStorei, void(GLenum, GLint))                                                         \
   X(ReadPixels, void(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                  \
   X(GenTextures, void(GLsizei, GLuint*))                                                      \
@@ -54,7 +51,6 @@ struct GlFn<R(A...)> {
   X(ActiveTexture, void(GLenum))                                                              \
   X(TexImage2D, void(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)) \
   X(TexSubImage2D, void(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)) \
-  X(GetTexImage, void(GLenum, GLint, GLenum, GLenum, void*))                                  \
   X(TexParameteri, void(GLenum, GLenum, GLint))                                               \
   X(GenSamplers, void(GLsizei, GLuint*))                                                      \
   X(DeleteSamplers, void(GLsizei, const GLuint*))                                             \
@@ -85,7 +81,7 @@ struct GlFn<R(A...)> {
   X(EnableVertexAttribArray, void(GLuint))                                                    \
   X(VertexAttribPointer, void(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))        \
   X(DrawArrays, void(GLenum, GLint, GLsizei))                                                 \
-  X(DrawElementsBaseVertex, void(GLenum, GLsizei, GLenum, const void*, GLint))                \
+  X(DrawElements, void(GLenum, GLsizei, GLenum, const void*))                                 \
   X(CreateShader, GLuint(GLenum))                                                             \
   X(DeleteShader, void(GLuint))                                                               \
   X(ShaderSource, void(GLuint, GLsizei, const GLchar* const*, const GLint*))                  \
@@ -106,18 +102,35 @@ struct GlFn<R(A...)> {
   X(UniformBlockBinding, void(GLuint, GLuint, GLuint))                                        \
   X(Finish, void())
 
+// OpenGL 3.3 core only: ES 3.0 has no polygon modes, no provoking-vertex
+// choice, no base vertex, and takes depths as floats.
+#define VANTOR_GL_DESKTOP_FUNCTIONS(X)                                                        \
+  X(DepthRange, void(GLdouble, GLdouble))                                                     \
+  X(ClearDepth, void(GLdouble))                                                               \
+  X(PolygonMode, void(GLenum, GLenum))                                                        \
+  X(ProvokingVertex, void(GLenum))                                                            \
+  X(DrawElementsBaseVertex, void(GLenum, GLsizei, GLenum, const void*, GLint))
+
+// OpenGL ES 3.0 only.
+#define VANTOR_GL_ES_FUNCTIONS(X)                                                             \
+  X(DepthRangef, void(GLfloat, GLfloat))                                                      \
+  X(ClearDepthf, void(GLfloat))
+
 struct GlApi {
 #define VANTOR_GL_DECLARE(name, type) GlFn<type> name;
   VANTOR_GL_FUNCTIONS(VANTOR_GL_DECLARE)
+  VANTOR_GL_DESKTOP_FUNCTIONS(VANTOR_GL_DECLARE)
+  VANTOR_GL_ES_FUNCTIONS(VANTOR_GL_DECLARE)
 #undef VANTOR_GL_DECLARE
+  bool es = false;  // the context is OpenGL ES 3.0: only the shared and ES lists are loaded
 };
 extern GlApi gl;
 
-// Loads every entry point above from the current context. False (with the
-// missing name in *missing) when one is absent.
-bool LoadGlApi(const char** missing);
+// Loads the shared entry points and those of the context's dialect (`es`).
+// False (with the missing name in *missing) when one is absent.
+bool LoadGlApi(bool es, const char** missing);
 
-// GL_EXT_texture_filter_anisotropic's tokens (not in the 3.3 core list).
+// GL_EXT_texture_filter_anisotropic's tokens (in neither dialect's core).
 constexpr GLenum kGlTextureMaxAnisotropy = 0x84FE;
 constexpr GLenum kGlMaxTextureMaxAnisotropy = 0x84FF;
 

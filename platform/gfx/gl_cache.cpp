@@ -33,12 +33,18 @@ void GlCacheReset() {
   gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl.CullFace(GL_BACK);
   gl.FrontFace(GL_CCW);
-  gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  // Flat shading takes the first vertex of each triangle, as Direct3D does.
-  gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  if (!gl.es) {
+    gl.PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // Flat shading takes the first vertex of each triangle, as Direct3D
+    // does. ES 3.0 takes the last: the device orders the vertices for it.
+    gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  }
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-  gl.DepthRange(0.0, 1.0);
+  if (gl.es)
+    gl.DepthRangef(0.0f, 1.0f);
+  else
+    gl.DepthRange(0.0, 1.0);
   gGl.blendSrc = GL_ONE;
   gGl.blendDst = GL_ZERO;
   gGl.depthFunc = GL_LESS;
@@ -161,7 +167,7 @@ void GlCullFace(GLenum face) {
 }
 
 void GlPolygonMode(GLenum mode) {
-  if (gGl.polygonMode == mode) return;
+  if (gGl.polygonMode == mode || gl.es) return;  // ES: always filled (see Device::Draw)
   gl.PolygonMode(GL_FRONT_AND_BACK, mode);
   gGl.polygonMode = mode;
 }
@@ -188,7 +194,10 @@ void GlScissor(GLint x, GLint y, GLint w, GLint h) {
 
 void GlDepthRange(double zNear, double zFar) {
   if (gGl.depthNear == zNear && gGl.depthFar == zFar) return;
-  gl.DepthRange(zNear, zFar);
+  if (gl.es)
+    gl.DepthRangef(static_cast<GLfloat>(zNear), static_cast<GLfloat>(zFar));
+  else
+    gl.DepthRange(zNear, zFar);
   gGl.depthNear = zNear;
   gGl.depthFar = zFar;
 }

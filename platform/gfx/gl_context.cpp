@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
+#include "platform/os/gl_dialect.h"
 #include "platform/os/window.h"
 #include "platform/os/window_sdl.h"
 
@@ -71,12 +72,14 @@ bool Create() {
   if (!OsVideoInit()) return Fail(OsLastError());
   record.hidden = SDL_CreateWindow("vantor_gfx", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!record.hidden) return Fail(std::string("GL window: ") + SDL_GetError());
-  record.context = SDL_GL_CreateContext(record.hidden);
-  if (!record.context) return Fail(std::string("GL 3.3 core context: ") + SDL_GetError());
+  record.context = OsCreateGlContext(record.hidden);
+  const OsGlDialect dialect = OsGlDialectInUse();
+  if (!record.context) return Fail(std::string(OsGlDialectName(dialect)) + " context: " + SDL_GetError());
   if (SDL_GL_MakeCurrent(record.hidden, record.context) != 0)
     return Fail(std::string("GL make current: ") + SDL_GetError());
   const char* missing = nullptr;
-  if (!LoadGlApi(&missing)) return Fail(std::string("GL entry point missing: ") + missing);
+  if (!LoadGlApi(dialect == OsGlDialect::kGles30, &missing))
+    return Fail(std::string("GL entry point missing: ") + missing);
   const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
   record.info.renderer = renderer ? renderer : "OpenGL";
@@ -90,6 +93,7 @@ bool Create() {
     gl.GetFloatv(kGlMaxTextureMaxAnisotropy, &record.info.maxAnisotropy);
   }
   record.info.rgb565Renderable = ProbeRgb565();
+  record.info.es = gl.es;
   OsSetWindowGoingHook(&LeaveGoingWindow);
   GlCacheReset();
   while (gl.GetError() != GL_NO_ERROR) {

@@ -1,5 +1,6 @@
 #pragma once
-// Inside platform/gfx: the one OpenGL 3.3 core context of the process.
+// Inside platform/gfx: the one OpenGL context of the process, OpenGL 3.3
+// core or OpenGL ES 3.0 (platform/os/gl_dialect.h).
 //
 // Made on first use on a small hidden window of its own, so that drivers can
 // be listed and devices made before any window is shown; rendering goes to
@@ -17,11 +18,12 @@ struct GlContextInfo {
   std::string version;    // GL_VERSION
   int maxTextureSize;     // GL_MAX_TEXTURE_SIZE
   float maxAnisotropy;    // 1 without EXT_texture_filter_anisotropic
-  bool rgb565Renderable;  // 16 bpp modes render into RGB565, else RGBA8
+  bool rgb565Renderable;  // 16 bpp modes render into RGB565, else RGB8
+  bool es;                // OpenGL ES 3.0 (or later), not 3.3 core
 };
 
 // The context's facts, making the context when needed; null when no
-// OpenGL 3.3 core context can be made (the reason in GfxContextError()).
+// OpenGL context of either dialect can be made (the reason in GfxContextError()).
 const GlContextInfo* GfxContext();
 const char* GfxContextError();
 

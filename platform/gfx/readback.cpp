@@ -6,6 +6,22 @@
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 
+namespace gfx {
+
+bool ReadTextureRgba8(GLuint texture, GLint level, DWORD width, DWORD height, BYTE* out) {
+  static GLuint readFbo = 0;  // the context lives as long as the process; so does this
+  if (!readFbo) gl.GenFramebuffers(1, &readFbo);
+  GlBindReadFbo(readFbo);
+  gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+  const bool ok = gl.CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // Texture rows are stored top first, so GL's bottom row is the top one.
+  if (ok) gl.ReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, out);
+  gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  return ok;
+}
+
+}  // namespace gfx
+
 using namespace gfx;
 
 HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* height, BYTE* out,
@@ -17,11 +33,7 @@ HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* he
   if (!out) return DD_OK;
   const size_t bytes = static_cast<size_t>(s->width) * s->height * 4;
   if (outSize < bytes || !s->texture) return DDERR_INVALIDPARAMS;
-  GlBindScratchTexture(s->texture);
-  gl.GetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out);
-  // glGetTexImage ignores the swizzle that gives alpha-less formats alpha 1.
-  if (!FormatInfo(s->format).hasAlpha)
-    for (size_t i = 3; i < bytes; i += 4) out[i] = 0xFF;
+  if (!ReadTextureRgba8(s->texture, 0, s->width, s->height, out)) return DDERR_GENERIC;
   return DD_OK;
 }
 

@@ -36,19 +36,19 @@ bool Surface::CreateStorage() {
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
   } else {
     const PixelFormatInfo& f = FormatInfo(format);
-    GLenum internal = renderable ? f.targetInternal : f.textureInternal;
-    if (renderable && internal == GL_RGB565 && !ctx->rgb565Renderable) internal = GL_RGBA8;
+    storage = renderable ? f.targetInternal : f.textureInternal;
+    if (renderable && storage == GL_RGB565 && !ctx->rgb565Renderable) storage = GL_RGB8;
+    const GlTransfer transfer = TransferFor(storage);
     gl.GenTextures(1, &texture);
     GlBindScratchTexture(texture);
     for (GLint l = 0; l < levelCount; ++l) {
       GLsizei w = std::max<GLsizei>(1, width >> l), h = std::max<GLsizei>(1, height >> l);
-      gl.TexImage2D(GL_TEXTURE_2D, l, internal, w, h, 0, f.transferFormat, f.transferType, nullptr);
+      gl.TexImage2D(GL_TEXTURE_2D, l, storage, w, h, 0, transfer.format, transfer.type, nullptr);
     }
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    if (!f.hasAlpha) gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
   }
   if (gl.GetError() != GL_NO_ERROR) {
     DestroyStorage();
@@ -186,15 +186,14 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE) {
                rect->bottom > static_cast<LONG>(height) || rect->left >= rect->right ||
                rect->top >= rect->bottom))
     return DDERR_INVALIDPARAMS;
-  const GLuint tex = GlTexture();
-  const PixelFormatInfo& f = FormatInfo(format);
   const size_t bytes = static_cast<size_t>(Pitch()) * height;
   const bool fresh = memory.size() != bytes;
   if (fresh) memory.assign(bytes, 0);
   // Render targets change on the GPU; textures change only through Lock.
   if (renderable && !(flags & DDLOCK_DISCARDCONTENTS)) {
-    GlBindScratchTexture(tex);
-    gl.GetTexImage(GL_TEXTURE_2D, level, f.transferFormat, f.transferType, memory.data());
+    std::vector<BYTE> rgba(static_cast<size_t>(width) * height * 4);
+    if (!ReadTextureRgba8(GlTexture(), level, width, height, rgba.data())) return DDERR_GENERIC;
+    FromRgba8(format, rgba.data(), memory.data(), static_cast<size_t>(width) * height);
   }
   locked = true;
   lockedReadOnly = (flags & DDLOCK_READONLY) != 0;
@@ -211,10 +210,12 @@ HRESULT Surface::Unlock(LPRECT) {
   if (!locked) return DDERR_NOTLOCKED;
   locked = false;
   if (lockedReadOnly) return DD_OK;
-  const PixelFormatInfo& f = FormatInfo(format);
+  const GLenum storage = GlStorage();
+  const GlTransfer transfer = TransferFor(storage);
+  std::vector<BYTE> converted(static_cast<size_t>(width) * height * transfer.bytes);
+  ToGlTransfer(format, storage, memory.data(), converted.data(), static_cast<size_t>(width) * height);
   GlBindScratchTexture(GlTexture());
-  gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, f.transferFormat, f.transferType,
-                   memory.data());
+  gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, transfer.format, transfer.type, converted.data());
   return DD_OK;
 }
 

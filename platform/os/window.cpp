@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/gl_dialect.h"
 #include "platform/os/message_queue.h"
 #include "platform/os/messages.h"
 #include "platform/os/window_manager.h"
@@ -62,7 +63,7 @@ void KeepOpenGlLoaded() {
   static bool kept = false;
   if (kept) return;
   kept = true;
-  for (const char* library : {"libEGL.so.1", "libGL.so.1"}) SDL_LoadObject(library);
+  for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLESv2.so.2"}) SDL_LoadObject(library);
 }
 
 bool Named(const char* variable) {
@@ -140,11 +141,9 @@ bool OsVideoInit() {
     if (!up) return false;
     KeepOpenGlLoaded();
     // Every window shares one OpenGL configuration, so the graphics layer's
-    // one context can draw into any of them: 3.3 core, RGBA8, no window
-    // depth buffer (rendering goes to offscreen buffers).
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    // one context can draw into any of them: the dialect (gl_dialect.h),
+    // RGBA8, no window depth buffer (rendering goes to offscreen buffers).
+    OsApplyGlDialect();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

@@ -36,13 +36,13 @@ constexpr int kHeadlessDesktopHeight = 1200;
 
 // Initialises SDL's video subsystem once per process (reference counted
 // with OsVideoQuit) and sets the one OpenGL configuration every window is
-// made with (3.3 core, RGBA8, no depth), so the graphics layer's context can
-// present into any of them. Returns false, with SDL's message in
-// OsLastError(), when no video driver works. SDL's offscreen and dummy
-// drivers count only when SDL_VIDEODRIVER names them: with no window system
-// (no DISPLAY, an X server that does not answer) SDL would pick offscreen
-// by itself, and a program would run where no one can see it. Only the
-// window systems whose display is named are tried (WAYLAND_DISPLAY,
+// made with (the dialect of gl_dialect.h, RGBA8, no depth), so the graphics
+// layer's context can present into any of them. Returns false, with SDL's
+// message in OsLastError(), when no video driver works. SDL's offscreen and
+// dummy drivers count only when SDL_VIDEODRIVER names them: with no window
+// system (no DISPLAY, an X server that does not answer) SDL would pick
+// offscreen by itself, and a program would run where no one can see it.
+// Only the window systems whose display is named are tried (WAYLAND_DISPLAY,
 // DISPLAY) unless SDL_VIDEODRIVER chooses; with none named there is no
 // video and SDL is not asked. A display that is named but does not answer
 // is tried again for up to two seconds (a busy or starting server) before

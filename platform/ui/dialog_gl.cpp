@@ -10,6 +10,7 @@
 
 #include <GL/glcorearb.h>
 
+#include "platform/os/gl_dialect.h"
 #include "platform/os/window.h"
 #include "platform/ui/icon_images.h"
 
@@ -31,6 +32,7 @@ struct GlCalls {
 
 struct UiGl {
   SDL_GLContext context = nullptr;
+  bool es = false;  // the context is OpenGL ES 3.0
   GlCalls gl{};
   std::map<std::pair<int, int>, unsigned> icons;  // (icon, size) -> texture
 };
@@ -58,7 +60,8 @@ bool CreateUiContext(SDL_Window* window) {
   if (!OsVideoInit()) return false;
   if (SDL_GL_LoadLibrary(nullptr) == 0) {
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    ui.context = SDL_GL_CreateContext(window);
+    ui.context = OsCreateGlContext(window);
+    ui.es = OsGlDialectInUse() == OsGlDialect::kGles30;
     if (ui.context && LoadGlCalls()) {
       SDL_GL_SetSwapInterval(0);  // the loops wait for events, not for the retrace
       return true;
@@ -82,6 +85,10 @@ bool MakeUiCurrent(SDL_Window* window) {
 
 SDL_GLContext UiGlContext() {
   return ui.context;
+}
+
+const char* UiGlslVersion() {
+  return ui.es ? "#version 300 es" : "#version 330 core";
 }
 
 void ClearUiFrame(int width, int height, float red, float green, float blue) {

@@ -32,6 +32,9 @@ class KeepCurrentGl {
 // False, with a line on standard error, when no context can be made.
 bool MakeUiCurrent(SDL_Window* window);
 SDL_GLContext UiGlContext();
+// The GLSL version line of the context's dialect, for ImGui's OpenGL 3 back
+// end ("#version 300 es" makes it draw with its ES 3.0 shaders).
+const char* UiGlslVersion();
 
 // With the context current: sets the viewport to width x height and clears
 // it to the colour; reads it back as RGBA rows from the top.

@@ -39,7 +39,7 @@ bool MakeView(DialogRecord* dialog, SDL_Window* window) {
   StyleDialogs();
   LoadDialogFont(io, dialog->layout->pointSize);
   const bool ok = ImGui_ImplSDL2_InitForOpenGL(window, UiGlContext()) &&
-                  ImGui_ImplOpenGL3_Init("#version 330 core");
+                  ImGui_ImplOpenGL3_Init(UiGlslVersion());
   ImGui::SetCurrentContext(previous);
   dialog->view = view;
   if (!ok) {

@@ -79,6 +79,7 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
       {"--version", "zorvenia " ZORVENIA_VERSION "\n"},
       {"some.file --help", "ZORVENIA_START_ORDER"},  // after another argument too
       {"-h", "XDG_CONFIG_HOME"},
+      {"--help", "ZORVENIA_GL "},
   };
   const fs::path errors = fs::path(DESKTOP_OUT) / "help.err";
   fs::create_directories(errors.parent_path());

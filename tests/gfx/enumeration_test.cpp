@@ -1,7 +1,10 @@
 // Drivers, devices, modes, z-buffer and texture formats, caps, and the
 // test-only reduced-caps device.
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -55,7 +58,7 @@ TEST(GfxEnumeration, OneDriverForTheGlRendererAsThePrimaryDisplay) {
                                    DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES |
                                        DDENUM_NONDISPLAYDEVICES),
             DD_OK);
-  if (drivers.empty()) GTEST_SKIP() << "no OpenGL 3.3 core device here";
+  if (drivers.empty()) GTEST_SKIP() << "no OpenGL device here";
   ASSERT_EQ(drivers.size(), 1u);
   EXPECT_TRUE(drivers[0].guidNull);
   EXPECT_EQ(drivers[0].description, GfxRendererName());
@@ -71,6 +74,22 @@ TEST(GfxEnumeration, OneDriverForTheGlRendererAsThePrimaryDisplay) {
   void* dd = nullptr;
   EXPECT_TRUE(FAILED(DirectDrawCreateEx(&other, &dd, IID_IDirectDraw7, nullptr)));
   EXPECT_EQ(DirectDrawCreateEx(nullptr, &dd, IID_IDirect3D7, nullptr), E_NOINTERFACE);
+}
+
+// ZORVENIA_GL chooses the context: ES 3.0 (strict under the tests, see
+// test_main.cpp) or a desktop core context of 3.3 or later.
+TEST(GfxEnumeration, TheContextSpeaksTheDialectAskedFor) {
+  const char* asked = std::getenv("ZORVENIA_GL");
+  if (!asked) GTEST_SKIP() << "ZORVENIA_GL unset: the driver chooses";
+  const std::string version = GfxGlVersion();
+  if (version.empty()) GTEST_SKIP() << "no OpenGL device here";
+  if (std::string(asked) == "es3") {
+    EXPECT_EQ(version.rfind("OpenGL ES 3.0", 0), 0u) << version;
+  } else {
+    int major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(version.c_str(), "%d.%d", &major, &minor), 2) << version;
+    EXPECT_GE(major * 10 + minor, 33) << version;
+  }
 }
 
 TEST(GfxEnumeration, ModesAreTheFourThreeSizesAtThreeDepthsUpToTheDesktop) {

@@ -11,7 +11,7 @@ class GfxPixels : public ::testing::Test {
   static constexpr int kSize = 64;
 
   void SetUp() override {
-    if (!MakeOffscreenDevice(&t_, kSize, kSize)) GTEST_SKIP() << "no OpenGL 3.3 core device here";
+    if (!MakeOffscreenDevice(&t_, kSize, kSize)) GTEST_SKIP() << "no OpenGL device here";
     dev_ = t_.device;
   }
 

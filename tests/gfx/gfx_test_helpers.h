@@ -15,10 +15,10 @@
 
 namespace gfxtest {
 
-// Skips the test when no OpenGL 3.3 core context exists on this machine.
+// Skips the test when no OpenGL context exists on this machine.
 #define GFX_DEVICE_OR_SKIP(call) \
   do {                           \
-    if (!(call)) GTEST_SKIP() << "no OpenGL 3.3 core device here"; \
+    if (!(call)) GTEST_SKIP() << "no OpenGL device here"; \
   } while (0)
 
 struct Frame {

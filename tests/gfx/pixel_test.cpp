@@ -380,12 +380,34 @@ TEST_F(GfxPixels, FlatShadingTakesTheFirstVertexOfEachTriangle) {
                           {-1, 1, 0.5f, 0xFF00FF00},
                           {1, -1, 0.5f, 0xFF0000FF},
                           {1, 1, 0.5f, 0xFFFFFFFF}};
+  // A fan round vertex 0 (bottom left): (0 1 2) above the diagonal, (0 2 3) below.
+  VertexColor fan[4] = {strip[0], strip[1], strip[3], strip[2]};
+  WORD listIndices[6] = {0, 1, 2, 3, 2, 1};
+  struct Case {
+    const char* name;
+    D3DPRIMITIVETYPE type;
+    VertexColor* vertices;
+    const WORD* indices;
+    D3DCOLOR lowerLeft, upperRight;  // at (10, 40) and (54, 20)
+  };
+  // Strip triangle i takes vertex i, fan triangle i vertex i + 1, list
+  // triangle i vertex 3i.
+  const Case cases[] = {{"strip", D3DPT_TRIANGLESTRIP, strip, nullptr, 0xFF0000, 0x00FF00},
+                        {"fan", D3DPT_TRIANGLEFAN, fan, nullptr, 0x00FF00, 0xFFFFFF},
+                        {"indexed list", D3DPT_TRIANGLELIST, strip, listIndices, 0xFF0000, 0xFFFFFF}};
   State(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
-  Begin();
-  ASSERT_EQ(dev_->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvfColor, strip, 4, 0), D3D_OK);
-  Frame flat = End();
-  EXPECT_TRUE(ColorNear(flat, 10, 40, 0xFF0000, 0)) << "first triangle: vertex 0";
-  EXPECT_TRUE(ColorNear(flat, 54, 20, 0x00FF00, 0)) << "second triangle: vertex 1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin();
+    if (c.indices)
+      ASSERT_EQ(dev_->DrawIndexedPrimitive(c.type, kFvfColor, c.vertices, 4, const_cast<WORD*>(c.indices), 6, 0),
+                D3D_OK);
+    else
+      ASSERT_EQ(dev_->DrawPrimitive(c.type, kFvfColor, c.vertices, 4, 0), D3D_OK);
+    Frame flat = End();
+    EXPECT_TRUE(ColorNear(flat, 10, 40, c.lowerLeft, 0)) << "first triangle";
+    EXPECT_TRUE(ColorNear(flat, 54, 20, c.upperRight, 0)) << "second triangle";
+  }
   State(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD);
   Begin();
   dev_->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvfColor, strip, 4, 0);
