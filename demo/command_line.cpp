@@ -18,6 +18,8 @@ constexpr const char kUsage[] =
     "\n"
     "Environment:\n"
     "  ZORVENIA_START_ORDER  start the first module at row 0 of this order (a part's start)\n"
+    "  ZORVENIA_GL           OpenGL to draw with: gl33 (3.3 core) or es3 (ES 3.0); by default\n"
+    "                        3.3 core, ES 3.0 where the driver has no 3.3 core\n"
     "  XDG_CONFIG_HOME       where the settings file lives (default ~/.config)\n"
     "  SDL_VIDEODRIVER       the window system: x11, wayland (default: the ones whose\n"
     "                        DISPLAY or WAYLAND_DISPLAY is set), offscreen to run unseen\n"
