@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/archive/archive.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/archive/archive.h"
 #include "engine/core/report_presenter.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "tests/archive/alf_bytes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/memory.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "engine/render/scene_graph.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"

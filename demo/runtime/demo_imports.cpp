@@ -4,14 +4,14 @@
 #include "engine/core/memory.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/engine_init.h"
 #include "engine/device/setup_dialog.h"
+#include "engine/engine_init.h"
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/render/overlays.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
-#include "engine/textures/materials.h"
-#include "engine/textures/upload.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_reader.h"
-#include "engine/textures/materials.h"
-#include "engine/textures/upload.h"
 
 SceneEvent::SceneEvent() : scene{} {
   // Scene-less: every field zero, start included.

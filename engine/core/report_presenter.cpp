@@ -9,6 +9,9 @@
 #include "engine/core/memory.h"
 #include "engine/core/report.h"
 
+// Constant-initialised, so they hold before any static initialiser can report.
+vantor::ReportPresenter PresentReport = vantor::ConsoleReportPresenter;
+vantor::DisplayLeaver LeaveFullScreen = [] {};
 vantor::ProcessEnder EndProcess = [](int status) { std::exit(status); };
 
 namespace vantor {

@@ -4,10 +4,11 @@
 //
 // The handlers fill a ReportFields from ReportState when a dialog opens and
 // hand it to PresentReport; before an error's dialog (and before the end after
-// a warning) they call LeaveFullScreen. Both are defined by engine/device
-// (report_dialog.h), which starts them as DialogReportPresenter (dialogs 105
-// and 118 where a display exists, ConsoleReportPresenter below where none
-// does) and RestoreDisplay. EndProcess starts as std::exit.
+// a warning) they call LeaveFullScreen. They start as ConsoleReportPresenter
+// (standard error) and a leaver with nothing to give up, so engine/core links
+// and reports on its own; InitEngine puts the engine's dialogs in their place
+// (vantor::InstallReportDialogs: dialogs 105 and 118 where a display exists,
+// and RestoreDisplay). EndProcess starts as std::exit.
 //
 // Replacing them: a host program or a test may set PresentReport, EndProcess
 // and LeaveFullScreen at any time on the engine's thread, between reports
@@ -79,6 +80,6 @@ using ProcessEnder = void (*)(int status);
 }  // namespace vantor
 
 // The seams themselves (see the top of this header).
-extern vantor::ReportPresenter PresentReport;  // defined by engine/device: DialogReportPresenter
-extern vantor::DisplayLeaver LeaveFullScreen;  // defined by engine/device: RestoreDisplay
+extern vantor::ReportPresenter PresentReport;  // ConsoleReportPresenter until InitEngine
+extern vantor::DisplayLeaver LeaveFullScreen;  // nothing to leave until InitEngine
 extern vantor::ProcessEnder EndProcess;        // std::exit

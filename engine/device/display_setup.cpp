@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "engine/core/report.h"
+#include "engine/core/version.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
 #include "engine/textures/texture_entry.h"
-#include "engine/version.h"
 #include "platform/os/message_box.h"
 
 uint32_t DisplayWidth = 0;

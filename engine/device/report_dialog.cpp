@@ -3,10 +3,6 @@
 #include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
 
-// The report path's presenter and display leaver start as this side's own.
-vantor::ReportPresenter PresentReport = vantor::DialogReportPresenter;
-vantor::DisplayLeaver LeaveFullScreen = RestoreDisplay;
-
 INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     vantor::ReportFields now;
@@ -42,6 +38,11 @@ int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields) {
     if (result != -1) return static_cast<int>(result);
   }
   return ConsoleReportPresenter(dialog, fields);
+}
+
+void InstallReportDialogs() {
+  PresentReport = DialogReportPresenter;
+  LeaveFullScreen = RestoreDisplay;
 }
 
 }  // namespace vantor

@@ -1,6 +1,6 @@
 #pragma once
 // The report dialogs 105 and 118: the presenter engine/core's report path
-// uses where a display exists (engine/core/report_presenter.h).
+// uses once InitEngine has installed it (engine/core/report_presenter.h).
 //
 // Threads: the engine's one thread only.
 
@@ -14,6 +14,10 @@ namespace vantor {
 // and answers its result; elsewhere, and when the dialog cannot be made,
 // answers as ConsoleReportPresenter does.
 int DialogReportPresenter(ReportDialogId dialog, const ReportFields& fields);
+
+// Sets PresentReport to DialogReportPresenter and LeaveFullScreen to
+// RestoreDisplay. InitEngine calls it first.
+void InstallReportDialogs();
 
 }  // namespace vantor
 

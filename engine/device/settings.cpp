@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "engine/version.h"
+#include "engine/core/version.h"
 #include "platform/os/registry.h"
 
 RenderSettingsRecord RenderSettings = kDefaultRenderSettings;

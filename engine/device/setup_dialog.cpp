@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "engine/core/report.h"
+#include "engine/core/version.h"
 #include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
-#include "engine/version.h"
 #include "platform/os/message_loop.h"
 
 namespace {

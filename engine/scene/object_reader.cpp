@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "engine/archive/archive.h"
+#include "engine/archive/file_names.h"
+#include "engine/archive/search_paths.h"
 #include "engine/core/math.h"
 #include "engine/core/memory.h"
 #include "engine/core/report.h"
-#include "engine/device/engine_init.h"
-#include "engine/scene/file_names.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/surface_reader.h"
 #include "engine/scene/texcoords.h"

@@ -1,4 +1,4 @@
-// The scene's surface table, colour values and the release of a scene.
+// The scene's surface and texture tables, colour values and the release of a scene.
 
 #include <cstring>
 
@@ -22,6 +22,10 @@ Surface* FindSurface(Scene* scene, const char* name) {
   Surface* surface = &scene->surfaces[scene->surfaceCount++];
   std::memcpy(surface->name, name, length + 1);
   return surface;
+}
+
+TextureEntry* RegisterTexture(Scene* scene, const char* name) {
+  return vantor::FindOrAddTexture(scene->textures, &scene->textureCount, name);
 }
 
 void ColorToValue(uint32_t color, float intensity, float out[4]) {

@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "engine/archive/archive.h"
+#include "engine/archive/file_names.h"
+#include "engine/archive/image_loaders.h"
+#include "engine/archive/search_paths.h"
 #include "engine/core/report.h"
-#include "engine/device/engine_init.h"
-#include "engine/scene/file_names.h"
-#include "engine/scene/scene.h"
-
-ImageLoaderTable ImageLoaders;
 
 namespace {
 
@@ -19,31 +17,26 @@ int Failed(int handlerResult, int32_t code) { return handlerResult != 0 ? handle
 
 }  // namespace
 
-TextureEntry* RegisterTexture(Scene* scene, const char* name) {
+namespace vantor {
+
+TextureEntry* FindOrAddTexture(TextureEntry* table, int32_t* count, const char* name) {
   if (strlen(name) >= kTextureNameSize) {
     EngineError(nullptr, nullptr, InvalidStructure);
     return nullptr;
   }
-  for (int i = 0; i < scene->textureCount; ++i) {
-    if (strcasecmp(scene->textures[i].name, name) == 0) return &scene->textures[i];
+  for (int i = 0; i < *count; ++i) {
+    if (strcasecmp(table[i].name, name) == 0) return &table[i];
   }
-  if (scene->textureCount >= kSceneTextureCapacity) {
+  if (*count >= kTextureTableCapacity) {
     EngineError(nullptr, nullptr, StructuresOverflow);
     return nullptr;
   }
-  TextureEntry* entry = &scene->textures[scene->textureCount++];
+  TextureEntry* entry = &table[(*count)++];
   strcpy(entry->name, name);
   return entry;
 }
 
-int RegisterImageLoader(ImageLoader loader, const char* extension) {
-  if (ImageLoaders.count >= kImageLoaderCapacity) return EngineError(nullptr, nullptr, StructuresOverflow);
-  ImageLoaderSlot* slot = &ImageLoaders.slots[ImageLoaders.count++];
-  slot->loader = loader;
-  strncpy(slot->extension, extension, kImageExtensionSize - 1);
-  slot->extension[kImageExtensionSize - 1] = '\0';
-  return 0;
-}
+}  // namespace vantor
 
 int LoadTextureImage(const char* imageName, TextureEntry* entry) {
   char path[kTextureNameSize] = "";
@@ -58,12 +51,9 @@ int LoadTextureImage(const char* imageName, TextureEntry* entry) {
     return Failed(EngineError(nullptr, nullptr, FileNotFound), FileNotFound);
   }
 
-  const char* extension = vantor::FileExtension(imageName);
-  for (int i = 0; i < ImageLoaders.count; ++i) {
-    if (strcasecmp(ImageLoaders.slots[i].extension, extension) == 0) {
-      ImageLoaders.slots[i].loader(path, entry);
-      return 0;
-    }
+  if (ImageLoader loader = FindImageLoader(vantor::FileExtension(imageName))) {
+    loader(path, entry);
+    return 0;
   }
   SetReportDetailsText("Can't recognize image '%s'!\n", imageName);
   return Failed(EngineError(nullptr, nullptr, FeatureNotSupported), FeatureNotSupported);

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/archive/archive.h"
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
-#include "engine/textures/materials.h"
 #include "engine/textures/texture_entry.h"
 #include "engine/textures/texture_table.h"
-#include "engine/textures/upload.h"
 #include "tests/content/show_archive.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/report_recorder.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "engine/archive/archive.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "engine/scene/scene_reader.h"
 
 std::string ArchivePath() {

@@ -7,10 +7,10 @@
 
 #include "demo/runtime/scene_event.h"
 #include "engine/archive/archive.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/scene/scene_reader.h"
-#include "engine/textures/materials.h"
-#include "engine/textures/upload.h"
 #include "tests/demo/demo_test_support.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/report_recorder.h"

@@ -10,6 +10,8 @@
 #include "engine/core/report_presenter.h"
 #include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
+#include "engine/device/report_dialog.h"
+#include "engine/engine_init.h"
 
 namespace {
 
@@ -35,15 +37,18 @@ class ReportTest : public ::testing::Test {
       return vantor::ReportDialogCommand(Answer);
     };
     EndProcess = [](int status) { EndStatuses.push_back(status); };
+    LeaveFullScreen = RestoreDisplay;  // as InitEngine installs it
   }
   void TearDown() override {
     PresentReport = vantor::ConsoleReportPresenter;
     EndProcess = savedEnd_;
+    LeaveFullScreen = savedLeaver_;
     DisplayActive = false;
   }
 
  private:
   vantor::ProcessEnder savedEnd_ = EndProcess;
+  vantor::DisplayLeaver savedLeaver_ = LeaveFullScreen;
 };
 
 TEST_F(ReportTest, DescriptionNamesTheCode) {
@@ -180,6 +185,20 @@ TEST_F(ReportTest, LongTextsAreCutAt255Characters) {
   EXPECT_EQ(std::string(Report.debugText), name.substr(0, 255));
   EngineError(Report.debugText, nullptr, InvalidStructure);  // its own text given back
   EXPECT_EQ(std::string(Report.debugText), name.substr(0, 255));
+}
+
+// Until InitEngine, reports go to standard error and no display is given up;
+// from then on the engine's dialogs show them.
+TEST(ReportDialogsTest, InitEngineInstallsTheDialogPresenter) {
+  const vantor::ReportPresenter savedPresenter = PresentReport;
+  const vantor::DisplayLeaver savedLeaver = LeaveFullScreen;
+  EXPECT_EQ(PresentReport, &vantor::ConsoleReportPresenter);
+  EXPECT_NE(LeaveFullScreen, &RestoreDisplay);
+  InitEngine();
+  EXPECT_EQ(PresentReport, &vantor::DialogReportPresenter);
+  EXPECT_EQ(LeaveFullScreen, &RestoreDisplay);
+  PresentReport = savedPresenter;
+  LeaveFullScreen = savedLeaver;
 }
 
 TEST_F(ReportTest, DialogButtons) {

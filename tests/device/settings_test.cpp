@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/version.h"
 #include "engine/device/settings.h"
-#include "engine/version.h"
 #include "platform/os/registry.h"
 #include "tests/os/temp_config_home.h"
 

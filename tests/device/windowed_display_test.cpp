@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "engine/version.h"
+#include "engine/core/version.h"
 #include "platform/os/window_sdl.h"
 #include "tests/support/display_fixture.h"
 

@@ -19,11 +19,11 @@
 
 #include "engine/core/report.h"
 #include "engine/device/display.h"
-#include "engine/device/engine_init.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
 #include "engine/device/setup_dialog.h"
 #include "engine/device/wait_dialog.h"
+#include "engine/engine_init.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/version.h"
 #include "engine/device/settings.h"
-#include "engine/version.h"
 #include "platform/os/registry_text.h"
 #include "platform/sound/sound.h"
 #include "tests/e2e/real_demo.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/version.h"
+#include "engine/core/version.h"
 #include "tests/e2e/capture_files.h"
 #include "tests/e2e/real_demo.h"
 #include "tests/support/pulse_server.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/textures/upload.h"
+#include "engine/materials/upload.h"
 #include "tests/render/test_scene.h"
 #include "tests/support/display_fixture.h"
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/render/overlays.h"
 #include "engine/render/scene_graph.h"
-#include "engine/textures/materials.h"
-#include "engine/textures/upload.h"
 #include "tests/render/test_scene.h"
 #include "tests/support/display_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/memory.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "engine/scene/object_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/report_presenter.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "engine/textures/jpeg_loader.h"
 #include "engine/textures/texture_table.h"
 #include "tests/scene/loader_fixture.h"

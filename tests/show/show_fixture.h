@@ -15,7 +15,7 @@
 #include "engine/archive/archive.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "platform/sound/sound.h"
 #include "tests/show/quad_recorder.h"
 #include "tests/support/display_fixture.h"

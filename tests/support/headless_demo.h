@@ -16,7 +16,7 @@
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
 #include "engine/device/display.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "engine/textures/texture_table.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"

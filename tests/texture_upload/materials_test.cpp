@@ -1,5 +1,5 @@
 // Materials: the computed material, stage assignment and the recorded blocks.
-#include "engine/textures/materials.h"
+#include "engine/materials/materials.h"
 
 #include <gtest/gtest.h>
 

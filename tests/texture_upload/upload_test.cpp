@@ -1,5 +1,5 @@
 // Texture upload: size checks, mip chains and the texels that reach the surface.
-#include "engine/textures/upload.h"
+#include "engine/materials/upload.h"
 
 #include <gtest/gtest.h>
 

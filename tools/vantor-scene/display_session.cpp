@@ -6,12 +6,12 @@
 
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/engine_init.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
+#include "engine/engine_init.h"
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/scene/scene.h"
-#include "engine/textures/materials.h"
-#include "engine/textures/upload.h"
 
 HWND StartEngine(const DisplayRequest& request) {
   if (request.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/archive/archive.h"
-#include "engine/device/engine_init.h"
+#include "engine/engine_init.h"
 #include "engine/render/scene_graph.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_lines.h"

@@ -4,9 +4,9 @@
 
 #include "engine/core/memory.h"
 #include "engine/device/display.h"
+#include "engine/materials/upload.h"
 #include "engine/render/overlays.h"
 #include "engine/scene/scene.h"
-#include "engine/textures/upload.h"
 
 namespace {
 

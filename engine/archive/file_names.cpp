@@ -1,4 +1,4 @@
-#include "engine/scene/file_names.h"
+#include "engine/archive/file_names.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/textures/upload.h"
+#include "engine/materials/upload.h"
 
 #include <algorithm>
 #include <bit>

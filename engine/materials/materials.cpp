@@ -1,4 +1,4 @@
-#include "engine/textures/materials.h"
+#include "engine/materials/materials.h"
 
 #include "engine/core/report.h"
 #include "engine/device/display.h"

@@ -1,3 +1,3 @@
-#include "engine/version.h"
+#include "engine/core/version.h"
 
 const char* const VantorVersionText = "VantorII version 0.56 beta";
