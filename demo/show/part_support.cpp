@@ -1,6 +1,7 @@
 #include "demo/show/part_support.h"
 
 #include "demo/runtime/demo_app.h"
+#include "engine/scene/scene_textures.h"
 #include "engine/textures/texture_table.h"
 
 uint32_t SyncLocalTime(const TimelineEvent* event) {

@@ -23,10 +23,10 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/motion.h"
-#include "engine/textures/texture_table.h"
+#include "engine/textures/texture_entry.h"
 
 constexpr int kSceneSurfaceCapacity = 128;
-constexpr int kSceneTextureCapacity = kTextureTableCapacity;
+constexpr int kSceneTextureCapacity = 128;
 constexpr int kSceneNameSize = 256;  // 255 characters and the terminator
 
 // ---- TransformNode: the animated transform of objects, lights and the camera
@@ -250,13 +250,6 @@ struct Scene {
 // none for a name of 256 characters or more (InvalidStructure) and for a
 // 129th distinct name (StructuresOverflow).
 Surface* FindSurface(Scene* scene, const char* name);
-
-// The entry named `name` (compared case-insensitively) in the scene's texture
-// table, added all zero apart from its name when it is not there yet
-// (vantor::FindOrAddTexture). Needs the table allocated (LoadScene does
-// that). Reports and answers none for a name of 256 characters or more
-// (InvalidStructure) and for a 129th distinct name (StructuresOverflow).
-TextureEntry* RegisterTexture(Scene* scene, const char* name);
 
 // out[k] = byte k of the colour (blue, green, red, alpha) / 255 × intensity.
 void ColorToValue(uint32_t color, float intensity, float out[4]);

@@ -5,6 +5,11 @@
 #include "engine/core/memory.h"
 #include "engine/core/report.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_textures.h"
+#include "engine/textures/texture_table.h"
+
+// The scene holds a texture table of the table's own capacity.
+static_assert(kSceneTextureCapacity == kTextureTableCapacity);
 
 Surface* FindSurface(Scene* scene, const char* name) {
   const size_t length = std::strlen(name);

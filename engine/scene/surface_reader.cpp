@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/core/report.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_textures.h"
 #include "engine/textures/texture_table.h"
 
 namespace {

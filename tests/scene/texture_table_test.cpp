@@ -5,6 +5,7 @@
 #include "engine/core/memory.h"
 #include "engine/core/report_presenter.h"
 #include "engine/engine_init.h"
+#include "engine/scene/scene_textures.h"
 #include "engine/textures/jpeg_loader.h"
 #include "engine/textures/texture_table.h"
 #include "tests/scene/loader_fixture.h"
