@@ -4,7 +4,7 @@
 # test engine_floors (cmake/check_engine_floors.cmake) holds every engine
 # file's includes to what its floor declares. The folder engine/ itself
 # (start-up and the engine's exports) is the top: `vantor`, linking them all.
-set(VANTOR_FLOORS core archive textures scene device materials render)
+set(VANTOR_FLOORS core archive textures scene device dialogs materials render)
 
 # vantor_floor(FLOOR SOURCES... [BELOW floors...] [USES libraries...])
 # Makes vantor_FLOOR from engine/FLOOR's SOURCES, linking the floors BELOW

@@ -3,7 +3,7 @@
 #include "engine/archive/image_loaders.h"
 #include "engine/archive/search_paths.h"
 #include "engine/device/enumeration.h"
-#include "engine/device/report_dialog.h"
+#include "engine/dialogs/report_dialog.h"
 #include "engine/textures/jpeg_loader.h"
 
 void InitEngineFiles() {

@@ -4,7 +4,7 @@
 #include "engine/core/memory.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
-#include "engine/device/setup_dialog.h"
+#include "engine/dialogs/setup_dialog.h"
 #include "engine/engine_init.h"
 #include "engine/materials/materials.h"
 #include "engine/materials/upload.h"

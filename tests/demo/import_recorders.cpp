@@ -12,7 +12,7 @@
 #include "demo/runtime/demo_imports.h"
 #include "engine/archive/archive.h"
 #include "engine/device/display.h"
-#include "engine/device/wait_dialog.h"
+#include "engine/dialogs/wait_dialog.h"
 #include "engine/scene/scene.h"
 #include "engine/textures/texture_entry.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/report.h"
 #include "engine/device/display.h"
-#include "engine/device/report_dialog.h"
-#include "engine/device/wait_dialog.h"
+#include "engine/dialogs/report_dialog.h"
+#include "engine/dialogs/wait_dialog.h"
 #include "platform/ui/dialog_input.h"
 
 namespace {

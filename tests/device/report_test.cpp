@@ -8,9 +8,9 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/report_presenter.h"
-#include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
-#include "engine/device/report_dialog.h"
+#include "engine/dialogs/center_dialog.h"
+#include "engine/dialogs/report_dialog.h"
 #include "engine/engine_init.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The setup and advanced dialogs driven as their user would, headless: the
 // lists come from the graphics stand-in's real enumeration.
-#include "engine/device/setup_dialog.h"
+#include "engine/dialogs/setup_dialog.h"
 
 #include <gtest/gtest.h>
 

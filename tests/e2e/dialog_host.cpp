@@ -21,8 +21,8 @@
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
-#include "engine/device/setup_dialog.h"
-#include "engine/device/wait_dialog.h"
+#include "engine/dialogs/setup_dialog.h"
+#include "engine/dialogs/wait_dialog.h"
 #include "engine/engine_init.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "engine/device/report_dialog.h"
+#include "engine/dialogs/report_dialog.h"
 
-#include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
+#include "engine/dialogs/center_dialog.h"
 
 INT_PTR ReportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {

@@ -1,4 +1,4 @@
-#include "engine/device/center_dialog.h"
+#include "engine/dialogs/center_dialog.h"
 
 #include "platform/ui/dialogs.h"
 

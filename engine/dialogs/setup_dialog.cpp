@@ -1,14 +1,14 @@
-#include "engine/device/setup_dialog.h"
+#include "engine/dialogs/setup_dialog.h"
 
 #include <bit>
 #include <cstdio>
 
 #include "engine/core/report.h"
 #include "engine/core/version.h"
-#include "engine/device/center_dialog.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
+#include "engine/dialogs/center_dialog.h"
 #include "platform/os/message_loop.h"
 
 namespace {
