@@ -8,7 +8,8 @@
 // (standard error) and a leaver with nothing to give up, so engine/core links
 // and reports on its own; InitEngine puts the engine's dialogs in their place
 // (vantor::InstallReportDialogs: dialogs 105 and 118 where a display exists,
-// and RestoreDisplay). EndProcess starts as std::exit.
+// and RestoreDisplay), and InitDisplay sets RestoreDisplay as the leaver
+// where InitEngine did not run. EndProcess starts as std::exit.
 //
 // Replacing them: a host program or a test may set PresentReport, EndProcess
 // and LeaveFullScreen at any time on the engine's thread, between reports
@@ -81,5 +82,5 @@ using ProcessEnder = void (*)(int status);
 
 // The seams themselves (see the top of this header).
 extern vantor::ReportPresenter PresentReport;  // ConsoleReportPresenter until InitEngine
-extern vantor::DisplayLeaver LeaveFullScreen;  // nothing to leave until InitEngine
+extern vantor::DisplayLeaver LeaveFullScreen;  // nothing to leave until InitEngine or InitDisplay
 extern vantor::ProcessEnder EndProcess;        // std::exit

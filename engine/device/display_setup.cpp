@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/report.h"
+#include "engine/core/report_presenter.h"
 #include "engine/core/version.h"
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
@@ -70,6 +71,8 @@ void ShowDisplayInWindow() {
 }  // namespace
 
 int InitDisplay() {
+  // From here on the display may hold the screen: a report gives it up first.
+  LeaveFullScreen = RestoreDisplay;
   EnumerateDevices(DriverTable[vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount)].guidRef,
                    true);
   if (!EngineDirectDraw) return 0;  // reported; only a handler that returns gets here

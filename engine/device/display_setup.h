@@ -41,7 +41,8 @@ extern TextureOpsRecord TextureOps;
 // DisplayActive set; the device scene is not begun. With
 // RenderSettings.Windowed set, MainWindow becomes a framed, resizable window
 // of the mode's size titled with the engine's version text instead of
-// covering the desktop; everything else is the same.
+// covering the desktop; everything else is the same. Sets LeaveFullScreen
+// to RestoreDisplay first, so that a report gives the screen up.
 int InitDisplay();
 
 // Steps of InitDisplay: the device on BackBuffer, DeviceCaps from it, render
