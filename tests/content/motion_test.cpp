@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/materials/materials.h"
+#include "engine/materials/upload.h"
 #include "engine/render/renderer.h"
-#include "engine/textures/materials.h"
-#include "engine/textures/upload.h"
 #include "tests/content/show_archive.h"
 #include "tests/support/display_fixture.h"
 
