@@ -117,15 +117,34 @@ class DitherTarget {
 
   // A flat grey `level` (0..255) drawn over black as `layer` says: alpha
   // from the material's diffuse alpha, blended as given. States are put back.
-  Frame DrawLayer(bool dither, int level, const Layer& layer);
+  Frame DrawLayer(bool dither, int level, const Layer& layer) {
+    IDirect3DDevice7* dev = t_.device;
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    if (layer.srcBlend) {
+      dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+      dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, layer.srcBlend);
+      dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, layer.destBlend);
+    }
+    const float v = level / 255.0f;
+    const Frame f = DrawMaterial(dither, EmissiveMaterial(v, v, v, layer.alpha));
+    dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    return f;
+  }
 
   // `states` may set more states for this draw; they stay set.
   Frame DrawFlat(bool dither, const float rgb[3], void (*states)(IDirect3DDevice7*) = nullptr) {
+    if (states) states(t_.device);
+    return DrawMaterial(dither, EmissiveMaterial(rgb[0], rgb[1], rgb[2]));
+  }
+
+ private:
+  // A full-viewport quad lit only by the material's emissive colour, over black.
+  Frame DrawMaterial(bool dither, D3DMATERIAL7 m) {
     IDirect3DDevice7* dev = t_.device;
     dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
-    if (states) states(dev);
     dev->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
-    D3DMATERIAL7 m = EmissiveMaterial(rgb[0], rgb[1], rgb[2]);
     dev->SetMaterial(&m);
     Vertex112 q[4];
     FullQuad(q);
@@ -137,38 +156,10 @@ class DitherTarget {
     return ReadBack(target_);
   }
 
- private:
   TestDevice t_;
   IDirectDrawSurface7* texture_ = nullptr;
   IDirectDrawSurface7* target_ = nullptr;
 };
-
-Frame DitherTarget::DrawLayer(bool dither, int level, const Layer& layer) {
-  IDirect3DDevice7* dev = t_.device;
-  dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
-  dev->SetRenderState(D3DRENDERSTATE_LIGHTING, TRUE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-  if (layer.srcBlend) {
-    dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
-    dev->SetRenderState(D3DRENDERSTATE_SRCBLEND, layer.srcBlend);
-    dev->SetRenderState(D3DRENDERSTATE_DESTBLEND, layer.destBlend);
-  }
-  const float v = level / 255.0f;
-  D3DMATERIAL7 m = EmissiveMaterial(v, v, v, layer.alpha);
-  dev->SetMaterial(&m);
-  Vertex112 q[4];
-  FullQuad(q);
-  dev->BeginScene();
-  dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-  EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvf112, q, 4, 0), D3D_OK);
-  dev->EndScene();
-  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
-  dev->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-  dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  return ReadBack(target_);
-}
 
 // Channel c (0 red, 1 green, 2 blue) of a pixel as read back, 0..255.
 int Channel(const Frame& f, int x, int y, int c) { return static_cast<int>((f.At(x, y) >> (16 - 8 * c)) & 0xFF); }
