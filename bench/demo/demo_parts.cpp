@@ -105,8 +105,10 @@ int main(int argc, char** argv) {
   }
   rmdir(settings);
 
-  std::printf("Zorvenia, every part headless at %ux%u x 32 bpp, no vertical sync, %u ms of show per frame (%s, %s)\n",
-              width, height, stepMs, GfxRendererName(), GfxGlVersion());
+  std::printf(
+      "Zorvenia, every part headless at %ux%u x 32 bpp, no vertical sync, %u ms of show per frame "
+      "(%s, %s)\n",
+      width, height, stepMs, GfxRendererName(), GfxGlVersion());
   std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s %9s %9s\n", "#", "part", "frames", "fps", "ms/frame",
               "engine%", "scene%", "2D%", "present%", "demo%", "first ms", "median ms");
   for (size_t i = 0; i < parts.size(); ++i) {

@@ -402,7 +402,8 @@ void Device::ApplyStageState(DWORD stage, DWORD ts, DWORD value) {
     dirty_ |= kDirtyKey;
   // The shaders apply LOD bias and (on ES) border addressing themselves:
   // their switches are in the key, their values in the Shading block.
-  if (ts == D3DTSS_ADDRESSU || ts == D3DTSS_ADDRESSV || ts == D3DTSS_MIPMAPLODBIAS) dirty_ |= kDirtyKey;
+  if (ts == D3DTSS_ADDRESSU || ts == D3DTSS_ADDRESSV || ts == D3DTSS_MIPMAPLODBIAS)
+    dirty_ |= kDirtyKey;
   if (ts == D3DTSS_BORDERCOLOR || ts == D3DTSS_MIPMAPLODBIAS) dirty_ |= kDirtyShading;
 }
 

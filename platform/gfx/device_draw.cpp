@@ -413,13 +413,14 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWO
                                   static_cast<GLsizeiptr>(vertexCount) * stride, stride);
   const GLint first = static_cast<GLint>(vOffset / stride);
   const DWORD* rs = state.renderState;
-  if (gl.es && BuildEsIndices(mode, indices, indices ? indexCount : vertexCount, static_cast<uint32_t>(first),
-                              rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_FILLMODE],
-                              &esIndices_)) {
+  if (gl.es &&
+      BuildEsIndices(mode, indices, indices ? indexCount : vertexCount,
+                     static_cast<uint32_t>(first), rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT,
+                     rs[D3DRENDERSTATE_FILLMODE], &esIndices_)) {
     const std::vector<uint32_t>& list = esIndices_.indices;
     if (list.empty()) return D3D_OK;
-    const GLintptr iOffset = Stream(GL_ELEMENT_ARRAY_BUFFER, ebo_, &eboSize_, &eboHead_, list.data(),
-                                    static_cast<GLsizeiptr>(list.size()) * 4, 4);
+    const GLintptr iOffset = Stream(GL_ELEMENT_ARRAY_BUFFER, ebo_, &eboSize_, &eboHead_,
+                                    list.data(), static_cast<GLsizeiptr>(list.size()) * 4, 4);
     gl.DrawElements(esIndices_.mode, static_cast<GLsizei>(list.size()), GL_UNSIGNED_INT,
                     reinterpret_cast<const void*>(iOffset));
   } else if (indices) {

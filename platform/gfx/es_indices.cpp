@@ -27,8 +27,8 @@ void Triangle(GLenum mode, DWORD t, DWORD v[3]) {
 
 }  // namespace
 
-bool BuildEsIndices(GLenum mode, const WORD* indices, DWORD count, uint32_t base, bool flat, DWORD fill,
-                    EsIndexList* out) {
+bool BuildEsIndices(GLenum mode, const WORD* indices, DWORD count, uint32_t base, bool flat,
+                    DWORD fill, EsIndexList* out) {
   auto at = [&](DWORD i) { return base + (indices ? indices[i] : i); };
   std::vector<uint32_t>& list = out->indices;
   list.clear();
@@ -38,7 +38,9 @@ bool BuildEsIndices(GLenum mode, const WORD* indices, DWORD count, uint32_t base
   if (triangles && (fill != D3DFILL_SOLID || flat)) {
     const DWORD n = count < 3 ? 0 : mode == GL_TRIANGLES ? count / 3 : count - 2;
     DWORD v[3];
-    out->mode = fill == D3DFILL_WIREFRAME ? GL_LINES : fill == D3DFILL_POINT ? GL_POINTS : GL_TRIANGLES;
+    out->mode = fill == D3DFILL_WIREFRAME ? GL_LINES
+                : fill == D3DFILL_POINT   ? GL_POINTS
+                                          : GL_TRIANGLES;
     list.reserve(n * (out->mode == GL_LINES ? 6 : 3));
     for (DWORD t = 0; t < n; ++t) {
       Triangle(mode, t, v);

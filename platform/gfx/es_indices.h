@@ -30,7 +30,7 @@ struct EsIndexList {
 //   - anything else: the indices as they are.
 // False when nothing needs changing and the draw has no indices (draw it
 // with glDrawArrays from `base`).
-bool BuildEsIndices(GLenum mode, const WORD* indices, DWORD count, uint32_t base, bool flat, DWORD fill,
-                    EsIndexList* out);
+bool BuildEsIndices(GLenum mode, const WORD* indices, DWORD count, uint32_t base, bool flat,
+                    DWORD fill, EsIndexList* out);
 
 }  // namespace gfx

@@ -39,8 +39,9 @@ layout(std140) uniform Shading {
 // full precision everywhere, so that both dialects compute alike and the
 // blocks read the same in both stages.
 std::string Header() {
-  return gl.es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-               : "#version 330 core\n";
+  if (!gl.es) return "#version 330 core\n";
+  return "#version 300 es\n"
+         "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 }
 
 const char* kLightBlock = R"(

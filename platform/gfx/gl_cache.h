@@ -39,9 +39,9 @@ void GlCacheReset();
 void GlActiveUnit(int unit);
 void GlBindTexture(int unit, GLuint texture);
 // Binds `texture` on the scratch unit and makes that unit active, for the
-// calls that act on the active unit's texture (TexImage2D, TexSubImage2D,
-// GetTexImage): GlBindTexture alone leaves the active unit as it was when
-// the texture was bound there already.
+// calls that act on the active unit's texture (TexImage2D, TexSubImage2D):
+// GlBindTexture alone leaves the active unit as it was when the texture was
+// bound there already.
 void GlBindScratchTexture(GLuint texture);
 void GlBindSampler(int unit, GLuint sampler);
 void GlUseProgram(GLuint program);

@@ -74,7 +74,8 @@ bool Create() {
   if (!record.hidden) return Fail(std::string("GL window: ") + SDL_GetError());
   record.context = OsCreateGlContext(record.hidden);
   const OsGlDialect dialect = OsGlDialectInUse();
-  if (!record.context) return Fail(std::string(OsGlDialectName(dialect)) + " context: " + SDL_GetError());
+  if (!record.context)
+    return Fail(std::string(OsGlDialectName(dialect)) + " context: " + SDL_GetError());
   if (SDL_GL_MakeCurrent(record.hidden, record.context) != 0)
     return Fail(std::string("GL make current: ") + SDL_GetError());
   const char* missing = nullptr;

@@ -213,9 +213,11 @@ HRESULT Surface::Unlock(LPRECT) {
   const GLenum storage = GlStorage();
   const GlTransfer transfer = TransferFor(storage);
   std::vector<BYTE> converted(static_cast<size_t>(width) * height * transfer.bytes);
-  ToGlTransfer(format, storage, memory.data(), converted.data(), static_cast<size_t>(width) * height);
+  ToGlTransfer(format, storage, memory.data(), converted.data(),
+               static_cast<size_t>(width) * height);
   GlBindScratchTexture(GlTexture());
-  gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, transfer.format, transfer.type, converted.data());
+  gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, transfer.format, transfer.type,
+                   converted.data());
   return DD_OK;
 }
 

@@ -63,7 +63,8 @@ void KeepOpenGlLoaded() {
   static bool kept = false;
   if (kept) return;
   kept = true;
-  for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLESv2.so.2"}) SDL_LoadObject(library);
+  for (const char* library : {"libEGL.so.1", "libGL.so.1", "libGLESv2.so.2"})
+    SDL_LoadObject(library);
 }
 
 bool Named(const char* variable) {

@@ -3,12 +3,12 @@
 
 #include "platform/ui/dialog_gl.h"
 
+#include <GL/glcorearb.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
-
-#include <GL/glcorearb.h>
 
 #include "platform/os/gl_dialect.h"
 #include "platform/os/window.h"

@@ -392,15 +392,17 @@ TEST_F(GfxPixels, FlatShadingTakesTheFirstVertexOfEachTriangle) {
   };
   // Strip triangle i takes vertex i, fan triangle i vertex i + 1, list
   // triangle i vertex 3i.
-  const Case cases[] = {{"strip", D3DPT_TRIANGLESTRIP, strip, nullptr, 0xFF0000, 0x00FF00},
-                        {"fan", D3DPT_TRIANGLEFAN, fan, nullptr, 0x00FF00, 0xFFFFFF},
-                        {"indexed list", D3DPT_TRIANGLELIST, strip, listIndices, 0xFF0000, 0xFFFFFF}};
+  const Case cases[] = {
+      {"strip", D3DPT_TRIANGLESTRIP, strip, nullptr, 0xFF0000, 0x00FF00},
+      {"fan", D3DPT_TRIANGLEFAN, fan, nullptr, 0x00FF00, 0xFFFFFF},
+      {"indexed list", D3DPT_TRIANGLELIST, strip, listIndices, 0xFF0000, 0xFFFFFF}};
   State(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Begin();
     if (c.indices)
-      ASSERT_EQ(dev_->DrawIndexedPrimitive(c.type, kFvfColor, c.vertices, 4, const_cast<WORD*>(c.indices), 6, 0),
+      ASSERT_EQ(dev_->DrawIndexedPrimitive(c.type, kFvfColor, c.vertices, 4,
+                                           const_cast<WORD*>(c.indices), 6, 0),
                 D3D_OK);
     else
       ASSERT_EQ(dev_->DrawPrimitive(c.type, kFvfColor, c.vertices, 4, 0), D3D_OK);
