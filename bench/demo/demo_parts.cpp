@@ -6,7 +6,9 @@
 // render-target switches and state blocks they ask for). The last two
 // columns are the wall time of each part's first frame and the median of
 // its frames: a first frame that costs more does work once that the
-// start-up should have done.
+// start-up should have done; then the processor time per frame (every thread
+// of the process, llvmpipe's too), which a busy machine disturbs far less than
+// the wall time: the figure to compare runs with.
 //
 //   demo_parts WIDTHxHEIGHT [--step MS]
 //
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,14 @@ struct PartFigures {
   double wallSeconds = 0;
   PhaseTimes phases;
   std::vector<double> frameSeconds;  // each frame's wall time, in order
+  double cpuSeconds = 0;             // processor time of every thread
 };
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // The middle of the part's frame times (the upper middle for an even count).
 double MedianSeconds(std::vector<double> seconds) {
@@ -86,8 +96,10 @@ int main(int argc, char** argv) {
     for (;;) {
       FrameTimers::Reset();
       const Clock::time_point start = Clock::now();
+      const double cpuStart = ProcessCpuSeconds();
       const bool presented = demo.Frame();
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      const double cpuSeconds = ProcessCpuSeconds() - cpuStart;
       const int index = CurrentEventIndex(app);
       if (!presented || index < 0) continue;
       if (index != lastIndex) {
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
       PartFigures& part = parts[index];
       ++part.frames;
       part.wallSeconds += seconds;
+      part.cpuSeconds += cpuSeconds;
       part.frameSeconds.push_back(seconds);
       part.phases += FrameTimers::Times();
     }
@@ -109,19 +122,20 @@ int main(int argc, char** argv) {
       "Zorvenia, every part headless at %ux%u x 32 bpp, no vertical sync, %u ms of show per frame "
       "(%s, %s)\n",
       width, height, stepMs, GfxRendererName(), GfxGlVersion());
-  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s %9s %9s\n", "#", "part", "frames", "fps", "ms/frame",
-              "engine%", "scene%", "2D%", "present%", "demo%", "first ms", "median ms");
+  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s %9s %9s %9s\n", "#", "part", "frames", "fps",
+              "ms/frame", "engine%", "scene%", "2D%", "present%", "demo%", "first ms", "median ms", "cpu ms");
   for (size_t i = 0; i < parts.size(); ++i) {
     const PartFigures& part = parts[i];
     if (!part.frames) continue;
     const double total = part.wallSeconds;
     auto share = [total](double seconds) { return total > 0 ? 100.0 * seconds / total : 0.0; };
     const double restSeconds = total - part.phases.Sum();
-    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f %9.2f %9.2f\n", i + 1,
+    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f %9.2f %9.2f %9.2f\n", i + 1,
                 part.name.c_str(), static_cast<unsigned long long>(part.frames), part.frames / total,
                 1000.0 * total / part.frames, share(part.phases.Sum()), share(part.phases.scene),
                 share(part.phases.quads), share(part.phases.present), share(restSeconds),
-                1000.0 * part.frameSeconds.front(), 1000.0 * MedianSeconds(part.frameSeconds));
+                1000.0 * part.frameSeconds.front(), 1000.0 * MedianSeconds(part.frameSeconds),
+                1000.0 * part.cpuSeconds / part.frames);
   }
   return 0;
 }

@@ -4,8 +4,9 @@
 #   bench/demo/demo_parts_bench.sh [BUILD_DIR] [gl33 | es3 | both]
 # The second argument picks the OpenGL dialect (ZORVENIA_GL; ES contexts are
 # made strict 3.0); without it the driver decides. "both" runs each size on
-# both, one after the other, and ends with each part's ES 3.0 frame rate as a
-# share of its GL 3.3 core one.
+# both, one after the other, and ends with a table of each part on both: frames
+# per second, processor milliseconds per frame, and GL's processor time as a
+# share of ES's (100% the same, below 100% ES costs more).
 set -euo pipefail
 build=${1:-build}
 dialect=${2:-}
@@ -24,13 +25,18 @@ for size in 640x480 1024x768; do
     echo
   done
   if [ "$dialect" = both ]; then
-    # Rows of the tables: "# part frames fps ..."; parts are matched by number.
-    echo "$size: frames per second, ES 3.0 against GL 3.3 core"
-    awk 'FNR == 1 { file++ } $1 ~ /^[0-9]+$/ { name[$1] = $2; fps[file, $1] = $4; n = ($1 > n ? $1 : n) }
-         END { printf "%2s  %-18s %9s %9s %7s\n", "#", "part", "gl33 fps", "es3 fps", "es3/gl33";
+    # Rows of the tables: "# part frames fps ... cpu-ms"; parts are matched by
+    # number. The share compares processor time per frame (the last column),
+    # which other load on the machine disturbs far less than frames per second.
+    echo "$size: ES 3.0 against GL 3.3 core (share: GL's processor time per frame over ES's)"
+    awk 'FNR == 1 { file++ }
+         $1 ~ /^[0-9]+$/ { name[$1] = $2; fps[file, $1] = $4; cpu[file, $1] = $NF; n = ($1 > n ? $1 : n) }
+         END { printf "%2s  %-18s %9s %9s %11s %10s %7s\n", "#", "part", "gl33 fps", "es3 fps",
+                      "gl33 cpu ms", "es3 cpu ms", "share";
                for (i = 1; i <= n; ++i)
-                 printf "%2d  %-18s %9.1f %9.1f %6.0f%%\n", i, name[i], fps[1, i], fps[2, i],
-                        fps[1, i] > 0 ? 100 * fps[2, i] / fps[1, i] : 0 }' "$out/$size.gl33" "$out/$size.es3"
+                 printf "%2d  %-18s %9.1f %9.1f %11.2f %10.2f %6.0f%%\n", i, name[i], fps[1, i], fps[2, i],
+                        cpu[1, i], cpu[2, i], (cpu[2, i] > 0 ? 100 * cpu[1, i] / cpu[2, i] : 0) }' \
+      "$out/$size.gl33" "$out/$size.es3"
     echo
   fi
 done
