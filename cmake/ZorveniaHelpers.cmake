@@ -12,6 +12,7 @@ if(GTest_FOUND)
   # headless SDL drivers and ZORVENIA_SOURCE_DIR / ZORVENIA_BUILD_DIR.
   add_library(zorvenia_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_link_libraries(zorvenia_test_main PUBLIC GTest::gtest GTest::gmock)
+  target_include_directories(zorvenia_test_main PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(zorvenia_test_main PRIVATE
     ZORVENIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZORVENIA_BUILD_DIR="${CMAKE_BINARY_DIR}")
 endif()

@@ -4,13 +4,17 @@
 // in the environment win, except the settings folder: every test program gets
 // a fresh XDG_CONFIG_HOME of its own, so no test reads or writes the user's
 // stored settings and programs run side by side do not share one file.
+// Whatever the tests start ends with them (tests/support/process_keeper.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/process_keeper.h"
+
 int main(int argc, char** argv) {
+  keeper::KeepDescendants(argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);  // Mesa's ES contexts strict 3.0, as devices give

@@ -4,6 +4,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace sound {
@@ -23,6 +24,27 @@ class LoopLock {
 };
 
 constexpr size_t kFrameBytes = 2 * sizeof(int16_t);
+// The buffer never grows past this, whatever a server reports.
+constexpr uint32_t kMaxBufferMs = 500;
+// A server whose period grows with the buffer asked for (the servers take a
+// share of it) is asked again a few times at most.
+constexpr unsigned kFitRounds = 4;
+// A stream the server has not played from for this long, while its timing
+// reports still come, has no sink.
+constexpr auto kStallLimit = std::chrono::milliseconds(1500);
+constexpr pa_usec_t kFreshReport = 500 * PA_USEC_PER_MSEC;
+
+// A playback buffer of `ms` at `rate`, the rest left to the server.
+pa_buffer_attr BufferOf(uint32_t ms, uint32_t rate) {
+  const pa_sample_spec spec{PA_SAMPLE_S16NE, rate, 2};
+  pa_buffer_attr attr{};
+  attr.maxlength = static_cast<uint32_t>(-1);
+  attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(ms * PA_USEC_PER_MSEC, &spec));
+  attr.prebuf = static_cast<uint32_t>(-1);
+  attr.minreq = static_cast<uint32_t>(-1);
+  attr.fragsize = static_cast<uint32_t>(-1);
+  return attr;
+}
 
 }  // namespace
 
@@ -64,11 +86,91 @@ void PulseLink::OnWrite(pa_stream* stream, size_t bytes, void* self) {
   }
 }
 
-bool PulseLink::Connect(uint32_t bufferMs, std::chrono::milliseconds wait) {
+void PulseLink::AskBuffer(uint32_t ms) {
+  askedMs_ = ms;
+  const pa_buffer_attr attr = BufferOf(ms, rate_);
+  if (pa_operation* op = pa_stream_set_buffer_attr(stream_, &attr, &OnBufferSet, this)) {
+    asking_ = true;
+    pa_operation_unref(op);
+  }
+}
+
+void PulseLink::OnBufferSet(pa_stream* stream, int, void* self) {
+  auto* link = static_cast<PulseLink*>(self);
+  link->asking_ = false;
+  // The period the server now takes shows in the next timing report.
+  if (pa_operation* update = pa_stream_update_timing_info(stream, nullptr, nullptr))
+    pa_operation_unref(update);
+}
+
+void PulseLink::Fit() {
+  if (fitted_ || asking_ || !stream_) return;
+  const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+  const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+  if (!info || !granted) return;
+  if (userLatency_ || fitRounds_ >= kFitRounds || askedMs_ >= kMaxBufferMs) {
+    fitted_ = true;
+    return;
+  }
+  const pa_sample_spec spec{PA_SAMPLE_S16NE, rate_, 2};
+  const pa_usec_t buffer = pa_bytes_to_usec(granted->tlength, &spec);
+  // The configured latency, not the current one: a null sink waking from
+  // its sleep reports seconds for a moment.
+  const pa_usec_t period = info->configured_sink_usec;
+  const pa_usec_t margin = buffer > period ? buffer - period : 0;
+  const pa_usec_t wanted = marginMs_ * PA_USEC_PER_MSEC;
+  if (margin >= wanted) {
+    fitted_ = true;
+    return;
+  }
+  // The server's share grows with the request, so scale the request by the
+  // shortfall rather than add it.
+  const uint64_t scaled =
+      margin > 0 ? (static_cast<uint64_t>(askedMs_) * wanted + margin - 1) / margin : 2ull * askedMs_;
+  ++fitRounds_;
+  AskBuffer(static_cast<uint32_t>(std::clamp<uint64_t>(scaled, askedMs_ + 1, kMaxBufferMs)));
+}
+
+void PulseLink::OnLatencyUpdate(pa_stream*, void* self) { static_cast<PulseLink*>(self)->Fit(); }
+
+void PulseLink::OnUnderflow(pa_stream*, void* self) {
+  auto* link = static_cast<PulseLink*>(self);
+  // Underflows while the stream starts or the buffer is still being fitted
+  // are the fitting's business.
+  if (!link->fitted_ || link->grown_) return;
+  link->grown_ = true;
+  link->shortToSay_ = true;
+  if (!link->userLatency_) link->AskBuffer(std::min(2 * link->askedMs_, kMaxBufferMs));
+}
+
+void PulseLink::NoteStall(const pa_timing_info& info) {
+  const auto now = std::chrono::steady_clock::now();
+  if (info.read_index_corrupt) return;
+  const auto read = static_cast<uint64_t>(info.read_index);
+  if (read != lastReadIndex_ || !played_) {
+    played_ = played_ || read != lastReadIndex_;
+    lastReadIndex_ = read;
+    lastPlayed_ = now;
+    return;
+  }
+  if (now - lastPlayed_ > kStallLimit && pa_timeval_age(&info.timestamp) < kFreshReport &&
+      !failed_) {
+    failed_ = true;
+    reason_ = "PulseAudio: the server stopped playing the stream";
+  }
+}
+
+bool PulseLink::Connect(uint32_t marginMs, std::chrono::milliseconds wait) {
   Disconnect();
   reason_.clear();
   failed_ = false;
   written_ = 0;
+  marginMs_ = marginMs;
+  fitRounds_ = 0;
+  asking_ = fitted_ = grown_ = shortToSay_ = played_ = false;
+  lastReadIndex_ = 0;
+  const char* userLatency = std::getenv("PULSE_LATENCY_MSEC");
+  userLatency_ = userLatency && std::atoi(userLatency) > 0;
   loop_ = pa_threaded_mainloop_new();
   if (!loop_) {
     reason_ = "PulseAudio: out of memory";
@@ -103,15 +205,14 @@ bool PulseLink::Connect(uint32_t bufferMs, std::chrono::milliseconds wait) {
           NoteFailure();
           break;
         }
-        pa_buffer_attr attr{};
-        attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(bufferMs * PA_USEC_PER_MSEC, &spec));
-        attr.prebuf = static_cast<uint32_t>(-1);
-        attr.minreq = static_cast<uint32_t>(-1);
-        attr.fragsize = static_cast<uint32_t>(-1);
         pa_stream_set_state_callback(stream_, &OnStreamState, this);
         pa_stream_set_write_callback(stream_, &OnWrite, this);
-        // PULSE_LATENCY_MSEC, when set, replaces the buffer asked for here (libpulse reads it).
+        pa_stream_set_latency_update_callback(stream_, &OnLatencyUpdate, this);
+        pa_stream_set_underflow_callback(stream_, &OnUnderflow, this);
+        // The margin is a first guess at the buffer; Fit corrects it.
+        // PULSE_LATENCY_MSEC, when set, replaces it (libpulse reads it).
+        askedMs_ = marginMs;
+        const pa_buffer_attr attr = BufferOf(marginMs, rate_);
         const auto flags = static_cast<pa_stream_flags_t>(
             PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
@@ -119,7 +220,9 @@ bool PulseLink::Connect(uint32_t bufferMs, std::chrono::milliseconds wait) {
           break;
         }
       }
-      if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) return true;
+      const bool ready = stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY;
+      // Ready and fitted; or ready at the deadline, the fitting going on.
+      if (ready && (fitted_ || std::chrono::steady_clock::now() > deadline)) return true;
     }
     if (std::chrono::steady_clock::now() > deadline) {
       LoopLock lock(loop_);
@@ -139,6 +242,8 @@ void PulseLink::Disconnect() {
   if (stream_) {
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream_, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
@@ -160,8 +265,13 @@ PulseLink::Timing PulseLink::Sample() {
     return timing;
   }
   LoopLock lock(loop_);
-  timing.lost = failed_;
   timing.written = written_;
+  timing.bufferMs = askedMs_;
+  timing.ranShort = shortToSay_;
+  shortToSay_ = false;
+  if (const pa_timing_info* info = stream_ ? pa_stream_get_timing_info(stream_) : nullptr)
+    NoteStall(*info);
+  timing.lost = failed_;
   if (failed_ || !stream_) return timing;
   // Fresh reports keep the estimate below close to the server's own count.
   if (++samples_ % kSamplesPerUpdate == 0)

@@ -16,9 +16,10 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// The server's stream holds this much: enough not to run dry on a loaded
-// machine, and the position counts it, so it costs no sync.
-constexpr uint32_t kServerBufferMs = 40;
+// The server's stream holds this much beyond the period the server takes
+// at once (pulse_link.h): enough not to run dry on a loaded machine, and the
+// position counts it, so it costs no sync.
+constexpr uint32_t kServerMarginMs = 40;
 constexpr auto kServerPoll = std::chrono::milliseconds(2);
 constexpr auto kServerRetry = std::chrono::seconds(1);
 constexpr auto kConnectWait = std::chrono::milliseconds(2000);
@@ -51,10 +52,12 @@ void ServerFill(int16_t* out, uint32_t frames, uint64_t written) {
 // The Server output's thread: follows the server's report of what is heard,
 // fires the syncs that are due, and when the stream is lost goes on on the
 // clock (decoding as if heard), says so once and tries the server again every
-// second until a stream opens on its default sink.
+// second until a stream opens on its default sink. The first underflow the
+// server reports is said once.
 void ServerLoop(std::unique_ptr<PulseLink> link) {
   SoundState& s = Sound();
   bool lost = false;
+  bool saidShort = false;
   auto retryAt = std::chrono::steady_clock::now();
   while (s.clockRun.load()) {
     std::this_thread::sleep_for(kServerPoll);
@@ -83,11 +86,24 @@ void ServerLoop(std::unique_ptr<PulseLink> link) {
       }
       FireSyncsBefore(AimedFrame() + 1);
     }
-    if (newlyLost) Say("the sound output was lost (" + reason + "); the show goes on silent");
+    if (newlyLost) {
+      // Gone for good: a server that kept it would play it next to the new one.
+      link->Disconnect();
+      Say("the sound output was lost (" + reason + "); the show goes on silent");
+    }
+    if (timing.ranShort && !saidShort) {
+      saidShort = true;
+      const char* user = std::getenv("PULSE_LATENCY_MSEC");
+      Say(user && std::atoi(user) > 0
+              ? "the sound server ran dry; PULSE_LATENCY_MSEC keeps its buffer at " +
+                    std::string(user) + " ms"
+              : "the sound server ran dry; its buffer grows to " +
+                    std::to_string(timing.bufferMs) + " ms");
+    }
     if (!lost || now < retryAt) continue;
     retryAt = now + kServerRetry;
     auto fresh = std::make_unique<PulseLink>(s.rate, &ServerFill);
-    if (!fresh->Connect(kServerBufferMs, kReconnectWait)) continue;
+    if (!fresh->Connect(kServerMarginMs, kReconnectWait)) continue;
     link = std::move(fresh);
     {
       Guard guard(s.lock);
@@ -108,7 +124,7 @@ bool ServerWanted() {
 bool OpenServerOutput(uint32_t rate) {
   SoundState& s = Sound();
   auto link = std::make_unique<PulseLink>(rate, &ServerFill);
-  if (!link->Connect(kServerBufferMs, kConnectWait)) {
+  if (!link->Connect(kServerMarginMs, kConnectWait)) {
     Guard guard(s.lock);
     s.outputError = link->Reason();
     return false;

@@ -1,6 +1,7 @@
-// The real zorvenia with a real sound server: a PulseAudio server of the
-// test's own (a null sink, its monitor recorded with parecord) and an Xvfb of
-// its own, driven as a person would. The monitor holds the show's music at
+// The real zorvenia with a real sound server: a PulseAudio server, and
+// PipeWire with its PulseAudio service as current desktops run it, each of
+// the test's own (a null sink, its monitor recorded with parecord), and an
+// Xvfb of its own, driven as a person would. The monitor holds the show's music at
 // the level of the capture's WAV of the same orders; the sink removed, the
 // show goes on presenting and says so once; a new sink loaded, the music is
 // back on it; Esc ends the show with status 1. With no output at all, one
@@ -105,9 +106,13 @@ Wav CapturedMusic(const DemoFolder& folder) {
   return ReadWav(wav);
 }
 
-TEST(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
-  PulseServer server;
-  if (!server.Ready()) GTEST_SKIP() << "no pulseaudio here (scripts/install-deps.sh installs it)";
+class LiveSound : public ::testing::TestWithParam<PulseServer::Kind> {};
+
+TEST_P(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
+  if (!PulseServer::Installed(GetParam()))
+    GTEST_SKIP() << "no " << PulseServer::Name(GetParam()) << " here (scripts/install-deps.sh installs it)";
+  PulseServer server(GetParam());
+  ASSERT_TRUE(server.Ready()) << "the server did not start; its logs: " << server.Logs();
   VirtualDisplay display;
   ASSERT_TRUE(display.Ready()) << "Xvfb did not start";
   DemoFolder folder;
@@ -156,9 +161,13 @@ TEST(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
   EXPECT_EQ(Count(printed, "the sound output was lost"), 1) << printed;
 }
 
+INSTANTIATE_TEST_SUITE_P(Servers, LiveSound,
+                         ::testing::Values(PulseServer::Kind::PulseAudio, PulseServer::Kind::PipeWire),
+                         [](const auto& info) { return std::string(PulseServer::Name(info.param)); });
+
 // No server where PULSE_SERVER points and no driver chosen: SDL tries its
 // drivers (ALSA finds no card here), and the program says one line of its own.
-TEST(LiveSound, NoOutputIsOneLineOfTheProgramsOwn) {
+TEST(LiveSoundFault, NoOutputIsOneLineOfTheProgramsOwn) {
   DemoFolder folder;
   folder.CopyBuiltArchive();
   folder.WriteSettings("\"ModeWidth\" = dword 320\n\"ModeHeight\" = dword 240\n");

@@ -1,7 +1,9 @@
-// Device 0 on a PulseAudio server of the test's own (a null sink): the heard
-// position counts the server's whole latency, and a stream lost in the middle
-// (its sink removed, the server killed) goes on on the clock and comes back
-// when the server has a sink again. Waits are generous and never measured.
+// Device 0 on a sound server of the test's own (a null sink), PulseAudio and
+// PipeWire: the heard position counts the server's whole latency, the buffer
+// keeps its margin beyond the server's period and grows once when the server
+// runs dry, and a stream lost in the middle (its sink removed, the server
+// killed) goes on on the clock and comes back when the server has a sink
+// again. Waits are generous and never measured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,10 +39,31 @@ int CountLines(const std::string& text, const std::string& part) {
   return count;
 }
 
-class ServerOutputTest : public ::testing::Test {
+// The gap between what was mixed and what is heard, in ms, over `samples`
+// readings 2 ms apart. The buffer is topped up in steps, so the gap saws
+// between the latency less one step and the latency: its top is the
+// latency. A high percentile rather than the largest, so that a late sample
+// on a loaded machine counts for nothing.
+double LatencyMs(int samples = 400) {
+  std::vector<uint64_t> gaps;
+  for (int i = 0; i < samples; ++i) {
+    const uint64_t heard = SoundOutputFrame();
+    const uint64_t mixed = SoundMixedFrames();
+    gaps.push_back(mixed > heard ? mixed - heard : 0);
+    std::this_thread::sleep_for(2ms);
+  }
+  std::sort(gaps.begin(), gaps.end());
+  return gaps[gaps.size() * 9 / 10] * 1000.0 / kRate;
+}
+
+using Kind = PulseServer::Kind;
+
+class ServerOutputTest : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
-    if (!server.Ready()) GTEST_SKIP() << "no pulseaudio here (scripts/install-deps.sh installs it)";
+    if (!PulseServer::Installed(GetParam()))
+      GTEST_SKIP() << "no " << PulseServer::Name(GetParam()) << " here (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(server.Ready()) << "the server did not start; its logs: " << server.Logs();
     setenv("PULSE_SERVER", server.Address().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
   }
@@ -69,35 +92,73 @@ class ServerOutputTest : public ::testing::Test {
     });
   }
 
-  PulseServer server;
+  // The heard frame trails the mixed one by the buffer asked for, `askedMs`,
+  // less at most the period the server takes out of it (PipeWire does not
+  // count it in the sink's latency), and by the latency the server reports.
+  void ExpectHeardTrailsBy(double askedMs) {
+    const double ms = LatencyMs();
+    const double period = server.StreamPeriodMs();
+    EXPECT_LE(ms, askedMs + 5.0);
+    EXPECT_GE(ms, askedMs - period - 5.0) << "the server's period: " << period << " ms";
+    // The percentile sits below the saw's top by a share of the top-up step,
+    // which grows with the buffer.
+    if (const double reported = server.StreamLatencyMs(); reported > 0) {
+      EXPECT_NEAR(ms, reported, 5.0 + reported / 25) << "the latency the server reports";
+    }
+  }
+
+  PulseServer server{GetParam()};
 };
 
-TEST_F(ServerOutputTest, HeardFrameTrailsTheMixedFramesByTheServersLatency) {
+TEST_P(ServerOutputTest, HeardFrameTrailsTheMixedFramesByTheServersLatency) {
   setenv("PULSE_LATENCY_MSEC", "60", 1);
   ASSERT_TRUE(BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr));
   ASSERT_STREQ(SoundOutputError(), "");
   Play(2);
   ASSERT_TRUE(WaitFor([] { return SoundOutputFrame() > kRate; })) << "the stream never played";
-  // The buffer is topped up in steps, so the gap saws between the latency
-  // less one step and the latency: its top is the latency. A high percentile
-  // rather than the largest, so that a late sample on a loaded machine counts
-  // for nothing.
-  std::vector<uint64_t> gaps;
-  for (int i = 0; i < 400; ++i) {
-    const uint64_t heard = SoundOutputFrame();
-    const uint64_t mixed = SoundMixedFrames();
-    gaps.push_back(mixed > heard ? mixed - heard : 0);
-    std::this_thread::sleep_for(2ms);
-  }
-  std::sort(gaps.begin(), gaps.end());
-  const double ms = gaps[gaps.size() * 9 / 10] * 1000.0 / kRate;
-  EXPECT_NEAR(ms, 60.0, 5.0) << "what is heard trails what was mixed by the server's latency";
+  // The user's choice stands: nothing fitted or grown beyond it.
+  ExpectHeardTrailsBy(60.0);
+}
+
+// Without PULSE_LATENCY_MSEC the buffer holds the margin beyond the period
+// the server takes at once (PipeWire's quantum), however the server splits
+// what it was asked for.
+TEST_P(ServerOutputTest, TheBufferKeepsItsMarginBeyondTheServersPeriod) {
+  ASSERT_TRUE(BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr));
+  Play(2);
+  ASSERT_TRUE(WaitFor([] { return SoundOutputFrame() > kRate; })) << "the stream never played";
+  const double ms = LatencyMs();
+  const double period = server.StreamPeriodMs();
+  EXPECT_GT(period, 0) << "the server names a period";
+  // Less a top-up step: the gap's high percentile sits a little below its top.
+  EXPECT_GE(ms, 40.0 + period - 5.0) << "the server's period: " << period << " ms";
+}
+
+// Holds the mixer up: a sync callback runs with the library's lock held, and
+// the server's stream waits for the same lock to be fed.
+void Stall(HSYNC, uint32_t, uint32_t, void*) { std::this_thread::sleep_for(400ms); }
+
+// The mixer held up twice, long enough for the server to run dry each time:
+// the buffer grows once, that is said once, and the heard position trails
+// the mixed one by the grown buffer.
+TEST_P(ServerOutputTest, RunningDryGrowsTheBufferOnceAndSaysSo) {
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr));
+  const HMUSIC music = Play(2);
+  BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0, 20), &Stall, nullptr);
+  BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0, 40), &Stall, nullptr);
+  const bool passed = WaitFor([&] { return BASS_ChannelGetPosition(music) >> 16 >= 500; });
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(passed);
+  const std::string line = "the sound server ran dry; its buffer grows to ";
+  ASSERT_EQ(CountLines(said, line), 1) << said;
+  ExpectHeardTrailsBy(std::atof(said.c_str() + said.find(line) + line.size()));
 }
 
 // The sink removed, a new one loaded; then the server killed and started again.
 // Each time the music goes on on the clock, the loss is said once, and the
 // stream comes back on the server.
-TEST_F(ServerOutputTest, LostOutputGoesOnOnTheClockAndComesBack) {
+TEST_P(ServerOutputTest, LostOutputGoesOnOnTheClockAndComesBack) {
   ASSERT_TRUE(BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr));
   const HMUSIC music = Play(4);
   ASSERT_TRUE(WaitFor([&] { return ServerHasStream(); }));
@@ -124,17 +185,23 @@ TEST_F(ServerOutputTest, LostOutputGoesOnOnTheClockAndComesBack) {
   EXPECT_EQ(CountLines(said, "the sound output is back"), 2) << said;
 }
 
+INSTANTIATE_TEST_SUITE_P(Servers, ServerOutputTest, ::testing::Values(Kind::PulseAudio, Kind::PipeWire),
+                         [](const auto& info) { return std::string(PulseServer::Name(info.param)); });
+
 // No server where PULSE_SERVER points: device 0 does not open, and the reason
 // names the server; ALSA, tried through SDL, prints nothing of its own.
-TEST_F(ServerOutputTest, NoServerIsAReasonAndNoLibraryNoise) {
+TEST(ServerOutput, NoServerIsAReasonAndNoLibraryNoise) {
   setenv("PULSE_SERVER", "unix:/nonexistent/zorvenia-test.sock", 1);
   unsetenv("SDL_AUDIODRIVER");
   testing::internal::CaptureStderr();
   const int opened = BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr);
   const std::string said = testing::internal::GetCapturedStderr();
+  const std::string reason = SoundOutputError();
+  BASS_Free();
+  unsetenv("PULSE_SERVER");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (opened) GTEST_SKIP() << "this machine has another audio output";
-  EXPECT_NE(std::string(SoundOutputError()).find("PulseAudio"), std::string::npos)
-      << SoundOutputError();
+  EXPECT_NE(reason.find("PulseAudio"), std::string::npos) << reason;
   EXPECT_EQ(said, "");
 }
 
