@@ -42,6 +42,9 @@ TEST=(
   xmp
   # whole-program runs: a virtual display, input driving, video capture, a sound server
   xvfb xauth xdotool "${CAPTURE[@]}" pulseaudio pulseaudio-utils
+  # the same on PipeWire as current desktops run it: the graph, its session manager,
+  # its PulseAudio service and a session bus of their own
+  pipewire wireplumber pipewire-pulse dbus-daemon
   # the core fonts SDL's message boxes are drawn with on an X server (Xvfb has none)
   xfonts-base
   # real desktops in the end-to-end tests: a window manager and a panel, their
@@ -55,8 +58,9 @@ FUZZ=(
 )
 BENCH=(
   libbenchmark-dev
-  # bench/live/av_sync.sh: its own sound server and X server, keys, one recording
-  pulseaudio pulseaudio-utils xvfb xauth xdotool "${CAPTURE[@]}"
+  # bench/live/av_sync.sh: its own sound server (PulseAudio or PipeWire) and X
+  # server, keys, one recording
+  pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse dbus-daemon xvfb xauth xdotool "${CAPTURE[@]}"
 )
 
 purposes=("$@")

@@ -10,7 +10,8 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed: present benchmark s
 # A free display number: no socket and no lock file.
 n=5300
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Killed by the kernel when this script ends, however it ends.
+setpriv --pdeathsig KILL Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Live picture/sound sync of the real zorvenia, as a person would see and hear
-# it: a PulseAudio server of its own (null sink), an Xvfb at 640 x 480, the
+# it: a sound server of its own (PulseAudio, or PipeWire with its PulseAudio
+# service as current desktops run it; a null sink), an Xvfb at 640 x 480, the
 # show started at orders with un-faded flashes, the screen and the sink's
 # monitor recorded by one ffmpeg on one clock. The recording's own skew is
 # measured in each recording, before the show, with av-click-flash. Prints, per flash, the offset of its first
 # white frame from its hit (positive: the picture comes late), the frame rate
 # and the dropouts, at the server's default latency and PULSE_LATENCY_MSEC=60.
-#   bench/live/av_sync.sh [BUILD_DIR]     (AV_ORDERS="11 32 41", AV_LATENCIES="default 60", AV_RUNS=2)
+#   bench/live/av_sync.sh [--server pulseaudio|pipewire] [BUILD_DIR]
+#   (AV_ORDERS="11 32 41", AV_LATENCIES="default 60", AV_RUNS=2)
+# Every process it starts dies with it (setpriv --pdeathsig), however it ends.
 set -euo pipefail
+server=pulseaudio
+if [ "${1:-}" = --server ]; then server=${2:-}; shift 2 || true; fi
+case "$server" in
+  pulseaudio | pipewire) ;;
+  *) echo "av_sync: --server takes pulseaudio or pipewire" >&2; exit 2 ;;
+esac
 build=$(cd "${1:-build}" && pwd)
 orders=${AV_ORDERS:-11 32 41}
 latencies=${AV_LATENCIES:-default 60}
 runs=${AV_RUNS:-2}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 "$here/scripts/install-deps.sh" bench >/dev/null
-for tool in pulseaudio pactl Xvfb xdotool ffmpeg ffprobe; do
+tools="pactl Xvfb xdotool ffmpeg ffprobe setpriv"
+if [ "$server" = pipewire ]; then tools+=" pipewire wireplumber pipewire-pulse dbus-daemon"; else tools+=" pulseaudio"; fi
+for tool in $tools; do
   command -v "$tool" >/dev/null || { echo "av_sync: $tool is missing; skipped"; exit 0; }
 done
 for program in zorvenia zorvenia-capture bench/live/av-click-flash bench/live/av-offsets; do
@@ -29,22 +40,47 @@ cleanup() {
   if [ -n "${AV_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
+# Put before a command started in the background: it is killed when this
+# script ends, however it ends.
+tethered=(setpriv --pdeathsig KILL)
 
 # The sound server, as root too: its own runtime folder, never idle-exiting.
 mkdir -p "$work/rt"
-cat > "$work/pa.conf" <<EOC
+chmod 700 "$work/rt"
+if [ "$server" = pulseaudio ]; then
+  cat > "$work/pa.conf" <<EOC
 load-module module-null-sink sink_name=avsink rate=44100 channels=2
 load-module module-native-protocol-unix socket=$work/pulse.sock auth-anonymous=1
 set-default-sink avsink
 EOC
-XDG_RUNTIME_DIR=$work/rt HOME=$work/rt pulseaudio -n -F "$work/pa.conf" --exit-idle-time=-1 --disallow-exit \
-  --daemonize=no --use-pid-file=no --log-target=file:"$work/pa.log" &
-pids+=($!)
-export PULSE_SERVER=unix:$work/pulse.sock
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  XDG_RUNTIME_DIR=$work/rt HOME=$work/rt "${tethered[@]}" pulseaudio -n -F "$work/pa.conf" --exit-idle-time=-1 \
+    --disallow-exit --daemonize=no --use-pid-file=no --log-target=file:"$work/pa.log" &
+  pids+=($!)
+  export PULSE_SERVER=unix:$work/pulse.sock
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+else
+  # A session bus, the graph, its session manager and its PulseAudio service.
+  "${tethered[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" > "$work/dbus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.1; done
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
+  XDG_RUNTIME_DIR=$work/rt HOME=$work/rt "${tethered[@]}" pipewire > "$work/pipewire.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -S "$work/rt/pipewire-0" ] && break; sleep 0.1; done
+  XDG_RUNTIME_DIR=$work/rt HOME=$work/rt "${tethered[@]}" wireplumber > "$work/wireplumber.log" 2>&1 &
+  pids+=($!)
+  XDG_RUNTIME_DIR=$work/rt HOME=$work/rt "${tethered[@]}" pipewire-pulse > "$work/pipewire-pulse.log" 2>&1 &
+  pids+=($!)
+  export PULSE_SERVER=unix:$work/rt/pulse/native
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl unload-module module-always-sink >/dev/null 2>&1 || true
+  pactl load-module module-null-sink sink_name=avsink rate=44100 channels=2 >/dev/null
+  pactl set-default-sink avsink
+fi
+pactl info 2>/dev/null | grep '^Server Name' || { echo "av_sync: the $server server did not start"; exit 1; }
 
 # The screen, on a display number Xvfb picks itself.
-Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > "$work/display" 2>/dev/null &
+"${tethered[@]}" Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp > "$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n 1 "$work/display") SDL_VIDEODRIVER=x11
@@ -54,7 +90,7 @@ unset WAYLAND_DISPLAY
 record() {
   local out=$1; shift
   mkdir -p "$out"
-  ffmpeg -loglevel error -y -thread_queue_size 4096 -f x11grab -framerate 100 -draw_mouse 0 -video_size 640x480 \
+  "${tethered[@]}" ffmpeg -loglevel error -y -thread_queue_size 4096 -f x11grab -framerate 100 -draw_mouse 0 -video_size 640x480 \
     -i "$DISPLAY" -thread_queue_size 4096 -f pulse -sample_rate 44100 -channels 2 -i avsink.monitor -copyts \
     -map 0:v -vf scale=64:48,format=gray -c:v rawvideo -map 1:a -c:a pcm_s16le "$out/rec.nut" </dev/null &
   local rec=$!
@@ -76,7 +112,7 @@ play_show() {
   "$build/bench/live/av-click-flash" 6
   date +%s.%N > "$dir/clicks.end"
   XDG_CONFIG_HOME=$work/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=pulseaudio ZORVENIA_START_ORDER=$order \
-    "$build/zorvenia" > "$work/show.out" 2>&1 &
+    "${tethered[@]}" "$build/zorvenia" > "$work/show.out" 2>&1 &
   local show=$!
   local dialog=""
   for _ in $(seq 600); do
@@ -93,7 +129,7 @@ play_show() {
   wait $show || true
 }
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "server: $server; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/config/VantorII"
 printf '"ModeWidth" = dword 640\n"ModeHeight" = dword 480\n' > "$work/config/VantorII/registry"
 for order in $orders; do
@@ -116,12 +152,12 @@ for latency in $latencies; do
 done
 unset PULSE_LATENCY_MSEC
 for latency in $latencies; do
-  awk -v latency="$latency" '
+  awk -v latency="$latency" -v server="$server" '
     /^flash .* ms$/ { v = $(NF - 1) + 0; n++; sum += v; if (v * v > worst * worst) worst = v }
     /no bright frame|not in the recording/ { missed++ }
     /^dropouts/ { drops += $2 }
     /^frame rate/ { fps += $3; runs++ }
-    END { printf "== latency %s: %d flashes, mean %+.1f ms, worst %+.1f ms, %d not found; %.1f fps; %d dropouts\n",
+    END { printf "== " server ", latency %s: %d flashes, mean %+.1f ms, worst %+.1f ms, %d not found; %.1f fps; %d dropouts\n",
                  latency, n, n ? sum / n : 0, worst, missed, runs ? fps / runs : 0, drops }' "$work/results-$latency"
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -36,6 +36,9 @@ results="$out_dir/runs.txt"
 scratch=$(mktemp -d)
 xvfb_pid=""
 demo_pid=""
+# Put before a command started in the background: the kernel kills it when
+# this script ends, however it ends (the trap below is for the ordinary end).
+tethered=(setpriv --pdeathsig KILL)
 
 cleanup() {
   [ -n "$demo_pid" ] && kill -KILL "$demo_pid" 2>/dev/null
@@ -45,7 +48,7 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server on a free display number; it writes the number once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+"${tethered[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb_pid=$!
 for ((tries = 300; tries > 0; tries--)); do
   grep -q . "$scratch/display" 2>/dev/null && break
@@ -87,10 +90,10 @@ run_one() {
   [ -n "$save" ] && keys="alt+s Return"
   if [ "$order" = "-" ]; then
     XDG_CONFIG_HOME="$out_dir/config" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-      env -u ZORVENIA_START_ORDER "$program" >"$output" 2>&1 &
+      "${tethered[@]}" env -u ZORVENIA_START_ORDER "$program" >"$output" 2>&1 &
   else
     XDG_CONFIG_HOME="$out_dir/config" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-      ZORVENIA_START_ORDER="$order" "$program" >"$output" 2>&1 &
+      ZORVENIA_START_ORDER="$order" "${tethered[@]}" "$program" >"$output" 2>&1 &
   fi
   demo_pid=$!
   dialog=$(wait_for_dialog)

@@ -3,6 +3,9 @@
 # script started. Sourced; $out is the script's output folder.
 
 pids=()
+# Put before a command started in the background: the kernel kills it when
+# the script ends, however it ends (the trap below is for the ordinary end).
+tethered=(setpriv --pdeathsig KILL)
 # Ends every process the script started, newest first, by its own id.
 stop_started() {
   local i
@@ -17,7 +20,7 @@ trap stop_started EXIT
 # start_xvfb WxH: an X server on a display number it picks itself (-displayfd),
 # so parallel runs never collide; exports DISPLAY.
 start_xvfb() {
-  Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp 5>"$out/display" 2>/dev/null &
+  "${tethered[@]}" Xvfb -displayfd 5 -screen 0 "$1x24" -nolisten tcp 5>"$out/display" 2>/dev/null &
   pids+=($!)
   local i
   for i in $(seq 300); do [ -s "$out/display" ] && break; sleep 0.1; done

@@ -30,7 +30,7 @@ panel_share() {
 }
 
 start_xvfb "${width}x${height}"
-openbox --sm-disable >/dev/null 2>&1 &
+"${tethered[@]}" openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
 cat > "$out/tint2rc" <<EOC
 rounded = 0
@@ -46,12 +46,12 @@ clock_font_color = #ff00ff 100
 clock_background_id = 0
 EOC
 for i in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-tint2 -c "$out/tint2rc" >/dev/null 2>&1 &
+"${tethered[@]}" tint2 -c "$out/tint2rc" >/dev/null 2>&1 &
 pids+=($!)
 echo "panel_before=$(panel_share)"
 
 # The video driver is left to the program: DISPLAY alone names X11.
-env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" \
+"${tethered[@]}" env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" \
   "$zorvenia" >"$out/zorvenia.out" 2>&1 &
 program=$!
 dialog=$(timeout 120 xdotool search --sync --onlyvisible --name '^VantorII version 0.56 beta$' | head -n 1)

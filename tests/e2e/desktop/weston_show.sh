@@ -18,7 +18,7 @@ width=1024 height=768
 screen="${width}x${height}+0+0"
 
 start_xvfb 1280x960
-XDG_RUNTIME_DIR="$out/runtime" weston --backend=x11-backend.so --socket=wayland-zorvenia \
+XDG_RUNTIME_DIR="$out/runtime" "${tethered[@]}" weston --backend=x11-backend.so --socket=wayland-zorvenia \
   --width=$width --height=$height --idle-time=0 >"$out/weston.log" 2>&1 &
 pids+=($!)
 for i in $(seq 300); do [ -S "$out/runtime/wayland-zorvenia" ] && break; sleep 0.1; done
@@ -26,7 +26,7 @@ for i in $(seq 300); do [ -S "$out/runtime/wayland-zorvenia" ] && break; sleep 0
 sleep 1  # its desktop shell draws the background and panel
 shot "$out/desktop.png" "$screen"
 
-env -u DISPLAY XDG_RUNTIME_DIR="$out/runtime" WAYLAND_DISPLAY=wayland-zorvenia SDL_VIDEODRIVER=wayland \
+"${tethered[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$out/runtime" WAYLAND_DISPLAY=wayland-zorvenia SDL_VIDEODRIVER=wayland \
   SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$out/config" "$zorvenia" >"$out/zorvenia.out" 2>&1 &
 program=$!
 pids+=($program)
