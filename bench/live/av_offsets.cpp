@@ -94,16 +94,19 @@ double Mean(const std::vector<double>& v) {
 // clicks come 1.5 s apart, so that is its own); the median, NAN without clicks.
 double Calibrate(const Recording& r, double until) {
   std::vector<double> offsets;
-  // Click onsets: a full-scale sample after at least 0.3 s of silence.
+  // Click onsets: sound after at least 0.3 s of silence that reaches full
+  // scale within 2 ms (a server that resamples, as PipeWire's 48 kHz graph
+  // does, rounds the square's first edge off).
   size_t quietSince = 0;
-  for (size_t i = 0; i < r.audio.size() / 2; ++i) {
+  const size_t frames = r.audio.size() / 2;
+  for (size_t i = 0; i < frames; ++i) {
     const double onset = r.audioStart + i / kRate;
     if (onset > until) break;
-    if (std::abs(r.audio[2 * i]) < kClickLevel) {
-      if (std::abs(r.audio[2 * i]) >= kSoundFloor) quietSince = i;
-      continue;
-    }
-    if (i - quietSince > kRate * 0.3) {
+    if (std::abs(r.audio[2 * i]) < kSoundFloor) continue;
+    bool click = false;
+    for (size_t j = i; j < std::min(frames, i + static_cast<size_t>(kRate / 500)) && !click; ++j)
+      click = std::abs(r.audio[2 * j]) >= kClickLevel;
+    if (click && i - quietSince > kRate * 0.3) {
       const double white = FirstWhite(r, onset - 0.7, onset + 0.8);
       if (white >= 0) {
         offsets.push_back((white - onset) * 1000);

@@ -94,6 +94,7 @@ record() {
     -i "$DISPLAY" -thread_queue_size 4096 -f pulse -sample_rate 44100 -channels 2 -i avsink.monitor -copyts \
     -map 0:v -vf scale=64:48,format=gray -c:v rawvideo -map 1:a -c:a pcm_s16le "$out/rec.nut" </dev/null &
   local rec=$!
+  pids+=($rec)
   sleep 3  # ffmpeg is recording by then, even on a loaded machine
   "$@" || true
   sleep 0.5
@@ -122,7 +123,8 @@ play_show() {
   xdotool windowfocus --sync "$dialog" key Return 2>/dev/null || true
   # The music starts once the show has loaded: the monitor then carries sound.
   for _ in $(seq 600); do
-    [ "$(timeout 0.3 parec -d avsink.monitor --raw 2>/dev/null | tr -d '\0' | wc -c)" -gt 0 ] && break
+    # A short fragment: PipeWire's default one is two seconds long.
+    [ "$(timeout 0.5 parec -d avsink.monitor --raw --latency-msec=20 2>/dev/null | tr -d '\0' | wc -c)" -gt 0 ] && break
   done
   sleep "$seconds"
   xdotool key Escape 2>/dev/null || true

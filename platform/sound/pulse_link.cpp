@@ -33,15 +33,21 @@ constexpr unsigned kFitRounds = 4;
 // reports still come, has no sink.
 constexpr auto kStallLimit = std::chrono::milliseconds(1500);
 constexpr pa_usec_t kFreshReport = 500 * PA_USEC_PER_MSEC;
+// The server asks for more once this much has been played (early requests):
+// its period follows it, so PipeWire's quantum stays short however long the
+// buffer grows, and the rest of the buffer is all margin.
+constexpr uint32_t kRequestMs = 10;
 
-// A playback buffer of `ms` at `rate`, the rest left to the server.
-pa_buffer_attr BufferOf(uint32_t ms, uint32_t rate) {
+// A playback buffer of `ms` at `rate` with requests of kRequestMs, or of the
+// server's choosing; the rest left to the server.
+pa_buffer_attr BufferOf(uint32_t ms, uint32_t rate, bool earlyRequests) {
   const pa_sample_spec spec{PA_SAMPLE_S16NE, rate, 2};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(ms * PA_USEC_PER_MSEC, &spec));
   attr.prebuf = static_cast<uint32_t>(-1);
-  attr.minreq = static_cast<uint32_t>(-1);
+  attr.minreq = earlyRequests ? static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec))
+                              : static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
   return attr;
 }
@@ -88,7 +94,7 @@ void PulseLink::OnWrite(pa_stream* stream, size_t bytes, void* self) {
 
 void PulseLink::AskBuffer(uint32_t ms) {
   askedMs_ = ms;
-  const pa_buffer_attr attr = BufferOf(ms, rate_);
+  const pa_buffer_attr attr = BufferOf(ms, rate_, !userLatency_);
   if (pa_operation* op = pa_stream_set_buffer_attr(stream_, &attr, &OnBufferSet, this)) {
     asking_ = true;
     pa_operation_unref(op);
@@ -117,18 +123,18 @@ void PulseLink::Fit() {
   // The configured latency, not the current one: a null sink waking from
   // its sleep reports seconds for a moment.
   const pa_usec_t period = info->configured_sink_usec;
-  const pa_usec_t margin = buffer > period ? buffer - period : 0;
+  // Once the server asks for more, the buffer must outlast the reply and
+  // the period the server then takes at once.
+  const pa_usec_t taken = period + pa_bytes_to_usec(granted->minreq, &spec);
+  const pa_usec_t margin = buffer > taken ? buffer - taken : 0;
   const pa_usec_t wanted = marginMs_ * PA_USEC_PER_MSEC;
   if (margin >= wanted) {
     fitted_ = true;
     return;
   }
-  // The server's share grows with the request, so scale the request by the
-  // shortfall rather than add it.
-  const uint64_t scaled =
-      margin > 0 ? (static_cast<uint64_t>(askedMs_) * wanted + margin - 1) / margin : 2ull * askedMs_;
+  const uint64_t more = (wanted - margin + PA_USEC_PER_MSEC - 1) / PA_USEC_PER_MSEC;
   ++fitRounds_;
-  AskBuffer(static_cast<uint32_t>(std::clamp<uint64_t>(scaled, askedMs_ + 1, kMaxBufferMs)));
+  AskBuffer(static_cast<uint32_t>(std::min<uint64_t>(askedMs_ + more, kMaxBufferMs)));
 }
 
 void PulseLink::OnLatencyUpdate(pa_stream*, void* self) { static_cast<PulseLink*>(self)->Fit(); }
@@ -209,12 +215,15 @@ bool PulseLink::Connect(uint32_t marginMs, std::chrono::milliseconds wait) {
         pa_stream_set_write_callback(stream_, &OnWrite, this);
         pa_stream_set_latency_update_callback(stream_, &OnLatencyUpdate, this);
         pa_stream_set_underflow_callback(stream_, &OnUnderflow, this);
-        // The margin is a first guess at the buffer; Fit corrects it.
-        // PULSE_LATENCY_MSEC, when set, replaces it (libpulse reads it).
-        askedMs_ = marginMs;
-        const pa_buffer_attr attr = BufferOf(marginMs, rate_);
+        // The margin, a request and a period of the same length is a first
+        // guess at the buffer; Fit corrects it. PULSE_LATENCY_MSEC, when set,
+        // replaces it, and the server splits it as it does for other programs
+        // (libpulse reads it and asks the server to adjust the latency).
+        askedMs_ = marginMs + 2 * kRequestMs;
+        const pa_buffer_attr attr = BufferOf(askedMs_, rate_, !userLatency_);
         const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+            (userLatency_ ? PA_STREAM_ADJUST_LATENCY : PA_STREAM_EARLY_REQUESTS));
         if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
           NoteFailure();
           break;

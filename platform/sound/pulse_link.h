@@ -4,13 +4,13 @@
 // server has played what was written, the sink's own latency included, so the
 // library can answer the position that is leaving the speaker.
 //
-// The buffer fits the server: the server takes a period of its own out of
-// the buffer asked for (PipeWire's graph takes a whole quantum at once), so
-// once the stream runs the link reads that period and the buffer granted from
-// the stream's timing and buffer information, and asks again until the buffer
-// beyond one period holds the margin asked for. An underflow the server
-// reports grows the buffer once more. PULSE_LATENCY_MSEC, when set, is the
-// user's choice and stays as it is.
+// The buffer fits the server: the server asks for more in requests of a
+// fixed size and then takes a period of its own at once (PipeWire's graph a
+// whole quantum), so once the stream runs the link reads the buffer, request
+// and period granted from the stream's buffer and timing information, and
+// asks again until the buffer beyond a request and a period holds the margin
+// asked for. An underflow the server reports grows the buffer once more.
+// PULSE_LATENCY_MSEC, when set, is the user's choice and stays as it is.
 //
 // Threads: libpulse runs the stream on a thread of its own (a threaded main
 // loop) and calls `fill` there with the loop's lock held. Every other member is
@@ -39,8 +39,8 @@ class PulseLink {
   PulseLink& operator=(const PulseLink&) = delete;
 
   // Connects to the server the environment names (never starts one) and opens
-  // a stream on its default sink that keeps `marginMs` of buffer beyond the
-  // server's period, waiting up to `wait` (the fitting may go on after).
+  // a stream on its default sink that keeps `marginMs` of buffer beyond a
+  // request and the server's period, waiting up to `wait` (the fitting may go on after).
   // False, with Reason(), when no server or no sink answers in time.
   bool Connect(uint32_t marginMs, std::chrono::milliseconds wait);
   void Disconnect();

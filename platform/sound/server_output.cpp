@@ -16,10 +16,10 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// The server's stream holds this much beyond the period the server takes
-// at once (pulse_link.h): enough not to run dry on a loaded machine, and the
-// position counts it, so it costs no sync.
-constexpr uint32_t kServerMarginMs = 40;
+// The server's stream holds this much beyond a request and the period the
+// server takes at once (pulse_link.h): enough not to run dry on a loaded
+// machine, and the position counts it, so it costs no sync.
+constexpr uint32_t kServerMarginMs = 80;
 constexpr auto kServerPoll = std::chrono::milliseconds(2);
 constexpr auto kServerRetry = std::chrono::seconds(1);
 constexpr auto kConnectWait = std::chrono::milliseconds(2000);

@@ -142,7 +142,13 @@ TEST_P(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
   EXPECT_NEAR(heardDb, mixedDb, 3.0) << "the music on the sink, against the capture's";
 
   ASSERT_TRUE(server.RemoveSink());
-  std::this_thread::sleep_for(3s);
+  // PulseAudio ends the stream with its sink; PipeWire keeps it, unplayed,
+  // and the program notices that it no longer moves.
+  const auto giveUp = std::chrono::steady_clock::now() + 60s;
+  while (program.Running() && Count(ReadFile(output), "the sound output was lost") == 0 &&
+         std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(100ms);
+  std::this_thread::sleep_for(1s);
   ASSERT_TRUE(program.Running()) << ReadFile(output);
   const std::string before = ScreenBytes(display);
   std::this_thread::sleep_for(1s);

@@ -93,12 +93,13 @@ class ServerOutputTest : public ::testing::TestWithParam<Kind> {
   }
 
   // The heard frame trails the mixed one by the buffer asked for, `askedMs`,
-  // less at most the period the server takes out of it (PipeWire does not
-  // count it in the sink's latency), and by the latency the server reports.
+  // give or take the server's period (taken out of the buffer when the
+  // server adjusts the latency, added as the sink's latency otherwise;
+  // PipeWire counts it in neither), and by the latency the server reports.
   void ExpectHeardTrailsBy(double askedMs) {
     const double ms = LatencyMs();
     const double period = server.StreamPeriodMs();
-    EXPECT_LE(ms, askedMs + 5.0);
+    EXPECT_LE(ms, askedMs + period + 5.0) << "the server's period: " << period << " ms";
     EXPECT_GE(ms, askedMs - period - 5.0) << "the server's period: " << period << " ms";
     // The percentile sits below the saw's top by a share of the top-up step,
     // which grows with the buffer.
@@ -121,8 +122,7 @@ TEST_P(ServerOutputTest, HeardFrameTrailsTheMixedFramesByTheServersLatency) {
 }
 
 // Without PULSE_LATENCY_MSEC the buffer holds the margin beyond the period
-// the server takes at once (PipeWire's quantum), however the server splits
-// what it was asked for.
+// the server takes at once (PipeWire's quantum).
 TEST_P(ServerOutputTest, TheBufferKeepsItsMarginBeyondTheServersPeriod) {
   ASSERT_TRUE(BASS_Init(BASS_DEVICE_DEFAULT, kRate, 0, nullptr));
   Play(2);
@@ -131,7 +131,7 @@ TEST_P(ServerOutputTest, TheBufferKeepsItsMarginBeyondTheServersPeriod) {
   const double period = server.StreamPeriodMs();
   EXPECT_GT(period, 0) << "the server names a period";
   // Less a top-up step: the gap's high percentile sits a little below its top.
-  EXPECT_GE(ms, 40.0 + period - 5.0) << "the server's period: " << period << " ms";
+  EXPECT_GE(ms, 80.0 + period - 5.0) << "the server's period: " << period << " ms";
 }
 
 // Holds the mixer up: a sync callback runs with the library's lock held, and
