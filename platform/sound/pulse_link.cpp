@@ -46,8 +46,9 @@ pa_buffer_attr BufferOf(uint32_t ms, uint32_t rate, bool earlyRequests) {
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(ms * PA_USEC_PER_MSEC, &spec));
   attr.prebuf = static_cast<uint32_t>(-1);
-  attr.minreq = earlyRequests ? static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec))
-                              : static_cast<uint32_t>(-1);
+  attr.minreq = earlyRequests
+                    ? static_cast<uint32_t>(pa_usec_to_bytes(kRequestMs * PA_USEC_PER_MSEC, &spec))
+                    : static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(-1);
   return attr;
 }
@@ -137,7 +138,9 @@ void PulseLink::Fit() {
   AskBuffer(static_cast<uint32_t>(std::min<uint64_t>(askedMs_ + more, kMaxBufferMs)));
 }
 
-void PulseLink::OnLatencyUpdate(pa_stream*, void* self) { static_cast<PulseLink*>(self)->Fit(); }
+void PulseLink::OnLatencyUpdate(pa_stream*, void* self) {
+  static_cast<PulseLink*>(self)->Fit();
+}
 
 void PulseLink::OnUnderflow(pa_stream*, void* self) {
   auto* link = static_cast<PulseLink*>(self);

@@ -46,12 +46,12 @@ class PulseLink {
   void Disconnect();
 
   struct Timing {
-    bool known = false;    // the server has reported timing yet
-    bool lost = false;     // the stream or the connection failed since Connect
-    uint64_t heard = 0;    // frames of this stream that have left the sink
-    uint64_t written = 0;  // frames handed to the stream
-    bool ranShort = false; // the server reported an underflow (once, after the fitting)
-    uint32_t bufferMs = 0; // the buffer asked for now
+    bool known = false;     // the server has reported timing yet
+    bool lost = false;      // the stream or the connection failed since Connect
+    uint64_t heard = 0;     // frames of this stream that have left the sink
+    uint64_t written = 0;   // frames handed to the stream
+    bool ranShort = false;  // the server reported an underflow (once, after the fitting)
+    uint32_t bufferMs = 0;  // the buffer asked for now
   };
   Timing Sample();
 
@@ -67,7 +67,7 @@ class PulseLink {
   static void OnBufferSet(pa_stream* stream, int success, void* self);
   // Asks the server for a buffer of `ms`, with the loop's lock held.
   void AskBuffer(uint32_t ms);
-  // Compares the buffer granted with the server's period and asks again when
+  // Compares the buffer granted with a request and the server's period and asks again when
   // the margin is short, with the loop's lock held.
   void Fit();
   // A server that answers but has not played a frame for a while (PipeWire
@@ -85,16 +85,16 @@ class PulseLink {
   unsigned samples_ = 0;
   // The rest is guarded by the loop's lock.
   uint32_t marginMs_ = 0;
-  uint32_t askedMs_ = 0;       // the buffer asked for last
-  bool userLatency_ = false;   // PULSE_LATENCY_MSEC is set
+  uint32_t askedMs_ = 0;      // the buffer asked for last
+  bool userLatency_ = false;  // PULSE_LATENCY_MSEC is set
   unsigned fitRounds_ = 0;
-  bool asking_ = false;        // a buffer request is on its way
+  bool asking_ = false;  // a buffer request is on its way
   bool fitted_ = false;
-  bool grown_ = false;         // the underflow's growth is spent
-  bool shortToSay_ = false;    // an underflow not yet reported by Sample
+  bool grown_ = false;       // the underflow's growth is spent
+  bool shortToSay_ = false;  // an underflow not yet reported by Sample
   uint64_t lastReadIndex_ = 0;
   std::chrono::steady_clock::time_point lastPlayed_{};
-  bool played_ = false;        // the read index has moved
+  bool played_ = false;  // the read index has moved
   uint64_t written_ = 0;
   bool failed_ = false;
   std::string reason_;

@@ -97,8 +97,8 @@ void ServerLoop(std::unique_ptr<PulseLink> link) {
       Say(user && std::atoi(user) > 0
               ? "the sound server ran dry; PULSE_LATENCY_MSEC keeps its buffer at " +
                     std::string(user) + " ms"
-              : "the sound server ran dry; its buffer grows to " +
-                    std::to_string(timing.bufferMs) + " ms");
+              : "the sound server ran dry; its buffer grows to " + std::to_string(timing.bufferMs) +
+                    " ms");
     }
     if (!lost || now < retryAt) continue;
     retryAt = now + kServerRetry;

@@ -110,7 +110,8 @@ class LiveSound : public ::testing::TestWithParam<PulseServer::Kind> {};
 
 TEST_P(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
   if (!PulseServer::Installed(GetParam()))
-    GTEST_SKIP() << "no " << PulseServer::Name(GetParam()) << " here (scripts/install-deps.sh installs it)";
+    GTEST_SKIP() << "no " << PulseServer::Name(GetParam())
+                 << " here (scripts/install-deps.sh installs it)";
   PulseServer server(GetParam());
   ASSERT_TRUE(server.Ready()) << "the server did not start; its logs: " << server.Logs();
   VirtualDisplay display;
@@ -168,8 +169,11 @@ TEST_P(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LiveSound,
-                         ::testing::Values(PulseServer::Kind::PulseAudio, PulseServer::Kind::PipeWire),
-                         [](const auto& info) { return std::string(PulseServer::Name(info.param)); });
+                         ::testing::Values(PulseServer::Kind::PulseAudio,
+                                           PulseServer::Kind::PipeWire),
+                         [](const auto& info) {
+                           return std::string(PulseServer::Name(info.param));
+                         });
 
 // No server where PULSE_SERVER points and no driver chosen: SDL tries its
 // drivers (ALSA finds no card here), and the program says one line of its own.

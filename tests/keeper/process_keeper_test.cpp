@@ -3,8 +3,8 @@
 // aborting, killed outright, stopped by a signal to it as ctest's timeout
 // does); afterwards neither process is left, and the program's end is seen
 // as it was.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,7 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Gone(pid_t pid) { return kill(pid, 0) == -1 && errno == ESRCH; }
+bool Gone(pid_t pid) {
+  return kill(pid, 0) == -1 && errno == ESRCH;
+}
 
 TEST(ProcessKeeper, WhatATestProgramLeftEndsWithItHoweverItEnds) {
   struct Case {
@@ -37,7 +39,8 @@ TEST(ProcessKeeper, WhatATestProgramLeftEndsWithItHoweverItEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.end);
     const std::string pids = dir + "/" + c.end + ".pids";
-    std::string pidsVariable = "KEEPER_PIDS=" + pids, endVariable = std::string("KEEPER_END=") + c.end;
+    std::string pidsVariable = "KEEPER_PIDS=" + pids,
+                endVariable = std::string("KEEPER_END=") + c.end;
     std::vector<char*> env;
     for (char** e = environ; *e; ++e) env.push_back(*e);
     env.push_back(pidsVariable.data());
@@ -48,10 +51,13 @@ TEST(ProcessKeeper, WhatATestProgramLeftEndsWithItHoweverItEnds) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t program = -1;
-    ASSERT_EQ(posix_spawn(&program, KEEPER_LEAVER, &actions, nullptr, const_cast<char**>(argv), env.data()), 0);
+    ASSERT_EQ(posix_spawn(&program, KEEPER_LEAVER, &actions, nullptr, const_cast<char**>(argv),
+                          env.data()),
+              0);
     posix_spawn_file_actions_destroy(&actions);
     if (c.signal == SIGTERM) {
-      for (int i = 0; i < 600 && !fs::exists(pids); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 600 && !fs::exists(pids); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       kill(program, SIGTERM);
     }
     int status = 0;

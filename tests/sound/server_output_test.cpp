@@ -62,7 +62,8 @@ class ServerOutputTest : public ::testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
     if (!PulseServer::Installed(GetParam()))
-      GTEST_SKIP() << "no " << PulseServer::Name(GetParam()) << " here (scripts/install-deps.sh installs it)";
+      GTEST_SKIP() << "no " << PulseServer::Name(GetParam())
+                   << " here (scripts/install-deps.sh installs it)";
     ASSERT_TRUE(server.Ready()) << "the server did not start; its logs: " << server.Logs();
     setenv("PULSE_SERVER", server.Address().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
@@ -136,7 +137,9 @@ TEST_P(ServerOutputTest, TheBufferKeepsItsMarginBeyondTheServersPeriod) {
 
 // Holds the mixer up: a sync callback runs with the library's lock held, and
 // the server's stream waits for the same lock to be fed.
-void Stall(HSYNC, uint32_t, uint32_t, void*) { std::this_thread::sleep_for(400ms); }
+void Stall(HSYNC, uint32_t, uint32_t, void*) {
+  std::this_thread::sleep_for(400ms);
+}
 
 // The mixer held up twice, long enough for the server to run dry each time:
 // the buffer grows once, that is said once, and the heard position trails
@@ -185,8 +188,10 @@ TEST_P(ServerOutputTest, LostOutputGoesOnOnTheClockAndComesBack) {
   EXPECT_EQ(CountLines(said, "the sound output is back"), 2) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerOutputTest, ::testing::Values(Kind::PulseAudio, Kind::PipeWire),
-                         [](const auto& info) { return std::string(PulseServer::Name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Servers, ServerOutputTest,
+                         ::testing::Values(Kind::PulseAudio, Kind::PipeWire), [](const auto& info) {
+                           return std::string(PulseServer::Name(info.param));
+                         });
 
 // No server where PULSE_SERVER points: device 0 does not open, and the reason
 // names the server; ALSA, tried through SDL, prints nothing of its own.

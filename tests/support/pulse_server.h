@@ -54,15 +54,20 @@ class PulseServer {
   PulseServer& operator=(const PulseServer&) = delete;
 
   // "PulseAudio" or "PipeWire", for test names and messages.
-  static const char* Name(Kind kind) { return kind == Kind::PulseAudio ? "PulseAudio" : "PipeWire"; }
+  static const char* Name(Kind kind) {
+    return kind == Kind::PulseAudio ? "PulseAudio" : "PipeWire";
+  }
   // The programs the kind needs, for a skip when one is missing.
   static bool Installed(Kind kind) {
-    const std::string programs =
-        kind == Kind::PulseAudio ? "pulseaudio pactl" : "pipewire wireplumber pipewire-pulse dbus-daemon pactl";
-    return RunProgram("for p in " + programs + "; do command -v $p || exit 1; done >/dev/null 2>&1").status == 0;
+    const std::string programs = kind == Kind::PulseAudio
+                                     ? "pulseaudio pactl"
+                                     : "pipewire wireplumber pipewire-pulse dbus-daemon pactl";
+    return RunProgram("for p in " + programs + "; do command -v $p || exit 1; done >/dev/null 2>&1")
+               .status == 0;
   }
 
-  // True once the server answers with its sink (never when its programs are missing) (waits generously: a loaded machine is slow).
+  // True once the server answers with its sink (never when its programs are missing) (waits
+  // generously: a loaded machine is slow).
   bool Ready() { return ready_; }
   // The value for PULSE_SERVER.
   std::string Address() const { return "unix:" + Socket(); }
@@ -89,13 +94,15 @@ class PulseServer {
     double top = 0;
     for (int i = 0; i < samples; ++i) {
       const std::string text = Client("pactl list sink-inputs").output;
-      top = std::max(top, (Number(text, "Buffer Latency: ") + Number(text, "Sink Latency: ")) / 1000.0);
+      top = std::max(top,
+                     (Number(text, "Buffer Latency: ") + Number(text, "Sink Latency: ")) / 1000.0);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return top;
   }
   double StreamPeriodMs() const {
-    if (kind_ == Kind::PulseAudio) return Number(Client("pactl list sinks").output, "usec, configured ") / 1000.0;
+    if (kind_ == Kind::PulseAudio)
+      return Number(Client("pactl list sinks").output, "usec, configured ") / 1000.0;
     const std::string text = Client("pactl list sink-inputs").output;
     const size_t at = text.find("node.latency = \"");
     if (at == std::string::npos) return 0;
@@ -121,8 +128,9 @@ class PulseServer {
     std::filesystem::remove(Socket(), ignored);
     if (kind_ == Kind::PulseAudio) {
       const std::string config = (root_ / "pa.conf").string();
-      Spawn({"pulseaudio", "-n", "-F", config, "--exit-idle-time=-1", "--disallow-exit", "--daemonize=no",
-             "--use-pid-file=no", "--log-target=file:" + (root_ / "pa.log").string()},
+      Spawn({"pulseaudio", "-n", "-F", config, "--exit-idle-time=-1", "--disallow-exit",
+             "--daemonize=no", "--use-pid-file=no",
+             "--log-target=file:" + (root_ / "pa.log").string()},
             "pulseaudio-stdout.log");
       ready_ = Answers(std::chrono::seconds(30));
       return;
@@ -157,8 +165,8 @@ class PulseServer {
 
   // Starts a server process in the folder's runtime and home, its output to `log`.
   void Spawn(const std::vector<std::string>& argv, const std::string& log) {
-    std::vector<std::string> env = {"HOME=" + Runtime().string(), "XDG_RUNTIME_DIR=" + Runtime().string(),
-                                    "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"HOME=" + Runtime().string(),
+                                    "XDG_RUNTIME_DIR=" + Runtime().string(), "PATH=/usr/bin:/bin"};
     env.insert(env.end(), environment_.begin(), environment_.end());
     std::vector<char*> args, envp;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -169,10 +177,12 @@ class PulseServer {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) pids_.push_back(pid);
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0)
+      pids_.push_back(pid);
     posix_spawn_file_actions_destroy(&actions);
   }
   static bool WaitForFile(const std::filesystem::path& path) {
