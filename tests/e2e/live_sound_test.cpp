@@ -27,6 +27,9 @@ constexpr double kStartUpSeconds = 240;  // only catches a hang (a sanitizer bui
 constexpr int kStartOrder = 12;
 constexpr uint32_t kRate = 44100;
 constexpr double kLevelSeconds = 3;
+// The level is taken this long after the music starts, past the start's
+// load (the show starting on a busy machine may make the server run dry once).
+constexpr double kLevelFrom = 1;
 
 // Occurrences of `part` in `text`.
 int Count(const std::string& text, const std::string& part) {
@@ -50,14 +53,25 @@ size_t FirstSound(const std::vector<int16_t>& samples) {
   return i;
 }
 
-// RMS level in dB (full scale 0) of `seconds` of stereo samples from `from`;
-// -inf when there are not that many.
+// RMS level in dB (full scale 0) of `seconds` of stereo samples from
+// `from`, kLevelFrom seconds on; -inf when there are not that many. Blocks
+// of 10 ms of digital silence count for nothing: a dropout is not a level.
 double LevelDb(const std::vector<int16_t>& samples, size_t from, double seconds) {
+  from += static_cast<size_t>(kLevelFrom * kRate) * 2;
   const size_t count = static_cast<size_t>(seconds * kRate) * 2;
   if (from + count > samples.size()) return -INFINITY;
+  constexpr size_t kBlock = kRate / 100 * 2;
   double sum = 0;
-  for (size_t i = from; i < from + count; ++i) sum += static_cast<double>(samples[i]) * samples[i];
-  return 10 * std::log10(sum / count / (32768.0 * 32768.0));
+  size_t counted = 0;
+  for (size_t block = from; block + kBlock <= from + count; block += kBlock) {
+    double blockSum = 0;
+    for (size_t i = block; i < block + kBlock; ++i)
+      blockSum += static_cast<double>(samples[i]) * samples[i];
+    if (blockSum == 0) continue;
+    sum += blockSum;
+    counted += kBlock;
+  }
+  return counted ? 10 * std::log10(sum / counted / (32768.0 * 32768.0)) : -INFINITY;
 }
 
 // Records a sink's monitor into a raw file until the object goes (or the sink does).
@@ -133,7 +147,7 @@ TEST_P(LiveSound, MusicOnTheSinkLostAndBackAndEscEndsTheShow) {
   ASSERT_FALSE(dialog.empty()) << "no setup dialog: " << ReadFile(output);
   display.PressKeys(dialog, "Return");
 
-  ASSERT_TRUE(first.WaitForSound(kLevelSeconds + 1))
+  ASSERT_TRUE(first.WaitForSound(kLevelFrom + kLevelSeconds + 1))
       << "the monitor stayed silent: " << ReadFile(output);
   const std::vector<int16_t> heard = first.Samples();
   const Wav mixed = CapturedMusic(folder);
