@@ -141,13 +141,21 @@ class PulseServer {
     Spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus}, "dbus.log");
     if (!WaitForFile(root_ / "bus")) return;
     environment_ = {"DBUS_SESSION_BUS_ADDRESS=" + bus};
+    // A killed graph leaves its socket behind.
+    std::filesystem::remove(Runtime() / "pipewire-0", ignored);
+    std::filesystem::remove(Runtime() / "pipewire-0.lock", ignored);
     Spawn({"pipewire"}, "pipewire.log");
     if (!WaitForFile(Runtime() / "pipewire-0")) return;
     Spawn({"wireplumber"}, "wireplumber.log");
     Spawn({"pipewire-pulse"}, "pipewire-pulse.log");
     if (!Answers(std::chrono::seconds(30))) return;
     Client("pactl unload-module module-always-sink");
-    ready_ = AddSink("testsink") && Client("pactl set-default-sink testsink").status == 0;
+    if (!AddSink("testsink")) return;
+    // The default sink is kept by the session manager, which may still be starting.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(ready_ = Client("pactl set-default-sink testsink").status == 0) &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 
  private:
