@@ -77,13 +77,17 @@ TEST(GfxEnumeration, OneDriverForTheGlRendererAsThePrimaryDisplay) {
 }
 
 // ZORVENIA_GL chooses the context: ES 3.0 (strict under the tests, see
-// test_main.cpp) or a desktop core context of 3.3 or later.
+// test_main.cpp) or a desktop core context of 3.3 or later. Unset, a driver
+// held below 3.3 (Mesa's MESA_GL_VERSION_OVERRIDE, as CTest's
+// GfxDialectFallback runs it) gives ES 3.0.
 TEST(GfxEnumeration, TheContextSpeaksTheDialectAskedFor) {
   const char* asked = std::getenv("ZORVENIA_GL");
-  if (!asked) GTEST_SKIP() << "ZORVENIA_GL unset: the driver chooses";
+  const char* held = std::getenv("MESA_GL_VERSION_OVERRIDE");
+  const bool below33 = held && std::strtod(held, nullptr) < 3.3;
+  if (!asked && !below33) GTEST_SKIP() << "ZORVENIA_GL unset: the driver chooses";
   const std::string version = GfxGlVersion();
   if (version.empty()) GTEST_SKIP() << "no OpenGL device here";
-  if (std::string(asked) == "es3") {
+  if (asked ? std::string(asked) == "es3" : below33) {
     EXPECT_EQ(version.rfind("OpenGL ES 3.0", 0), 0u) << version;
   } else {
     int major = 0, minor = 0;
