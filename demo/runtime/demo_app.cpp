@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "engine/device/display.h"
+#include "engine/engine_exports.h"
 #include "platform/os/accelerators.h"
 #include "platform/os/timer.h"
 #include "platform/os/window.h"
@@ -33,8 +33,8 @@ DemoApp::DemoApp(const DemoOptions& runOptions, WindowOnly)
 
 DemoApp::~DemoApp() {
   // Beyond the base's clean-up: what the start-up sequence loaded for the application.
-  if (secondMusic && secondMusic != music) Imports.BASS_MusicFree(secondMusic);
-  if (commonScene.flags & kSceneLoaded) Imports.FreeScene(&commonScene);
+  if (secondMusic && secondMusic != music) Engine.sound.BASS_MusicFree(secondMusic);
+  if (commonScene.flags & kSceneLoaded) Engine.scenes.FreeScene(&commonScene);
 }
 
 void DemoApp::CreateMainWindow() {
@@ -42,20 +42,21 @@ void DemoApp::CreateMainWindow() {
   WNDCLASSA windowClass{};  // style 0, no cursor, background or menu
   windowClass.lpfnWndProc = &DemoWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconMain));
+  windowClass.hIcon = Engine.windows.LoadIconA(instance, MAKEINTRESOURCEA(kIconMain));
   windowClass.lpszClassName = className;
-  if (!Imports.RegisterClassA(&windowClass)) ExitDemo("Registering window class failed!");
+  if (!Engine.windows.RegisterClassA(&windowClass)) ExitDemo("Registering window class failed!");
 
   // Not shown here: the display takes the window over.
-  HWND created = Imports.CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240, nullptr, nullptr, instance,
-                                 nullptr);
+  HWND created = Engine.windows.CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 320, 240,
+                                                nullptr, nullptr, instance, nullptr);
   if (!created) {
     // The box says only what failed; the reason goes where a user can find it.
     std::fprintf(stderr, "zorvenia: %s\n", OsLastError());
     ExitDemo("Creating window failed!");
   }
   MainWindow = window = created;
-  accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kMainAcceleratorTable));
+  accelerators =
+      Engine.windows.LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kMainAcceleratorTable));
 }
 
 void DemoApp::Start() {

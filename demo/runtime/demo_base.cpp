@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "demo/runtime/demo_app.h"
-#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/timeline_event.h"
 #include "engine/archive/archive.h"
@@ -14,6 +13,7 @@
 #include "engine/core/report_presenter.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
+#include "engine/engine_exports.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 
@@ -38,7 +38,7 @@ DemoBase::DemoBase()
       row(0.0f) {}
 
 DemoBase::~DemoBase() {
-  if (music) Imports.BASS_MusicFree(music);
+  if (music) Engine.sound.BASS_MusicFree(music);
   delete firstEvent;
   firstEvent = currentEvent = lastEvent = nullptr;
 }
@@ -61,8 +61,8 @@ void DemoBase::PrepareEvents() {
   if (!DisplayActive) return;
   for (TimelineEvent* event = firstEvent; event && event->next; event = event->next) {
     event->Render(0);
-    SelectRenderTarget(nullptr);  // ends the scene the frame began
-    EngineDevice->ApplyStateBlock(InitialStates);
+    Engine.display.SelectRenderTarget(nullptr);  // ends the scene the frame began
+    Engine.display.ApplyStateBlock(InitialStates);
   }
 }
 
@@ -72,7 +72,7 @@ void DemoBase::AdvanceFrame() {
     if (!firstEvent) return;
     currentEvent = firstEvent;
   }
-  const uint32_t position = SwapPositionHalves(Imports.BASS_ChannelGetPosition(music));
+  const uint32_t position = SwapPositionHalves(Engine.sound.BASS_ChannelGetPosition(music));
 
   // The music may have gone backwards (a restart): search again from the first event.
   TimelineEvent* event = currentEvent;
@@ -96,7 +96,7 @@ void DemoBase::AdvanceFrame() {
   const uint32_t now = timeGetTime();
   frameTime.store(now, std::memory_order_relaxed);
   // Asked again: Activate may have switched `music` (the credits' handover).
-  row = static_cast<float>(Imports.BASS_ChannelGetPosition(music) >> 16) * 0.1f;
+  row = static_cast<float>(Engine.sound.BASS_ChannelGetPosition(music) >> 16) * 0.1f;
 
   if (!(event->flags & TimelineEvent::Active)) ExitDemo("Event initialization error!");
   event->RunFrame(now - event->startTime.load(std::memory_order_relaxed));
@@ -105,8 +105,8 @@ void DemoBase::AdvanceFrame() {
 
 void DemoBase::RestartMusicAtCurrentEvent() {
   if (!currentEvent || !playStart) return;
-  Imports.BASS_ChannelStop(music);
-  Imports.BASS_MusicPlayEx(music, SwapPositionHalves(currentEvent->start), BASS_MUSIC_RAMP, 1);
+  Engine.sound.BASS_ChannelStop(music);
+  Engine.sound.BASS_MusicPlayEx(music, SwapPositionHalves(currentEvent->start), BASS_MUSIC_RAMP, 1);
   currentEvent->startTime.store(timeGetTime(), std::memory_order_relaxed);
 }
 
@@ -116,12 +116,12 @@ void DemoBase::SyncForwarder(HSYNC sync, uint32_t channel, uint32_t data, void* 
 
 void DemoBase::StartPlayback() {
   if (playStart || !firstEvent) return;
-  Imports.timeBeginPeriod(kTimerPeriodMs);
+  Engine.windows.timeBeginPeriod(kTimerPeriodMs);
   if (music) {
-    Imports.BASS_Start();
-    Imports.BASS_SetVolume(100);
-    Imports.BASS_MusicSetAmplify(music, 65);
-    Imports.BASS_MusicPlay(music);
+    Engine.sound.BASS_Start();
+    Engine.sound.BASS_SetVolume(100);
+    Engine.sound.BASS_MusicSetAmplify(music, 65);
+    Engine.sound.BASS_MusicPlay(music);
   }
   const uint32_t now = timeGetTime();
   playStart = now ? now : 1;  // 0 means stopped
@@ -131,10 +131,10 @@ void DemoBase::StartPlayback() {
 void DemoBase::StopPlayback() {
   if (!playStart) return;
   if (music) {
-    Imports.BASS_ChannelStop(music);
-    Imports.BASS_Stop();
+    Engine.sound.BASS_ChannelStop(music);
+    Engine.sound.BASS_Stop();
   }
-  Imports.timeEndPeriod(kTimerPeriodMs);
+  Engine.windows.timeEndPeriod(kTimerPeriodMs);
   playStart = 0;
 }
 
@@ -142,19 +142,19 @@ void DemoBase::ExitDemo(const char* message) {
   NotifyExit(static_cast<DemoApp*>(this), message);
   StopPlayback();
   // The box must be seen on the desktop, not behind a full-screen display.
-  if (DisplayActive) Imports.RestoreDisplay();
-  if (message) MessageBoxA(window, message, "Demo Exit Message", kExitBoxType);
-  Imports.DestroyWindow(window);
+  if (DisplayActive) Engine.display.RestoreDisplay();
+  if (message) Engine.windows.MessageBoxA(window, message, "Demo Exit Message", kExitBoxType);
+  Engine.windows.DestroyWindow(window);
   EndProcess(1);
   std::exit(1);  // a replacement of EndProcess that returns still ends here
 }
 
 void DemoBase::ReserveMemory(uint32_t size, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    memoryBlock = static_cast<uint8_t*>(Imports.EngineAlloc(size));
-    EngineFree(memoryBlock);
+    memoryBlock = static_cast<uint8_t*>(Engine.memory.EngineAlloc(size));
+    Engine.memory.EngineFree(memoryBlock);
   }
-  memoryBlock = static_cast<uint8_t*>(Imports.EngineAlloc(size));
+  memoryBlock = static_cast<uint8_t*>(Engine.memory.EngineAlloc(size));
 }
 
 void DemoBase::TouchMemory() {
@@ -162,25 +162,26 @@ void DemoBase::TouchMemory() {
   // EngineAlloc's blocks come from malloc; the usable size may exceed the request.
   const size_t usable = malloc_usable_size(memoryBlock);
   for (size_t offset = 0; offset < usable; offset += kPageSize) memoryBlock[offset] = 0;
-  EngineFree(memoryBlock);
+  Engine.memory.EngineFree(memoryBlock);
   memoryBlock = nullptr;
 }
 
 void DemoBase::LoadMusic(const char* name) { LoadModule(name, &music); }
 
 HMUSIC DemoBase::LoadModule(const char* name, HMUSIC* slot) {
-  ArchiveFile* file = Imports.ArchiveOpen(name, "rb");
+  ArchiveFile* file = Engine.archive.ArchiveOpen(name, "rb");
   if (!file) ExitDemo("Can't load music!");
   // The member's own length: the sound library cannot bound an image of length 0.
   const uint32_t size = file->size > 0 ? static_cast<uint32_t>(file->size) : 0;
-  void* image = Imports.EngineAlloc(size);
+  void* image = Engine.memory.EngineAlloc(size);
   const size_t read = image ? std::fread(image, 1, size, file->stream) : 0;
-  ArchiveClose(file);
-  const HMUSIC handle = read == size ? Imports.BASS_MusicLoad(1, image, 0, size, BASS_MUSIC_RAMP) : 0;
+  Engine.archive.ArchiveClose(file);
+  const HMUSIC handle =
+      read == size ? Engine.sound.BASS_MusicLoad(1, image, 0, size, BASS_MUSIC_RAMP) : 0;
   *slot = handle;
-  EngineFree(image);  // the sound library keeps its own copy
-  Imports.BASS_ChannelSetSync(handle, BASS_SYNC_MUSICFX, 1, &SyncForwarder, this);
+  Engine.memory.EngineFree(image);  // the sound library keeps its own copy
+  Engine.sound.BASS_ChannelSetSync(handle, BASS_SYNC_MUSICFX, 1, &SyncForwarder, this);
   if (!handle) ExitDemo("Can't upload module!");
-  Imports.BASS_MusicSetPositionScaler(handle, kPositionScaler);
+  Engine.sound.BASS_MusicSetPositionScaler(handle, kPositionScaler);
   return handle;
 }

@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "demo/runtime/demo_app.h"
-#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/run_hooks.h"
 #include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
+#include "engine/engine_exports.h"
 #include "engine/render/overlays.h"
 #include "platform/os/cursor.h"
 
@@ -47,7 +47,8 @@ namespace {
 
 // One full-screen colour quad.
 void FullScreen(float alpha, float grey, uint32_t srcBlend, uint32_t destBlend) {
-  Imports.DrawColorQuad(0.0f, 0.0f, 1.0f, 1.0f, alpha, grey, grey, grey, srcBlend, destBlend);
+  Engine.display.DrawColorQuad(0.0f, 0.0f, 1.0f, 1.0f, alpha, grey, grey, grey, srcBlend,
+                               destBlend);
 }
 
 }  // namespace
@@ -89,13 +90,14 @@ void DemoApp::DrawGlobalOverlay() {
 void DemoApp::DrawLoadingScreen(float alpha) {
   TextureEntry* picture = LoadingPicture();
   if (!picture) return;  // reported; a handler that lets the demo go on gets no frame
-  EngineDevice->BeginScene();
-  EngineDevice->SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFFFFFFFF);
-  EngineDevice->SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE);
-  Imports.DrawTextureQuad(0.0f, 0.0f, 1.0f, 1.0f, picture, alpha, 0.0f, 0.0f, D3DBLEND_SRCALPHA, D3DBLEND_ZERO);
-  Imports.PresentFrame();
+  Engine.display.BeginScene();
+  Engine.display.SetRenderState(D3DRENDERSTATE_AMBIENT, 0xFFFFFFFF);
+  Engine.display.SetRenderState(D3DRENDERSTATE_DITHERENABLE, TRUE);
+  Engine.display.DrawTextureQuad(0.0f, 0.0f, 1.0f, 1.0f, picture, alpha, 0.0f, 0.0f,
+                                 D3DBLEND_SRCALPHA, D3DBLEND_ZERO);
+  Engine.display.PresentFrame();
   NotifyFramePresented(this);
-  SetCursor(nullptr);
+  Engine.windows.SetCursor(nullptr);
 }
 
 TextureEntry* DemoApp::LoadingPicture() {

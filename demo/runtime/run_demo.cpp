@@ -4,11 +4,11 @@
 #include <memory>
 #include <typeinfo>
 
-#include "demo/runtime/demo_imports.h"
 #include "demo/runtime/frame_look_ahead.h"
 #include "demo/runtime/run_hooks.h"
 #include "demo/runtime/runtime.h"
 #include "engine/device/display.h"
+#include "engine/engine_exports.h"
 #include "platform/os/accelerators.h"
 #include "platform/os/message_loop.h"
 
@@ -30,16 +30,16 @@ int RunDemo(const DemoOptions& options) {
   FrameLookAhead lookAhead;
   MSG message{};
   for (;;) {
-    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (Engine.windows.PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) break;
-      if (!TranslateAcceleratorA(TheDemo->window, TheDemo->accelerators, &message)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+      if (!Engine.windows.TranslateAcceleratorA(TheDemo->window, TheDemo->accelerators, &message)) {
+        Engine.windows.TranslateMessage(&message);
+        Engine.windows.DispatchMessageA(&message);
       }
     } else if (DisplayActive) {
       // No sleep and no frame limiter: frames come as fast as the device presents them.
       // The music is read for the moment this frame will be seen.
-      Imports.SoundSetLookAhead(lookAhead.FrameStarts(FrameLookAhead::Clock::now()));
+      Engine.sound.SoundSetLookAhead(lookAhead.FrameStarts(FrameLookAhead::Clock::now()));
       TheDemo->AdvanceFrame();
     }
   }
@@ -86,5 +86,5 @@ std::string EventClassName(const TimelineEvent& event) {
 
 uint32_t CurrentTimelinePosition(const DemoBase* app) {
   if (!app->music) return 0;
-  return SwapPositionHalves(Imports.BASS_ChannelGetPosition(app->music));
+  return SwapPositionHalves(Engine.sound.BASS_ChannelGetPosition(app->music));
 }

@@ -21,7 +21,7 @@
 // timeline in DemoOptions and may watch and steer a run through the hooks
 // below, set before RunDemo (or the DemoApp) starts and put back after it.
 // Tests and benchmarks replace the calls the demo layer makes below it
-// through its import table (demo_imports.h). The capture tool replaces the clock
+// through the engine's table (engine/engine_exports.h). The capture tool replaces the clock
 // (platform/os) and runs the sound offline (DemoOptions::offlineSound),
 // so the same code plays on a fixed frame clock. A replaced clock should
 // read far from 0 (as a machine's uptime does): the overlay clocks start at

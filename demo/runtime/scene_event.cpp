@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "demo/runtime/demo_app.h"
-#include "demo/runtime/demo_imports.h"
 #include "engine/core/report.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
+#include "engine/engine_exports.h"
 #include "engine/materials/materials.h"
 #include "engine/materials/upload.h"
 #include "engine/render/renderer.h"
@@ -25,7 +25,7 @@ SceneEvent::SceneEvent(uint32_t order, uint32_t row, DemoApp* eventOwner, const 
 }
 
 SceneEvent::~SceneEvent() {
-  if (scene.flags & kSceneLoaded) Imports.FreeScene(&scene);
+  if (scene.flags & kSceneLoaded) Engine.scenes.FreeScene(&scene);
 }
 
 void SceneEvent::Activate() { flags |= Active; }
@@ -35,20 +35,20 @@ void SceneEvent::Deactivate() { flags = Active; }
 void SceneEvent::Update(uint32_t) {}
 
 void SceneEvent::Render(uint32_t elapsed) {
-  Imports.RenderScene(&scene, SceneFrame(elapsed));
+  Engine.display.RenderScene(&scene, SceneFrame(elapsed));
   // Overlays drawn next start from identity view and projection.
-  EngineDevice->ApplyStateBlock(InitialStates);
+  Engine.display.ApplyStateBlock(InitialStates);
 }
 
 void SceneEvent::Present(uint32_t) {
   owner->DrawGlobalOverlay();
-  Imports.PresentFrame();
+  Engine.display.PresentFrame();
 }
 
 void SceneEvent::Prepare() {
-  Imports.UploadTextures(&scene);
-  Imports.ReleaseImages(&scene);
-  Imports.SetupMaterials(&scene);
+  Engine.scenes.UploadTextures(&scene);
+  Engine.scenes.ReleaseImages(&scene);
+  Engine.scenes.SetupMaterials(&scene);
 }
 
 void SceneEvent::LoadSceneFile(const char* path) {
@@ -56,7 +56,7 @@ void SceneEvent::LoadSceneFile(const char* path) {
     EngineError("Scene event without a scene file", nullptr, InternalFailure);
     return;
   }
-  Imports.LoadScene(path, &scene);
+  Engine.scenes.LoadScene(path, &scene);
 }
 
 float SceneEvent::SceneFrame(uint32_t elapsed) const {

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "demo/runtime/demo_app.h"
-#include "demo/runtime/demo_imports.h"
 #include "engine/archive/archive.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
@@ -17,6 +16,7 @@
 #include "engine/device/settings.h"
 #include "engine/dialogs/setup_dialog.h"
 #include "engine/dialogs/wait_dialog.h"
+#include "engine/engine_exports.h"
 #include "engine/engine_init.h"
 #include "engine/materials/materials.h"
 #include "engine/materials/upload.h"
@@ -56,15 +56,15 @@ void FindArchive(char* out, size_t outSize) {
 // The tables of the selected driver (or the first), freshly probed.
 void ProbeSelectedDriver() {
   RenderSettings.SelectedDriver = static_cast<int8_t>(vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount));
-  EnumerateDevices(DriverTable[RenderSettings.SelectedDriver].guidRef, false);
+  Engine.display.EnumerateDevices(DriverTable[RenderSettings.SelectedDriver].guidRef, false);
 }
 
 // Without the setup dialog: the stored settings (or the defaults) choose the
 // driver, and the preferred mode and formats are selected where offered.
 void SelectStoredSettings() {
-  LoadRenderSettings();
+  Engine.display.LoadRenderSettings();
   ProbeSelectedDriver();
-  SelectPreferredEntries();
+  Engine.display.SelectPreferredEntries();
 }
 
 // The options' display mode, where they give one, replaces the chosen mode
@@ -77,58 +77,63 @@ void ApplyModeOverrides(const DemoOptions& options) {
   }
   if (options.modeBpp) RenderSettings.ModeBpp = options.modeBpp;
   ProbeSelectedDriver();
-  SelectPreferredEntries();
+  Engine.display.SelectPreferredEntries();
 }
 
 }  // namespace
 
 void DemoApp::StartUp() {
-  waitDialog = Imports.CreateDialogParamA(static_cast<HINSTANCE>(ModuleInstance), MAKEINTRESOURCEA(kWaitDialog),
-                                  MainWindow, &WaitDialogProc, 0);
+  waitDialog = Engine.windows.CreateDialogParamA(static_cast<HINSTANCE>(ModuleInstance),
+                                                 MAKEINTRESOURCEA(kWaitDialog), MainWindow,
+                                                 &WaitDialogProc, 0);
 
   char archivePath[PATH_MAX + 16];
   if (options.archivePath)
     std::snprintf(archivePath, sizeof archivePath, "%s", options.archivePath);
   else
     FindArchive(archivePath, sizeof archivePath);
-  if (!Imports.ArchiveMount(archivePath)) ExitDemo("Can't open resource file (Zorvenia.alf)!");
+  if (!Engine.archive.ArchiveMount(archivePath))
+    ExitDemo("Can't open resource file (Zorvenia.alf)!");
 
-  Imports.InitEngine();
+  Engine.display.InitEngine();
 
-  if (options.offlineSound) SoundUseOffline(1);
+  if (options.offlineSound) Engine.sound.SoundUseOffline(1);
   // Device -2 plays to no output; the music position advances all the same.
-  if (!Imports.BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow)) {
-    if (!Imports.BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow)) ExitDemo("Can't initialize BASS!");
-    std::fprintf(stderr, "zorvenia: no audio output (%s); the show plays silent\n", Imports.SoundOutputError());
+  if (!Engine.sound.BASS_Init(BASS_DEVICE_DEFAULT, kMixRate, 0, MainWindow)) {
+    if (!Engine.sound.BASS_Init(BASS_DEVICE_NOSOUND, kMixRate, 0, MainWindow))
+      ExitDemo("Can't initialize BASS!");
+    std::fprintf(stderr, "zorvenia: no audio output (%s); the show plays silent\n",
+                 Engine.sound.SoundOutputError());
   }
 
-  Imports.SetWindowTextA(GetDlgItem(waitDialog, kWaitDialogText), "Initializing 3D engine...");
+  Engine.windows.SetWindowTextA(Engine.windows.GetDlgItem(waitDialog, kWaitDialogText),
+                                "Initializing 3D engine...");
 
   if (options.runSetupDialog) {
-    if (Imports.RunSetupDialog(SetupDialog) != 0) ExitDemo(nullptr);
+    if (Engine.windows.RunSetupDialog(SetupDialog) != 0) ExitDemo(nullptr);
   } else {
     SelectStoredSettings();
   }
   ApplyModeOverrides(options);
 
-  Imports.LoadScene(kCommonScenePath, &commonScene);
-  Imports.DestroyWindow(waitDialog);
+  Engine.scenes.LoadScene(kCommonScenePath, &commonScene);
+  Engine.windows.DestroyWindow(waitDialog);
   waitDialog = nullptr;
 
-  Imports.InitDisplay();
-  Imports.UploadTextures(&commonScene);
-  Imports.ReleaseImages(&commonScene);
-  Imports.SetupMaterials(&commonScene);
+  Engine.display.InitDisplay();
+  Engine.scenes.UploadTextures(&commonScene);
+  Engine.scenes.ReleaseImages(&commonScene);
+  Engine.scenes.SetupMaterials(&commonScene);
   DrawLoadingScreen(1.0f);  // stays on screen for the rest of the loading
 
   renderTexture.width = kRenderTextureSize;
   renderTexture.height = kRenderTextureSize;
-  Imports.CreateRenderTexture(&renderTexture);
+  Engine.display.CreateRenderTexture(&renderTexture);
 
   // Touch 32 MiB page by page before the big loads, where the machine has more.
   MEMORYSTATUS memory{};
   memory.dwLength = sizeof memory;
-  Imports.GlobalMemoryStatus(&memory);
+  Engine.memory.GlobalMemoryStatus(&memory);
   if (memory.dwTotalPhys > kWarmUpBytes) {
     ReserveMemory(kWarmUpBytes, 1);
     TouchMemory();
@@ -145,7 +150,7 @@ void DemoApp::StartUp() {
     DrawLoadingScreen(1.0f - static_cast<float>(elapsed) * 0.001f);
   // The fade's last frames (not quite black) stay in the flip chain; a first
   // event that draws nothing would show them in turn.
-  Imports.ClearFlipChain();
+  Engine.display.ClearFlipChain();
 
   fadeOutActive.store(0, std::memory_order_relaxed);
   whiteOutActive.store(0, std::memory_order_relaxed);
@@ -153,7 +158,7 @@ void DemoApp::StartUp() {
 
 void DemoApp::LoadSecondMusic(const char* name) {
   LoadModule(name, &secondMusic);
-  Imports.BASS_MusicSetPanSep(secondMusic, 25);
+  Engine.sound.BASS_MusicSetPanSep(secondMusic, 25);
 }
 
 void DemoApp::StartAtOrder(int32_t order) {
@@ -163,7 +168,7 @@ void DemoApp::StartAtOrder(int32_t order) {
   // the second module): a later order of the first module would reach past
   // them.
   order = std::min(order, kCreditsOrder);
-  if (!Imports.BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
+  if (!Engine.sound.BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
     std::fprintf(stderr, "ZORVENIA_START_ORDER: the first module has no order %d; playing from its start\n",
                  order);
 }

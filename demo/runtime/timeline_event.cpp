@@ -1,7 +1,7 @@
 #include "demo/runtime/timeline_event.h"
 
 #include "demo/runtime/demo_app.h"
-#include "demo/runtime/demo_imports.h"
+#include "engine/engine_exports.h"
 
 TimelineEvent::TimelineEvent() : flags(0), start(kNoStart), startTime(0), next(nullptr), owner(nullptr) {}
 
@@ -25,10 +25,11 @@ void TimelineEvent::RunFrame(uint32_t elapsed) {
 void TimelineEvent::SetStart(uint32_t order, uint32_t row) { start = TimelinePosition(order, row); }
 
 void TimelineEvent::AddSync(uint32_t position, SYNCPROC* callback) {
-  Imports.BASS_ChannelSetSync(owner->music, BASS_SYNC_MUSICPOS, SwapPositionHalves(position), callback, this);
+  Engine.sound.BASS_ChannelSetSync(owner->music, BASS_SYNC_MUSICPOS, SwapPositionHalves(position),
+                                   callback, this);
 }
 
 void TimelineEvent::AddSecondMusicSync(uint32_t position, SYNCPROC* callback) {
-  Imports.BASS_ChannelSetSync(owner->secondMusic, BASS_SYNC_MUSICPOS, SwapPositionHalves(position), callback,
-                      this);
+  Engine.sound.BASS_ChannelSetSync(owner->secondMusic, BASS_SYNC_MUSICPOS,
+                                   SwapPositionHalves(position), callback, this);
 }

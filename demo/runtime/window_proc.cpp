@@ -1,5 +1,6 @@
 #include "demo/runtime/demo_app.h"
 #include "engine/device/display.h"
+#include "engine/engine_exports.h"
 #include "platform/os/accelerators.h"
 #include "platform/os/cursor.h"
 #include "platform/os/message_loop.h"
@@ -8,7 +9,7 @@
 LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      PostQuitMessage(0);
+      Engine.windows.PostQuitMessage(0);
       break;
     case WM_COMMAND:
       // Esc, through the accelerator table; other commands are bound but do nothing.
@@ -16,7 +17,7 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         TheDemo->ExitDemo(nullptr);
       break;
     case WM_MOUSEMOVE:
-      if (DisplayActive) SetCursor(nullptr);
+      if (DisplayActive) Engine.windows.SetCursor(nullptr);
       break;
     case WM_POWERBROADCAST:
       // The system asks whether it may suspend: the show ends instead.
@@ -25,5 +26,5 @@ LRESULT DemoWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     default:
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return Engine.windows.DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,7 +1,7 @@
 #include "demo/show/balls_event.h"
 
-#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
+#include "engine/engine_exports.h"
 #include "engine/render/overlays.h"
 #include "platform/gfx/d3d.h"
 
@@ -39,5 +39,5 @@ void BallsEvent::Activate() {
 void BallsEvent::Render(uint32_t elapsed) {
   SceneEvent::Render(elapsed);
   if (inverted.load(std::memory_order_relaxed) != 0)
-    Imports.DrawColorQuad(0, 0, 1, 1, 1, 1, 1, 1, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
+    Engine.display.DrawColorQuad(0, 0, 1, 1, 1, 1, 1, 1, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
 }

@@ -1,10 +1,10 @@
 #include "demo/show/credits_event.h"
 
 #include "demo/runtime/demo_app.h"
-#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
 #include "engine/device/display.h"
 #include "engine/device/settings.h"
+#include "engine/engine_exports.h"
 #include "engine/render/overlays.h"
 #include "platform/gfx/d3d.h"
 
@@ -49,26 +49,27 @@ void CreditsEvent::FadeMusic(uint32_t elapsed) {
   if (elapsed <= 62000 || creditsVolume == 0) return;
   creditsVolume =
       elapsed >= 66000 ? 0 : static_cast<int32_t>(static_cast<float>(66000 - elapsed) * 0.025f);
-  Imports.BASS_ChannelSetAttributes(owner->music, -1, creditsVolume, -101);
+  Engine.sound.BASS_ChannelSetAttributes(owner->music, -1, creditsVolume, -101);
 }
 
 void CreditsEvent::DrawStrip(TextureEntry* texture, float y, bool blurred, float spread) {
-  Imports.DrawTextureQuadEx(0, y, 1, 3, texture, 1, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1, 1, TRUE, FALSE);
+  Engine.display.DrawTextureQuadEx(0, y, 1, 3, texture, 1, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1,
+                                   1, TRUE, FALSE);
   if (!blurred) return;
   const float offset = 0.2f * spread;
-  Imports.DrawTextureQuadEx(offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
-                    1, 1, 1, TRUE, FALSE);
-  Imports.DrawTextureQuadEx(-offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
-                    1, 1, 1, TRUE, FALSE);
-  Imports.DrawTextureQuadEx(0, y, 1 + 0.4f * spread, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA,
-                    D3DBLEND_INVSRCALPHA, 1, 1, 1, TRUE, FALSE);
+  Engine.display.DrawTextureQuadEx(offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA,
+                                   D3DBLEND_INVSRCALPHA, 1, 1, 1, TRUE, FALSE);
+  Engine.display.DrawTextureQuadEx(-offset, y, 1, 3, texture, 0.25f, 0, 0, D3DBLEND_SRCALPHA,
+                                   D3DBLEND_INVSRCALPHA, 1, 1, 1, TRUE, FALSE);
+  Engine.display.DrawTextureQuadEx(0, y, 1 + 0.4f * spread, 3, texture, 0.25f, 0, 0,
+                                   D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, 1, 1, TRUE, FALSE);
 }
 
 void CreditsEvent::Render(uint32_t elapsed) {
   FadeMusic(elapsed);
 
-  EngineDevice->BeginScene();
-  EngineDevice->ApplyStateBlock(InitialStates);
+  Engine.display.BeginScene();
+  Engine.display.ApplyStateBlock(InitialStates);
   // Strip 2 starts with its top at the top of the screen, strip 1 hangs below.
   const float s = static_cast<float>(elapsed) * 0.00015f;
   const uint32_t flashTime = flashSyncTime.load(std::memory_order_relaxed);
@@ -77,7 +78,7 @@ void CreditsEvent::Render(uint32_t elapsed) {
   const float spread = static_cast<float>(1000 - sinceBeat) * 0.0002f;  // 0.2 down to 0
   DrawStrip(creditsTexture2, s - 2, blurred, spread);
   DrawStrip(creditsTexture1, s - 8, blurred, spread);
-  EngineDevice->EndScene();
+  Engine.display.EndScene();
 
   SceneEvent::Render(elapsed);
 }

@@ -1,8 +1,8 @@
 #include "demo/show/last_action_event.h"
 
-#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
 #include "engine/device/settings.h"
+#include "engine/engine_exports.h"
 #include "engine/render/overlays.h"
 #include "platform/gfx/d3d.h"
 
@@ -32,8 +32,9 @@ void LastActionEvent::Render(uint32_t elapsed) {
   const float d = static_cast<float>(sinceBeat);
   const float a = sinceBeat < 2000 ? 0.0005f * d : 1.0f;
   // Black over two seconds, held until the third; then the scene shows again.
-  if (sinceBeat < 3000) Imports.DrawColorQuad(0, 0, 1, 1, a, 0, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  if (sinceBeat < 3000)
+    Engine.display.DrawColorQuad(0, 0, 1, 1, a, 0, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   const float m = d * 0.00003125f;
-  Imports.DrawTextureQuadEx(0, 0, 0.5f + m, 0.4f + m, logoTexture, a, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE,
-                    1, 1, 1, TRUE, TRUE);
+  Engine.display.DrawTextureQuadEx(0, 0, 0.5f + m, 0.4f + m, logoTexture, a, 0, 0,
+                                   D3DBLEND_SRCALPHA, D3DBLEND_ONE, 1, 1, 1, TRUE, TRUE);
 }

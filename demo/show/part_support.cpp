@@ -1,8 +1,7 @@
 #include "demo/show/part_support.h"
 
 #include "demo/runtime/demo_app.h"
-#include "engine/scene/scene_textures.h"
-#include "engine/textures/texture_table.h"
+#include "engine/engine_exports.h"
 
 uint32_t SyncLocalTime(const TimelineEvent* event) {
   return event->owner->frameTime.load(std::memory_order_relaxed) -
@@ -10,7 +9,7 @@ uint32_t SyncLocalTime(const TimelineEvent* event) {
 }
 
 TextureEntry* LoadPartTexture(Scene* scene, const char* name, const char* imageFile) {
-  TextureEntry* entry = RegisterTexture(scene, name);
-  if (entry != nullptr) LoadTextureImage(imageFile, entry);
+  TextureEntry* entry = Engine.scenes.RegisterTexture(scene, name);
+  if (entry != nullptr) Engine.scenes.LoadTextureImage(imageFile, entry);
   return entry;
 }

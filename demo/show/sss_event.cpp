@@ -1,8 +1,8 @@
 #include "demo/show/sss_event.h"
 
-#include "demo/runtime/demo_imports.h"
 #include "demo/show/part_support.h"
 #include "engine/device/settings.h"
+#include "engine/engine_exports.h"
 #include "engine/render/overlays.h"
 #include "platform/gfx/d3d.h"
 
@@ -62,10 +62,10 @@ void SssEvent::DrawFlash(uint32_t elapsed, uint32_t flashTime, float x, float ha
   const uint32_t sinceBeat = elapsed - flashTime;
   if (flashTime == kNoFlash || sinceBeat >= 500) return;
   const float b = static_cast<float>(500 - sinceBeat) * 0.002f;
-  Imports.DrawTextureQuadEx(x, 0, halfWidth, 1, mask, b, 0, 0, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, b, b, b,
-                    TRUE, TRUE);
-  Imports.DrawTextureQuadEx(x, 0, halfWidth, 1, picture, b, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 1, 1, 1,
-                    TRUE, TRUE);
+  Engine.display.DrawTextureQuadEx(x, 0, halfWidth, 1, mask, b, 0, 0, D3DBLEND_ZERO,
+                                   D3DBLEND_INVSRCCOLOR, b, b, b, TRUE, TRUE);
+  Engine.display.DrawTextureQuadEx(x, 0, halfWidth, 1, picture, b, 0, 0, D3DBLEND_SRCALPHA,
+                                   D3DBLEND_ONE, 1, 1, 1, TRUE, TRUE);
 }
 
 void SssEvent::Render(uint32_t elapsed) {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "demo/runtime/demo_imports.h"
 #include "demo/show/noise_random.h"
 #include "demo/show/part_support.h"
 #include "engine/device/settings.h"
+#include "engine/engine_exports.h"
 #include "engine/render/overlays.h"
 #include "platform/gfx/d3d.h"
 
@@ -43,8 +43,8 @@ void TunnelEvent::Activate() {
 void TunnelEvent::ShowNoise(TextureEntry* texture, float alpha, bool additive) {
   const float v = static_cast<float>(NoiseRandom()) / 32767.0f;
   const float u = static_cast<float>(NoiseRandom()) / 32767.0f;
-  Imports.DrawTextureQuad(0, 0, 1, 1, texture, alpha, u, v, D3DBLEND_SRCALPHA,
-                  additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+  Engine.display.DrawTextureQuad(0, 0, 1, 1, texture, alpha, u, v, D3DBLEND_SRCALPHA,
+                                 additive ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
 }
 
 void TunnelEvent::Render(uint32_t elapsed) {
@@ -53,11 +53,12 @@ void TunnelEvent::Render(uint32_t elapsed) {
   const float k = t * scene.framesPerSecond * 0.00001f;  // the scene frame / 100
 
   // Two banners sliding in from the right, pulsing against each other.
-  Imports.DrawTextureQuad(11.0f - 0.0005f * t, 0.75f, 10.0f, 0.2f, bannerTexture,
-                  0.5f + std::fabs(0.5f * std::sin(k)), 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-  Imports.DrawTextureQuad(22.0f - 0.001f * t, 0.7f, 20.0f, 0.4f, bannerTexture,
-                  0.1f + std::fabs(0.5f * std::sin(k + 3.1415927f)), 0, 0, D3DBLEND_SRCALPHA,
-                  D3DBLEND_ONE);
+  Engine.display.DrawTextureQuad(11.0f - 0.0005f * t, 0.75f, 10.0f, 0.2f, bannerTexture,
+                                 0.5f + std::fabs(0.5f * std::sin(k)), 0, 0, D3DBLEND_SRCALPHA,
+                                 D3DBLEND_ONE);
+  Engine.display.DrawTextureQuad(22.0f - 0.001f * t, 0.7f, 20.0f, 0.4f, bannerTexture,
+                                 0.1f + std::fabs(0.5f * std::sin(k + 3.1415927f)), 0, 0,
+                                 D3DBLEND_SRCALPHA, D3DBLEND_ONE);
 
   // The logo; a beat shows the zoomed variant and fades back within a second.
   if (elapsed > 23000) {
@@ -70,9 +71,10 @@ void TunnelEvent::Render(uint32_t elapsed) {
       logoAlpha *= rise;
       zoomAlpha *= rise;
     }
-    Imports.DrawTextureQuad(0, -0.3f, 1, 1, logoTexture, logoAlpha, 0, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
-    Imports.DrawTextureQuad(0, -0.3f, 1, 1, logoZoomTexture, zoomAlpha, 0, 0, D3DBLEND_SRCALPHA,
-                    D3DBLEND_ONE);
+    Engine.display.DrawTextureQuad(0, -0.3f, 1, 1, logoTexture, logoAlpha, 0, 0, D3DBLEND_SRCALPHA,
+                                   D3DBLEND_ONE);
+    Engine.display.DrawTextureQuad(0, -0.3f, 1, 1, logoZoomTexture, zoomAlpha, 0, 0,
+                                   D3DBLEND_SRCALPHA, D3DBLEND_ONE);
   }
 
   // Noise: a faint additive layer, a dip before 38 s, then a full noise screen.

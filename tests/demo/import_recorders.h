@@ -1,6 +1,6 @@
 #pragma once
-// Recorders for the demo's tests, put into the demo layer's import table
-// (demo/runtime/demo_imports.h) when this program starts and again by
+// Recorders for the demo's tests, put into the engine's table
+// (engine/engine_exports.h) when this program starts and again by
 // Reset, so the runtime's calls into the engine, the sound library and the
 // window layer go through them first. By default each recorder only forwards
 // to the real call; a test turns on recording (the call names with their

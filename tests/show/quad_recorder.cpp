@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "demo/runtime/demo_imports.h"
+#include "engine/engine_exports.h"
 
 std::vector<RecordedQuad> RecordedQuads;
 
@@ -29,9 +29,9 @@ void DrawTextureQuadEx(float x, float y, float halfWidth, float halfHeight, Text
 
 // Every test of this program draws its quads into RecordedQuads.
 [[maybe_unused]] const bool installedAtStart = [] {
-  Imports.DrawColorQuad = &DrawColorQuad;
-  Imports.DrawTextureQuad = &DrawTextureQuad;
-  Imports.DrawTextureQuadEx = &DrawTextureQuadEx;
+  Engine.display.DrawColorQuad = &DrawColorQuad;
+  Engine.display.DrawTextureQuad = &DrawTextureQuad;
+  Engine.display.DrawTextureQuadEx = &DrawTextureQuadEx;
   return true;
 }();
 

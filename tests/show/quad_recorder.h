@@ -1,6 +1,6 @@
 #pragma once
-// Test seam: this program's quad entries of the demo layer's import table
-// (demo/runtime/demo_imports.h) record each quad instead of drawing it, from
+// Test seam: this program's quad entries of the engine's table
+// (engine/engine_exports.h) record each quad instead of drawing it, from
 // program start. The scenes still render for real; only the 2D quads the
 // show and the runtime ask for are recorded, in call order.
 
