@@ -75,9 +75,4 @@ struct Mesh {
   }
   // Clockwise as seen from the side that is to be visible.
   void Tri(uint32_t a, uint32_t b, uint32_t c, int surface) { triangles.push_back({a, b, c, surface}); }
-  // a-b-c-d clockwise from the visible side; split along a-c.
-  void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, int surface) {
-    Tri(a, b, c, surface);
-    Tri(a, c, d, surface);
-  }
 };

@@ -23,10 +23,6 @@ struct ByteSink {
   void patch32le(size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
   }
-  void patch16le(size_t at, uint32_t v) {
-    bytes.at(at) = v & 0xFF;
-    bytes.at(at + 1) = (v >> 8) & 0xFF;
-  }
 };
 
 // 16-bit frame to 8 bits, rounded to nearest: a plain shift would pull every
