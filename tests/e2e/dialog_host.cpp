@@ -21,6 +21,7 @@
 #include "engine/device/display.h"
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
+#include "engine/dialogs/report_dialog.h"
 #include "engine/dialogs/setup_dialog.h"
 #include "engine/dialogs/wait_dialog.h"
 #include "engine/engine_init.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const char* what = argv[1];
   MakeMainWindow();
+  vantor::InstallReportDialogs();  // reports in the engine's dialogs, as after InitEngine
   if (std::strcmp(what, "setup") == 0) {
     InitEngine();
     const int result = RunSetupDialog(SetupDialog);
