@@ -210,8 +210,8 @@ void LandscapeScene(ContentWriter& out) {
   s.lights.push_back(Distant("SkyFill", {60, 60, 0}, 0x6070C0, 0.35f));
   s.ambientIntensity = 0.3f;
   s.fogType = 1;
-  s.fogMin = 4000.0f;
-  s.fogMax = 26000.0f;
+  s.fogMin = 6000.0f;   // the far ranges stay in view under the haze, short of the
+  s.fogMax = 32000.0f;  // far plane (45000)
   RgbBytes(s.fogColour, 0xC89078);
   RgbBytes(s.backdrop, 0xC89078);
   out.Scene("scenes\\landscape.lws", s);

@@ -38,8 +38,20 @@ Image SkyDusk() {
     float shade = Smoothstep(0.45f, 0.6f, Fbm(u * 12 + 5, v * 36 + 0.04f, 302, 5, 12)) * band;
     c = Mix(c, Hex(0x402850), shade * 0.55f);
     c = Mix(c, Mix(Hex(0xFFB090), Hex(0xFFE0C0), Smoothstep(0.3f, 0.45f, v)), lit * 0.85f);
-    if (v >= 0.5f) c = Hex(0xC89078);
-    c = Mix(c, Hex(0xC89078), Smoothstep(0.465f, 0.5f, v));
+    // Low over the horizon a paler glow and long thin banks of cloud, so the
+    // few degrees of sky a downward view keeps are not one flat colour.
+    float low = Smoothstep(0.4f, 0.47f, v) * (1 - Smoothstep(0.485f, 0.5f, v));
+    c = Mix(c, Hex(0xF4B890), Smoothstep(0.42f, 0.49f, v) * 0.6f);
+    float banks = Smoothstep(0.55f, 0.7f, Fbm(u * 24, v * 140, 303, 4, 24));
+    c = Mix(c, Mix(Hex(0x704060), Hex(0xFFD0B0), Fbm(u * 40, v * 200, 304, 3, 40)), banks * low * 0.7f);
+    // Below eye level (the flight is high, the land ends short of the
+    // horizon) banks of haze and cloud fade into the haze colour.
+    if (v >= 0.5f) {
+      Rgb bank = Mix(Hex(0xF0A888), Hex(0x8A5C70), Smoothstep(0.4f, 0.75f, Fbm(u * 24, v * 60, 305, 4, 24)));
+      c = Mix(bank, Hex(0xC89078), Smoothstep(0.5f, 0.66f, v));
+    } else {
+      c = Mix(c, Hex(0xF0A888), Smoothstep(0.485f, 0.5f, v));
+    }
     // The sun, low over the horizon at u = 0.25 (towards -x).
     float du = (u - 0.25f) * 4, dv = (v - 0.46f) * 2;
     float d = std::sqrt(du * du + dv * dv);
