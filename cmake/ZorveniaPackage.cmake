@@ -1,6 +1,9 @@
-# The Debian package: `make package` (the `package` target) writes
-# build/zorvenia_<version>_<arch>.deb from the install rules, with its
-# run-time dependencies found by dpkg-shlibdeps.
+# The Debian package from the build folder: the `package` target (CPack)
+# writes build/zorvenia_<version>_<arch>.deb from the install rules, with its
+# run-time dependencies (libav* for the capture's video included) found by
+# dpkg-shlibdeps. The same package, with its source and debug-symbol
+# packages, comes from `dpkg-buildpackage -us -uc` (debian/); the fields
+# here are kept in step with debian/control.
 
 set(ZORVENIA_PACKAGE_MAINTAINER "Zorvenia developers <zorvenia@example.org>" CACHE STRING
     "Maintainer field of the Debian package")
@@ -25,17 +28,18 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZORVENIA_PACKAGE_MAINTAINER})
-# Not "games": Debian keeps games in /usr/games, and the programs go to /usr/bin.
+# One story for where the show belongs: a real-time 3D graphics program, so
+# Debian's section graphics (not games, which Debian keeps in /usr/games),
+# manual section 1 like the tools, and the desktop categories Graphics and
+# 3DGraphics. Keep in step with debian/control.
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvenia.example.org/")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL loads OpenGL (GLX) and EGL at run time, so dpkg-shlibdeps cannot see
 # them; Mesa's drivers render where no other driver does.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
-if(TARGET zorvenia-capture)
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ffmpeg")  # zorvenia-capture --out runs it; nothing else does
-endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Two builds of one commit give the same bytes: every file in the package

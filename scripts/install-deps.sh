@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh [PURPOSE ...]
 #
 #   run      building the programs and the content, and running the show
-#   capture  recording the show to a video (make capture, make run with no display)
+#   capture  recording the show to a video (make capture, make run with no display):
+#            nothing beyond run, whose libav* encode it; kept for the targets
 #   test     the tests (make test, make test-sanitize, make soak); they build
 #            and check the package too, so this brings the package's tools
 #   fuzz     the fuzz targets (make fuzz)
@@ -25,23 +26,23 @@ RUN=(
   libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # OpenGL ES 3.0 contexts through EGL (the offscreen driver, ZORVENIA_GL=es3)
   libgles2
+  # zorvenia-capture's video: encoded and written in the program by libav*
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # content: the font the pictures' text is rendered from
   fonts-dejavu-core
 )
-CAPTURE=(
-  # zorvenia-capture --out encodes through it
-  ffmpeg
-)
+CAPTURE=()
 PACKAGE=(
-  # manual pages, the Debian package and its checks
-  scdoc dpkg-dev desktop-file-utils lintian appstream
+  # manual pages, the Debian package (CPack, and dpkg-buildpackage with
+  # debhelper from debian/) and its checks
+  scdoc dpkg-dev debhelper desktop-file-utils lintian appstream
 )
 TEST=(
   libgtest-dev libgmock-dev
   # a second module player the music tests check the modules with
   xmp
-  # whole-program runs: a virtual display, input driving, video capture, a sound server
-  xvfb xauth xdotool "${CAPTURE[@]}" pulseaudio pulseaudio-utils
+  # whole-program runs: a virtual display, input driving, ffprobe to read the videos back, a sound server
+  xvfb xauth xdotool ffmpeg pulseaudio pulseaudio-utils
   # the same on PipeWire as current desktops run it: the graph, its session manager,
   # its PulseAudio service and a session bus of their own
   pipewire wireplumber pipewire-pulse dbus-daemon
@@ -60,7 +61,7 @@ BENCH=(
   libbenchmark-dev
   # bench/live/av_sync.sh: its own sound server (PulseAudio or PipeWire) and X
   # server, keys, one recording
-  pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse dbus-daemon xvfb xauth xdotool "${CAPTURE[@]}"
+  pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse dbus-daemon xvfb xauth xdotool ffmpeg
 )
 
 purposes=("$@")

@@ -8,8 +8,7 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build_dir/zorvenia" ]; th
 fi
 if [ -x "$build_dir/zorvenia-capture" ]; then
   echo "run: no display; capturing the show to a video instead"
-  # The video goes through ffmpeg, which a machine with a display never needs.
-  bash "$(dirname "$0")/install-deps.sh" capture
+  # The capture encodes the video itself (libavcodec, part of the build).
   exec bash "$(dirname "$0")/capture.sh" "$build_dir"
 fi
 if [ -x "$build_dir/zorvenia" ]; then

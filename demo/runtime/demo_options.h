@@ -34,6 +34,10 @@ struct DemoOptions {
   uint32_t modeHeight = 0;
   uint32_t modeBpp = 0;
 
+  // true: the display is a window of the mode's size whatever the settings
+  // say (RenderSettings.Windowed set after they were chosen).
+  bool windowed = false;
+
   // true: the sound library runs offline (SoundUseOffline before BASS_Init):
   // nothing decodes until the caller renders sound with SoundRender, so the
   // music position moves only when the caller moves it.

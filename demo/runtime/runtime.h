@@ -32,11 +32,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "demo/runtime/demo_app.h"
 #include "demo/runtime/demo_options.h"
 #include "demo/runtime/scene_event.h"
 #include "demo/runtime/timeline_event.h"
+
+// Where the show's archive is looked for when DemoOptions::archivePath is
+// null, in order: beside the executable, then ../share/zorvenia/ of its folder.
+std::vector<std::string> ShowArchivePlaces();
 
 // The entry and main loop: `zorvenia`'s main returns what this answers (0
 // when the message loop ended by itself).

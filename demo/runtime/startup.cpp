@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "demo/runtime/demo_app.h"
+#include "demo/runtime/runtime.h"
 #include "engine/archive/archive.h"
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
@@ -30,26 +32,16 @@ namespace {
 constexpr uint32_t kMixRate = 44100;
 constexpr uint32_t kLoadingFadeMs = 1000;
 
-// "Zorvenia.alf" beside the executable, so the demo runs from any directory
-// (a build folder); else in ../share/zorvenia/ of the executable's folder, as
-// installed under a prefix (PREFIX/bin and PREFIX/share/zorvenia); the bare
-// name (the current directory) when the executable cannot be found.
+// The first of ShowArchivePlaces that exists; the first place (which then
+// fails to mount, and the show says so) when none does.
 void FindArchive(char* out, size_t outSize) {
-  char executable[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-  const char* slash = nullptr;
-  if (length > 0) {
-    executable[length] = '\0';
-    slash = std::strrchr(executable, '/');
-  }
-  std::string path = kArchiveName;
-  if (slash) {
-    const std::string folder(executable, static_cast<size_t>(slash - executable));
-    path = folder + "/" + kArchiveName;
-    const std::string installed = folder + "/../share/zorvenia/" + kArchiveName;
-    // In neither place: mounting the first fails, and the show says so.
-    if (access(path.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) path = installed;
-  }
+  const std::vector<std::string> places = ShowArchivePlaces();
+  std::string path = places.front();
+  for (const std::string& place : places)
+    if (access(place.c_str(), F_OK) == 0) {
+      path = place;
+      break;
+    }
   std::snprintf(out, outSize, "%s", path.c_str());
 }
 
@@ -70,6 +62,7 @@ void SelectStoredSettings() {
 // The options' display mode, where they give one, replaces the chosen mode
 // (selected where the driver offers it).
 void ApplyModeOverrides(const DemoOptions& options) {
+  if (options.windowed) RenderSettings.Windowed = 1;
   if (!options.modeWidth && !options.modeBpp) return;
   if (options.modeWidth) {
     RenderSettings.ModeWidth = options.modeWidth;
@@ -81,6 +74,23 @@ void ApplyModeOverrides(const DemoOptions& options) {
 }
 
 }  // namespace
+
+// "Zorvenia.alf" beside the executable, so the demo runs from any directory
+// (a build folder); then ../share/zorvenia/ of the executable's folder, as
+// installed under a prefix (PREFIX/bin and PREFIX/share/zorvenia); the bare
+// name (the current directory) when the executable cannot be found.
+std::vector<std::string> ShowArchivePlaces() {
+  char executable[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+  const char* slash = nullptr;
+  if (length > 0) {
+    executable[length] = '\0';
+    slash = std::strrchr(executable, '/');
+  }
+  if (!slash) return {kArchiveName};
+  const std::string folder(executable, static_cast<size_t>(slash - executable));
+  return {folder + "/" + kArchiveName, folder + "/../share/zorvenia/" + kArchiveName};
+}
 
 void DemoApp::StartUp() {
   waitDialog = Engine.windows.CreateDialogParamA(static_cast<HINSTANCE>(ModuleInstance),

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // On-disk layout. All integers are 32-bit little-endian.
 struct AlfHeader {
@@ -92,3 +94,26 @@ int ArchiveAtEnd(ArchiveFile* file);
 // empty. Empty entries and combinations longer than 255 characters are passed
 // over.
 int FindInSearchPath(const char* pathList, const char* fileName, char out[256]);
+
+// The whole of member (or loose file) `name`, for tools that read one at
+// once; empty when it cannot be opened or read whole.
+std::vector<uint8_t> ArchiveReadWhole(const char* name);
+
+// Why ArchiveMount(path) failed, told apart for the tools' messages.
+enum class ArchiveFault {
+  None,        // it mounts
+  Unreadable,  // it cannot be opened: the system's reason in `systemError`
+  Directory,   // a directory
+  Empty,       // a file of no bytes
+  Truncated,   // begins as an archive, but its header, directory or a member lies past its end
+  NotArchive,  // does not begin with "ALF!"
+};
+// Mounts `path` when it can (then None).
+ArchiveFault DiagnoseArchive(const char* path, int* systemError);
+
+// The one line every tool prints for an archive that does not mount, naming
+// `path`: "cannot open 'P': No such file or directory", "'P' is a directory,
+// not an ALF archive", "'P' is empty, not an ALF archive", "'P' is a
+// truncated ALF archive: ...", "'P' is not an ALF archive: ...". Empty when
+// it mounts.
+std::string ArchiveFaultText(const char* path);

@@ -75,8 +75,15 @@ TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
       {{"--wav", "a.wav", "--bpp", "24"}, "--bpp takes 16 or 32"},
       {{"--wav", "a.wav", "--fps", "12abc"}, "not '12abc'"},
       {{"--wav", "a.wav", "--fps=x"}, "--fps takes a whole number"},
-      {{"--wav", "a.wav", "--from", "-3"}, "--from takes a whole number from 0 to 65535"},
-      {{"--wav", "a.wav", "--to", "0"}, "--to takes a whole number from 1"},
+      {{"--wav", "a.wav", "--from", "-3"}, "--from takes a part (tunnel, landscape, "},
+      {{"--wav", "a.wav", "--from", "bogus"}, "credits) or an order from 0 to 65535, not 'bogus'"},
+      {{"--wav", "a.wav", "--to", "0"}, "--to takes a part (tunnel"},
+      {{"--wav", "a.wav", "--fr", "8"}, "ambiguous option '--fr' (--from or --frames)"},
+      {{"--out", "a.mp4", "--crf", "64"}, "--crf takes a whole number from 0 to 63, not '64'"},
+      {{"--out", "a.mp4", "--audio-bitrate", "5"}, "--audio-bitrate takes bits per second from 8k to 1000k"},
+      {{"--out", "a.mp4", "--audio-bitrate", "12x"}, "not '12x'"},
+      {{"--wav", "a.wav", "--crf", "20"}, "--crf, --preset, --audio-bitrate and --encoder-options set the video's"},
+      {{"--out", "a.mp4", "--preset="}, "--preset needs a value"},
       {{"--wav", "a.wav", "--discard=yes"}, "--discard takes no value"},
       {{"--wav", "a.wav", "extra"}, "unexpected argument 'extra'"},
       {{"--frames", "-"}, "--frames writes a folder of files, not standard output ('-')"},
@@ -94,6 +101,26 @@ TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
     EXPECT_EQ(ParseStatus(c.args, &o, &error), 2) << c.reason;
     EXPECT_NE(error.find(c.reason), std::string::npos) << "expected '" << c.reason << "', got '" << error << "'";
   }
+}
+
+TEST(CaptureOptions, PartsByNameAndEncoderSettings) {
+  CaptureOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--from", "balls", "--to=Hidden-World", "--out", "a.mp4", "--crf", "23", "--preset", "slow",
+                     "--audio-bitrate", "128k", "--encoder-options", "tune=animation"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.fromOrder, 26);
+  EXPECT_EQ(o.toOrder, 38);
+  EXPECT_EQ(o.encoder.crf, 23);
+  EXPECT_EQ(o.encoder.preset, "slow");
+  EXPECT_EQ(o.encoder.audioBitrate, 128000);
+  EXPECT_EQ(o.encoder.options, "tune=animation");
+  ASSERT_TRUE(Parse({"--from", "cube world", "--wav", "a.wav"}, &o, &error)) << error;
+  EXPECT_EQ(o.fromOrder, 19);
+  // --list-parts needs nothing to write.
+  ASSERT_TRUE(Parse({"--list-parts"}, &o, &error)) << error;
+  EXPECT_TRUE(o.listParts);
 }
 
 TEST(CaptureOptions, EqualsFormsShortFormsAndStandardOutput) {
@@ -115,22 +142,6 @@ TEST(CaptureOptions, HelpAndVersionEndAtOnceWithStatusZero) {
     EXPECT_EQ(ParseStatus({option, "--fps", "0"}, &o, &error), 0) << option;
     EXPECT_EQ(error, "") << option;
   }
-}
-
-TEST(FindOnPath, FindsOnlyExecutableFilesInTheListedFolders) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("capture-path-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "a");
-  fs::create_directories(dir / "b");
-  fs::create_directories(dir / "c" / "tool");  // a folder of that name is no program
-  std::ofstream(dir / "a" / "tool") << "#!/bin/sh\n";  // not executable
-  std::ofstream(dir / "b" / "tool") << "#!/bin/sh\n";
-  chmod((dir / "b" / "tool").c_str(), 0755);
-  const std::string a = (dir / "a").string(), b = (dir / "b").string(), c = (dir / "c").string();
-  EXPECT_EQ(FindOnPath("tool", (c + ":" + a + ":" + b).c_str()), b + "/tool");
-  EXPECT_EQ(FindOnPath("tool", (a + ":" + c).c_str()), "");
-  EXPECT_EQ(FindOnPath("tool", nullptr), "");
-  fs::remove_all(dir);
 }
 
 }  // namespace

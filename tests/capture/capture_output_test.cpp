@@ -1,6 +1,7 @@
 // The capture's files: numbered PNG frames that read back as written, a WAV
 // of exactly the samples given, an MP4 with H.264 video and AAC audio of the
-// right length through the real ffmpeg, and failures that say what failed.
+// right length through libavcodec (checked with ffprobe), encoder settings
+// taken or refused in words, and failures that say what failed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "tests/support/png_picture.h"
 #include "tests/support/program_run.h"
 #include "tools/zorvenia-capture/capture_output.h"
-#include "tools/zorvenia-capture/child_process.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class CaptureOutputTest : public ::testing::Test {
   // Writes `frames` frames with 1/10 s of audio after each (10 fps).
   bool Capture(const CaptureOptions& options, int frames, std::string* error) {
     CaptureOutput output;
-    if (!output.Open(options, "ffmpeg", error)) return false;
+    if (!output.Open(options, error)) return false;
     std::vector<int16_t> tenth(2 * 4410);
     for (size_t i = 0; i < tenth.size(); ++i) tenth[i] = static_cast<int16_t>(i * 7);
     for (int k = 0; k < frames; ++k) {
@@ -135,33 +135,53 @@ TEST_F(CaptureOutputTest, FailuresNameWhatCouldNotBeWritten) {
   options.wav = (dir_ / "missing" / "a.wav").string();
   EXPECT_FALSE(Capture(options, 1, &error));
   EXPECT_NE(error.find("cannot write '" + options.wav + "'"), std::string::npos) << error;
-  // An odd size is refused before ffmpeg is asked.
+  // An odd size is refused before the encoder starts.
   options = {};
   options.out = (dir_ / "odd.mp4").string();
   CaptureOutput output;
-  ASSERT_TRUE(output.Open(options, "ffmpeg", &error)) << error;
+  ASSERT_TRUE(output.Open(options, &error)) << error;
   std::vector<uint8_t> rgba(63 * 47 * 4);
   EXPECT_FALSE(output.WriteFrame(0, rgba.data(), 63, 47, &error));
   EXPECT_NE(error.find("even width and height"), std::string::npos) << error;
 }
 
-TEST(ChildProcess, WritingToAChildThatHasGoneFailsInsteadOfEndingUs) {
-  std::signal(SIGPIPE, SIG_IGN);
-  ChildProcess child;
+TEST_F(CaptureOutputTest, EncoderSettingsAreTakenOrRefusedInWords) {
+  CaptureOptions options;
+  options.fps = 10;
+  options.out = (dir_ / "tuned.mkv").string();
+  options.encoder.crf = 30;
+  options.encoder.preset = "ultrafast";
+  options.encoder.audioBitrate = 96000;
+  options.encoder.options = "tune=animation:g=5";
   std::string error;
-  ASSERT_TRUE(child.Start({"true"}, &error)) << error;
-  std::vector<char> block(1 << 20);
-  bool wrote = true;
-  for (int i = 0; i < 8 && wrote; ++i) wrote = child.Write(block.data(), block.size());
-  EXPECT_FALSE(wrote);
-  EXPECT_EQ(child.Finish(), 0);
-}
+  ASSERT_TRUE(Capture(options, 10, &error)) << error;
+  const std::string format =
+      RunProgram("ffprobe -v error -show_entries format=format_name -of csv=p=0 " + ShellQuoted(options.out)).output;
+  EXPECT_NE(format.find("matroska"), std::string::npos) << format;
+  EXPECT_NE(Probe(options.out).find("h264,10"), std::string::npos);
 
-TEST(ChildProcess, StatusesAndAMissingProgram) {
-  std::string error;
-  EXPECT_EQ(RunToEnd({"sh", "-c", "exit 3"}, &error), 3);
-  EXPECT_EQ(RunToEnd({"no-such-program-here"}, &error), -1);
-  EXPECT_NE(error.find("cannot start no-such-program-here"), std::string::npos) << error;
+  struct Case {
+    const char* options;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no-such-option=1", "the video encoder libx264 has no option 'no-such-option'"},
+      {"preset=sideways", "cannot start the video encoder libx264"},
+      {"keyint", "--encoder-options takes key=value pairs joined by ':'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    options = {};
+    options.fps = 10;
+    options.out = (dir_ / "refused.mp4").string();
+    options.encoder.options = c.options;
+    EXPECT_FALSE(Capture(options, 1, &error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(options.out));
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, (std::vector<std::string>{"tuned.mkv"}));  // no temporaries
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tools/cli/command_line.h"
 #include "tools/cli/exit_status.h"
@@ -55,6 +56,35 @@ TEST(ParseSizeOption, TakesWidthTimesHeight) {
     EXPECT_EQ(ParseSizeOption("--size", bad, &width, &height),
               std::string("--size takes WIDTHxHEIGHT, such as 640x480, not '") + bad + "'")
         << bad;
+}
+
+// An abbreviation is taken when it fits one option, named ambiguous with
+// its candidates when it fits several, unknown when it fits none.
+TEST(CommandLine, AbbreviationsAndAmbiguousOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {{"--fra", "x"}, 2, "ambiguous option '--fra' (--frame or --frames)"},
+      {{"--fr=1"}, 2, "ambiguous option '--fr' (--frame, --frames or --from)"},
+      {{"--fro", "1"}, -1, ""},
+      {{"--frame", "1"}, -1, ""},  // exact, though --frames begins with it
+      {{"--zzz"}, 2, "unknown option '--zzz'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> copies = {"tool"};
+    copies.insert(copies.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    CommandLine line("tool", "usage: tool\n");
+    const int status = line.Parse(static_cast<int>(copies.size()), argv.data(),
+                                  {{"frame", 0, true}, {"frames", 0, true}, {"from", 0, true}});
+    EXPECT_EQ(status, c.status) << c.args[0];
+    EXPECT_EQ(line.lastError(), c.fault) << c.args[0];
+  }
 }
 
 TEST(EngineReportStatus, ReportsLandAboveTheUsageStatus) {

@@ -1,7 +1,8 @@
 // zorvenia-capture run as a person runs it, on parts of the show: two runs
 // give the same bytes, a part starts with the show's fade in, --out makes
-// an MP4 of H.264 and AAC, the ways a capture ends early end with the
-// show's own status and message, its command line follows the tools' rules,
+// an MP4 of H.264 and AAC without the ffmpeg program, the ways a capture
+// ends early end with the tools' statuses (10 + an engine report's number)
+// and say why, its command line follows the tools' rules,
 // and an interrupted capture leaves whole files and says so.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -106,17 +107,16 @@ TEST_F(CaptureRun, OutMakesAnMp4OfH264AndAacWithEveryFrame) {
   EXPECT_EQ(left, (std::vector<std::string>{"balls.log", "balls.mp4"}));
 }
 
-TEST_F(CaptureRun, WithoutFfmpegOutFailsAndPointsToFrames) {
-  // A PATH with the shell's tools but no ffmpeg.
+TEST_F(CaptureRun, OutNeedsNoFfmpegProgram) {
+  // A PATH with the shell alone: the video is encoded in the program.
   fs::create_directories(Path("bin"));
   fs::create_symlink("/bin/sh", Path("bin") / "sh");
   const ProgramRun capture = RunProgram("PATH=" + Quoted("bin") + " " +
-                                        ShellQuoted((BuildDir() / "zorvenia-capture").string()) + " --out " +
-                                        Quoted("show.mp4") + " 2>&1");
-  EXPECT_EQ(capture.status, 1) << capture.output;
-  EXPECT_NE(capture.output.find("ffmpeg"), std::string::npos) << capture.output;
-  EXPECT_NE(capture.output.find("--frames"), std::string::npos) << capture.output;
-  EXPECT_FALSE(fs::exists(Path("show.mp4")));
+                                        ShellQuoted((BuildDir() / "zorvenia-capture").string()) +
+                                        " --from 26 --to 27 --fps 5 --size 320x240 --out " + Quoted("show.mkv") +
+                                        " 2>&1");
+  EXPECT_EQ(capture.status, 0) << capture.output;
+  EXPECT_NE(Probe(Path("show.mkv")).find("h264,320,240,"), std::string::npos);
 }
 
 TEST_F(CaptureRun, ASizeTheDeviceDoesNotListIsRefused) {
@@ -138,14 +138,18 @@ class CaptureElsewhere : public CaptureRun {
   }
 };
 
-TEST_F(CaptureElsewhere, AMissingArchiveEndsWithTheShowsMessageAndStatusOne) {
+TEST_F(CaptureElsewhere, AMissingArchiveEndsWithThePlacesLookedInAndStatusOne) {
   const ProgramRun capture = RunCopy("--fps 10 --size 320x240 --wav " + Quoted("a.wav"));
   EXPECT_EQ(capture.status, 1) << capture.output;
-  EXPECT_NE(capture.output.find("Can't open resource file (Zorvenia.alf)!"), std::string::npos) << capture.output;
+  EXPECT_NE(capture.output.find("zorvenia-capture: cannot find the show's archive Zorvenia.alf; looked in:\n  cannot open '"),
+            std::string::npos)
+      << capture.output;
+  EXPECT_NE(capture.output.find("/tool/../share/zorvenia/Zorvenia.alf': No such file or directory\n"), std::string::npos)
+      << capture.output;
   EXPECT_FALSE(fs::exists(Path("a.wav"))) << "nothing was captured, nothing is left";
 }
 
-TEST_F(CaptureElsewhere, AnEngineErrorEndsWithTheErrorsNumberAsStatus) {
+TEST_F(CaptureElsewhere, AnEngineErrorEndsWithTenPlusTheErrorsNumber) {
   // The show's archive with its common scene replaced by something that is no scene.
   ASSERT_EQ(RunProgram(ShellQuoted((BuildDir() / "alf").string()) + " extract " +
                        ShellQuoted((BuildDir() / "Zorvenia.alf").string()) + " " + Quoted("content"))
@@ -159,7 +163,7 @@ TEST_F(CaptureElsewhere, AnEngineErrorEndsWithTheErrorsNumberAsStatus) {
                 .status,
             0);
   const ProgramRun capture = RunCopy("--fps 10 --size 320x240 --wav " + Quoted("a.wav"));
-  EXPECT_EQ(capture.status, 2) << "IncorrectFile (-2) is status 2:\n" << capture.output;
+  EXPECT_EQ(capture.status, 12) << "IncorrectFile (-2) is status 12, as in the other tools:\n" << capture.output;
   EXPECT_NE(capture.output.find("common.lws"), std::string::npos) << capture.output;
 }
 
@@ -175,7 +179,8 @@ TEST_F(CaptureRun, CommandLineFollowsTheToolsRules) {
           {"-V", 0, "zorvenia-capture (Zorvenia) ", ""},
           {"--fps=abc --wav a.wav", 2, "", "--fps takes a whole number from 1 to 1000, not 'abc'"},
           {"--fps 10x --wav a.wav", 2, "", "not '10x'"},
-          {"--from=-1 --wav a.wav", 2, "", "--from takes a whole number from 0 to 65535, not '-1'"},
+          {"--from=-1 --wav a.wav", 2, "", "--from takes a part (tunnel, "},
+          {"--fr 1 --wav a.wav", 2, "", "ambiguous option '--fr' (--from or --frames)"},
           {"--size=320 --wav a.wav", 2, "", "--size takes WIDTHxHEIGHT"},
           {"--speed 2 --wav a.wav", 2, "", "unknown option '--speed'"},
           {"-x --wav a.wav", 2, "", "unknown option '-x'"},
@@ -246,10 +251,14 @@ class InterruptedCapture : public CaptureRun {
 
 TEST_F(InterruptedCapture, SigintDuringOutLeavesAPlayableMp4OfTheFramesSoFar) {
   Start("--from 8 --fps 10 --size 320x240 --out " + Quoted("show.mp4") + " --log " + Quoted("show.log"));
-  // The log is written in blocks: a first block is some hundred frames in.
+  // The log is written in blocks, into its temporary beside show.log: a
+  // first block is some hundred frames in.
   ASSERT_TRUE(WaitUntil([&] {
     std::error_code ignored;
-    return fs::file_size(Path("show.log"), ignored) >= 4096 && fs::exists(Path("show.mp4.video.mp4"));
+    for (const auto& entry : fs::directory_iterator(scratch_.Root()))
+      if (entry.path().filename().string().rfind(".show.log.", 0) == 0 && fs::file_size(entry.path(), ignored) >= 4096)
+        return true;
+    return false;
   })) << ReadFile(Path("err.txt"));
   EXPECT_EQ(Interrupt(SIGINT), 130) << ReadFile(Path("err.txt"));
 
@@ -263,7 +272,7 @@ TEST_F(InterruptedCapture, SigintDuringOutLeavesAPlayableMp4OfTheFramesSoFar) {
   EXPECT_NE(streams.find("aac,"), std::string::npos) << streams;
   const std::string err = ReadFile(Path("err.txt"));
   EXPECT_NE(err.find("interrupted (SIGINT) after " + std::to_string(log.endFrames) + " frames"), std::string::npos) << err;
-  EXPECT_EQ(err.find("ffmpeg"), std::string::npos) << "the encoder was ended in order:\n" << err;
+
   // The temporaries are gone.
   EXPECT_EQ(Left(), (std::vector<std::string>{"err.txt", "show.log", "show.mp4"}));
 }

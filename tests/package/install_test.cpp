@@ -43,11 +43,14 @@ Layout ExpectedLayout() {
                   "share/man/man1/alf.1.gz",
                   "share/man/man1/vantor-scene.1.gz",
                   "share/man/man1/vantor-play.1.gz",
+                  "share/bash-completion/completions/alf",
+                  "share/bash-completion/completions/vantor-scene",
+                  "share/bash-completion/completions/vantor-play",
                   "share/doc/zorvenia/copyright",
                   "share/doc/zorvenia/changelog.gz"};
   if (kHaveDemo) {
     layout.files.insert(layout.files.end(),
-                        {"bin/zorvenia", "share/man/man6/zorvenia.6.gz", "share/applications/zorvenia.desktop",
+                        {"bin/zorvenia", "share/man/man1/zorvenia.1.gz", "share/bash-completion/completions/zorvenia", "share/applications/zorvenia.desktop",
                          "share/metainfo/org.example.zorvenia.metainfo.xml"});
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
       if (kHaveIcons)
@@ -55,7 +58,9 @@ Layout ExpectedLayout() {
                                "/apps/zorvenia.png");
     }
   }
-  if (kHaveCapture) layout.files.insert(layout.files.end(), {"bin/zorvenia-capture", "share/man/man1/zorvenia-capture.1.gz"});
+  if (kHaveCapture)
+    layout.files.insert(layout.files.end(), {"bin/zorvenia-capture", "share/man/man1/zorvenia-capture.1.gz",
+                                             "share/bash-completion/completions/zorvenia-capture"});
   // Architecture-independent: beside the shared data, not the programs.
   if (kHaveDemo || kHaveCapture) layout.files.push_back("share/zorvenia/Zorvenia.alf");
   return layout;
@@ -134,10 +139,19 @@ TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
   for (const char* library : {"libsdl2-2.0-0", "libopenmpt0", "libjpeg62-turbo", "libstdc++6"})
     EXPECT_NE(depends.output.find(library), std::string::npos)
         << library << " in " << depends.output;
-  // ffmpeg serves zorvenia-capture --out alone: a suggestion, not a recommendation.
-  EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Recommends").output.find("ffmpeg"),
-            std::string::npos);
-  if (kHaveCapture) EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Suggests").output, "ffmpeg\n");
+  // The capture encodes its video in the program: the libraries are
+  // dependencies, the ffmpeg program is not even a suggestion.
+  if (kHaveCapture)
+    for (const char* library : {"libavcodec59", "libavformat59", "libswscale6"})
+      EXPECT_NE(depends.output.find(library), std::string::npos) << library << " in " << depends.output;
+  for (const char* field : {"Depends", "Recommends", "Suggests"})
+    EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " " + field).output.find("ffmpeg"),
+              std::string::npos)
+        << field;
+  // One story: section graphics (the manual page is zorvenia(1), the desktop
+  // categories Graphics), and the maintainer domain's homepage.
+  EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Section").output, "graphics\n");
+  EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Homepage").output, "https://zorvenia.example.org/\n");
 }
 
 TEST_F(DebianPackageTest, LintianReportsNothingButTheOverrides) {

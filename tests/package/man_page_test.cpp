@@ -18,6 +18,7 @@ struct Tool {
   const char* name;
   const char* page;
   bool built;
+  bool interruptible = true;  // ends with 130 / 143 on SIGINT / SIGTERM (the tools; not the show)
 };
 
 void PrintTo(const Tool& tool, std::ostream* out) {
@@ -29,6 +30,7 @@ const Tool kTools[] = {
     {"vantor-scene", "vantor-scene.1", true},
     {"vantor-play", "vantor-play.1", true},
     {"zorvenia-capture", "zorvenia-capture.1", HAVE_CAPTURE},
+    {"zorvenia", "zorvenia.1", HAVE_DEMO, false},
 };
 
 std::string SourcePath(const std::string& relative) {
@@ -119,8 +121,10 @@ TEST_P(ToolPageTest, PageListsTheExitStatuses) {
   std::ifstream page(SourcePath(std::string("packaging/man/") + GetParam().page + ".scd"));
   std::stringstream source;
   source << page.rdbuf();
-  for (const char* status : {"*0*", "*1*", "*2*", "*130*, *143*"})
+  for (const char* status : {"*0*", "*1*", "*2*", "*130*, *143*"}) {
+    if (!GetParam().interruptible && std::string(status) == "*130*, *143*") continue;
     EXPECT_NE(source.str().find(status), std::string::npos) << status << " in " << GetParam().page;
+  }
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ TEST_F(VantorPlayTest, FailuresEndWithAMessage) {
       {Path("missing.it") + " --no-audio", 1, "missing.it': No such file or directory"},
       {Path("cut.it") + " --no-audio", 1, "is not a module"},
       {Path("song.it") + " --no-audio --from 2", 1, "has no order 2"},
-      {Path("missing.alf") + ":x.it --no-audio", 1, "cannot read the archive"},
+      {Path("missing.alf") + ":x.it --no-audio", 1, "cannot open '" + Path("missing.alf") + "': No such file or directory"},
+      {dir_.string() + " --no-audio", 1, "cannot read '" + dir_.string() + "': Is a directory"},
       {"--no-audio", 2, "no module given"},
       {Path("song.it") + " --from x", 2, "Try 'vantor-play --help'."},
   };
@@ -141,12 +142,17 @@ TEST_F(VantorPlayTest, CommandLineFollowsTheToolsRules) {
           {song + " --from -1", 2, "", "--from takes a whole number"},
           {song + " --from", 2, "", "--from needs a value"},
           {song + " --loud", 2, "", "unknown option '--loud'"},
-          {song + " -q", 2, "", "unknown option '-q'"},
+          {song + " -x", 2, "", "unknown option '-x'"},
           {"--no-audio=yes " + song, 2, "", "--no-audio takes no value"},
           {"-", 2, "", "not standard input ('-')"},
           {archive + ":none.it' --no-audio", 1, "", "no member 'none.it' in '" + Path("music.alf") + "'"},
       },
       dir_);
+  // -q: nothing printed, the file written all the same.
+  const ProgramRun quiet = RunPlayer("-q --wav " + Path("quiet.wav") + " " + song);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.output, "");
+  EXPECT_GT(ReadFile(dir_ / "quiet.wav").size(), 44u);
   // Into a pipe the WAV cannot be completed afterwards: its header says
   // "length unknown", as streaming readers expect.
   const ProgramRun piped = RunProgram(std::string(build ? build : ".") + "/vantor-play --wav - " + song +

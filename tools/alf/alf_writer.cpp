@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/archive/archive.h"
+#include "tools/cli/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,7 @@ File OpenFile(const fs::path& path, const char* mode) {
   return File(fopen(path.c_str(), mode), fclose);
 }
 
-std::string Quoted(const fs::path& path) {
-  std::string quoted = "'";  // built up in steps: GCC 12 warns wrongly about "'" + s + "'"
-  quoted += path.string();
-  quoted += '\'';
-  return quoted;
-}
+std::string Quoted(const fs::path& path) { return QuotedPath(path.string()); }
 
 bool NameFits(const std::string& name, std::string* error) {
   if (name.size() <= kLongestName) return true;
@@ -36,18 +32,28 @@ bool NameFits(const std::string& name, std::string* error) {
   return false;
 }
 
-// Appends the bytes of `source` to `out`; answers how many, or -1.
-int64_t CopyFileInto(const fs::path& source, FILE* out) {
+// Appends the bytes of `source` to `out`, the archive being written to
+// `target`; answers how many, or -1 with the reason (the file that failed
+// and the system's word) in `error`.
+int64_t CopyFileInto(const fs::path& source, FILE* out, const OutputFile& target, std::string* error) {
   File in = OpenFile(source, "rb");
-  if (!in) return -1;
+  if (!in) {
+    *error = "cannot read " + Quoted(source) + ": " + std::strerror(errno);
+    return -1;
+  }
   char buffer[1 << 16];
   int64_t total = 0;
   size_t count;
   while ((count = fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-    if (fwrite(buffer, 1, count, out) != count) return -1;
+    if (fwrite(buffer, 1, count, out) != count) {
+      *error = target.WriteError(errno);
+      return -1;
+    }
     total += static_cast<int64_t>(count);
   }
-  return ferror(in.get()) ? -1 : total;
+  if (!ferror(in.get())) return total;
+  *error = "cannot read " + Quoted(source) + ": " + std::strerror(errno);
+  return -1;
 }
 
 }  // namespace
@@ -55,8 +61,13 @@ int64_t CopyFileInto(const fs::path& source, FILE* out) {
 bool CollectAlfMembers(const fs::path& dir, const fs::path& skip, std::vector<AlfMember>* members,
                        std::string* error) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    *error = "not a directory: " + Quoted(dir);
+  const fs::file_status status = fs::status(dir, ec);
+  if (ec) {
+    *error = "cannot read " + Quoted(dir) + ": " + ec.message();
+    return false;
+  }
+  if (!fs::is_directory(status)) {
+    *error = Quoted(dir) + " is not a directory";
     return false;
   }
   members->clear();
@@ -93,30 +104,23 @@ bool WriteAlfArchive(const fs::path& out, const std::vector<AlfMember>& members,
     *error = "too many members";
     return false;
   }
-  const fs::path temporary = out.string() + ".tmp";
-  File file = OpenFile(temporary, "wb");
-  if (!file) {
-    *error = "cannot write " + Quoted(out) + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile file;
+  if (!file.Open(out.string(), error)) return false;
   auto fail = [&](std::string message) {
     *error = std::move(message);
-    file.reset();
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
+    file.Discard();
     return false;
   };
 
   AlfHeader header = {{'A', 'L', 'F', '!'}, static_cast<int32_t>(members.size()), {}};
-  if (fwrite(&header, sizeof header, 1, file.get()) != 1)
-    return fail("cannot write " + Quoted(out) + ": " + std::strerror(errno));
+  if (fwrite(&header, sizeof header, 1, file.stream()) != 1) return fail(file.WriteError(errno));
 
   std::vector<AlfDirectoryRecord> directory(members.size());
   int64_t offset = sizeof header;
   for (size_t i = 0; i < members.size(); ++i) {
     if (!NameFits(members[i].name, error)) return fail(*error);
-    const int64_t size = CopyFileInto(members[i].source, file.get());
-    if (size < 0) return fail("cannot copy " + Quoted(members[i].source) + " into the archive");
+    const int64_t size = CopyFileInto(members[i].source, file.stream(), file, error);
+    if (size < 0) return fail(*error);
     if (offset > kLargestOffset || size > kLargestOffset)
       return fail("archive too large for 32-bit offsets at " + members[i].name);
     AlfDirectoryRecord& record = directory[i];
@@ -127,15 +131,10 @@ bool WriteAlfArchive(const fs::path& out, const std::vector<AlfMember>& members,
     offset += size;
   }
   if (!directory.empty() &&
-      fwrite(directory.data(), sizeof(AlfDirectoryRecord), directory.size(), file.get()) !=
+      fwrite(directory.data(), sizeof(AlfDirectoryRecord), directory.size(), file.stream()) !=
           directory.size())
-    return fail("cannot write " + Quoted(out) + ": " + std::strerror(errno));
-  if (fclose(file.release()) != 0) return fail("cannot write " + Quoted(out) + ": " + std::strerror(errno));
-
-  std::error_code ec;
-  fs::rename(temporary, out, ec);
-  if (ec) return fail("cannot replace " + Quoted(out) + ": " + ec.message());
-  return true;
+    return fail(file.WriteError(errno));
+  return file.Commit(error);
 }
 
 bool PackAlfDirectory(const fs::path& out, const fs::path& dir, std::string* error) {

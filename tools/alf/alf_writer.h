@@ -16,15 +16,16 @@ struct AlfMember {
 // backslashes between the parts, sorted byte for byte so that the same tree
 // always packs to the same archive. `skip`, when it names a file in the tree,
 // is left out (the archive being written). False with a one-line `error`
-// when `dir` is not a directory, a name is longer than 243 characters or a
+// when `dir` cannot be read or is not a directory, a name is longer than 243 characters or a
 // file name holds a backslash.
 bool CollectAlfMembers(const std::filesystem::path& dir, const std::filesystem::path& skip,
                        std::vector<AlfMember>* members, std::string* error);
 
-// Writes `members` in the order given to `out`, through a temporary file that
-// replaces `out` only when complete. False with a one-line `error` when a
-// name is too long, a file cannot be read, a member would lie beyond the
-// 2 GiB the 32-bit offsets reach, or `out` cannot be written.
+// Writes `members` in the order given to `out`, through a temporary file
+// beside it that replaces `out` only when complete (OutputFile). False with a
+// one-line `error` (the file at fault and the system's reason) when a name is
+// too long, a file cannot be read, a member would lie beyond the 2 GiB the
+// 32-bit offsets reach, or `out` cannot be written; nothing is left behind.
 bool WriteAlfArchive(const std::filesystem::path& out, const std::vector<AlfMember>& members,
                      std::string* error);
 

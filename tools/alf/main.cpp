@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tools/cli/exit_status.h"
 #include "tools/cli/interrupts.h"
 #include "tools/cli/member_name.h"
+#include "tools/cli/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -31,8 +33,10 @@ constexpr const char* kHelp =
     "       alf cat A.alf MEMBER       copy one member to standard output\n"
     "       alf -h | --help | -V | --version\n"
     "  MEMBER is the name alf list prints; '/' may stand for its '\\'.\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line,\n"
-    "130 or 143 interrupted (SIGINT or SIGTERM).\n";
+    "  pack and extract write each file beside its place under a temporary name\n"
+    "  and rename it when everything is whole: a failure leaves nothing half-written.\n"
+    "Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line\n"
+    "(alf cat to a terminal too), 130 or 143 interrupted (SIGINT or SIGTERM).\n";
 
 CommandLine Line(kProgram, kHelp);
 
@@ -42,40 +46,39 @@ std::string NameOf(const AlfDirectoryRecord& record) {
   return std::string(record.name, AlfRecordNameLength(record));
 }
 
-// Mounts `path`, telling a missing file apart from a damaged one.
+// Mounts `path`, or says why not in the wording every tool uses.
 bool Mount(const std::string& path, std::string* error) {
-  if (FILE* probe = fopen(path.c_str(), "rb")) {
-    fclose(probe);
-  } else {
-    *error = "cannot open '" + path + "': " + std::strerror(errno);
-    return false;
-  }
   if (ArchiveMount(path.c_str())) return true;
-  *error = "'" + path + "' is not a usable ALF archive (wrong magic, or a directory or member outside the file)";
+  *error = ArchiveFaultText(path.c_str());
   return false;
 }
 
-// Copies member `name` to `out`, reading exactly its size from its stream.
-// `target` names `out` in a message.
-bool CopyMember(const std::string& name, FILE* out, const std::string& target, std::string* error) {
+// Copies member `name` of `archive` to `out`, reading exactly its size.
+// False with the reason: the member missing or cut short, the output
+// failing (with the system's word), or an interrupt (`error` empty).
+bool CopyMember(const std::string& archive, const std::string& name, FILE* out, const OutputFile& target,
+                std::string* error) {
   ArchiveFile* file = ArchiveOpen(name.c_str(), "rb");
   if (file == nullptr) {
-    *error = "no member '" + name + "'";
+    *error = "no member '" + name + "' in '" + archive + "'";
     return false;
   }
   char buffer[1 << 16];
   int64_t left = file->size;
   bool read = true, written = true;
-  while (read && written && left > 0) {
+  int reason = 0;
+  while (read && written && left > 0 && !InterruptSignal()) {
     const size_t want = left < int64_t{sizeof buffer} ? size_t(left) : sizeof buffer;
     read = fread(buffer, 1, want, file->stream) == want;
     written = read && fwrite(buffer, 1, want, out) == want;
+    if (!written) reason = errno;
     left -= static_cast<int64_t>(want);
   }
   ArchiveClose(file);
-  if (!read) *error = "member '" + name + "' ends early";
-  if (!written) *error = "cannot write " + target + ": " + std::strerror(errno);
-  return read && written;
+  error->clear();
+  if (!read) *error = "member '" + name + "' of '" + archive + "' ends early";
+  if (!written) *error = target.WriteError(reason);
+  return read && written && !InterruptSignal();
 }
 
 // The path under `dir` for a member name. Names that would leave `dir` (empty
@@ -93,9 +96,24 @@ bool ExtractPath(const fs::path& dir, const std::string& name, fs::path* path) {
   }
 }
 
+// Makes the folder `folder` and the ones above it that are missing,
+// remembering in `made` the topmost one made (to take back after a failure).
+bool MakeFolder(const fs::path& folder, std::vector<fs::path>* made, std::string* error) {
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(folder, ec)) return true;
+  fs::path top = folder;
+  while (top.has_parent_path() && top.parent_path() != top && !fs::exists(top.parent_path(), ec)) top = top.parent_path();
+  fs::create_directories(folder, ec);
+  if (ec) {
+    *error = "cannot make the folder " + QuotedPath(folder.string()) + ": " + ec.message();
+    return false;
+  }
+  made->push_back(top);
+  return true;
+}
+
 int Pack(const std::string& out, const std::string& dir) {
-  // The writer fills OUT.tmp and renames it when complete.
-  RemoveOnInterrupt((out + ".tmp").c_str());
+  // The writer fills a temporary beside OUT and renames it when complete.
   std::string error;
   return PackAlfDirectory(out, dir, &error) ? kStatusDone : Fail(error);
 }
@@ -107,39 +125,51 @@ int List(const std::string& archive) {
     const AlfDirectoryRecord& record = *ArchiveRecord(i);
     printf("%10d  %s\n", record.size, NameOf(record).c_str());
   }
-  return fflush(stdout) == 0 ? kStatusDone : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+  return fflush(stdout) == 0 ? kStatusDone : Fail(CannotWrite("-", errno));
 }
 
+// Every member goes to a temporary beside its file first; only when all are
+// whole are they renamed into place. A failure or an interrupt takes back
+// every temporary and the folders this run made: nothing half-extracted stays.
 int Extract(const std::string& archive, const std::string& dir) {
+  NoteInterrupts();
   std::string error;
   if (!Mount(archive, &error)) return Fail(error);
+  std::vector<std::unique_ptr<OutputFile>> files;
+  std::vector<fs::path> madeFolders;
+  auto takeBack = [&](int status) {
+    files.clear();
+    std::error_code ignored;
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove_all(*it, ignored);
+    return status;
+  };
+  if (!MakeFolder(dir, &madeFolders, &error)) return Fail(error);
   for (int i = 0; i < ArchiveMemberCount(); ++i) {
     const std::string name = NameOf(*ArchiveRecord(i));
     if (ArchiveFind(name.c_str()) != i) continue;  // a later duplicate: the engine opens the first
     fs::path path;
     if (!ExtractPath(dir, name, &path))
-      return Fail("member name '" + name + "' does not name a file inside '" + dir + "'");
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    const std::string target = std::string("'").append(path.string()).append("'");
-    FILE* out = fopen(path.c_str(), "wb");
-    if (out == nullptr) return Fail("cannot write " + target + ": " + std::strerror(errno));
-    bool copied = CopyMember(name, out, target, &error);
-    if (fclose(out) != 0 && copied) {
-      error = "cannot write " + target + ": " + std::strerror(errno);
-      copied = false;
-    }
-    if (!copied) return Fail(error);
+      return takeBack(Fail("member name '" + name + "' does not name a file inside '" + dir + "'"));
+    if (!MakeFolder(path.parent_path(), &madeFolders, &error)) return takeBack(Fail(error));
+    files.push_back(std::make_unique<OutputFile>());
+    OutputFile& file = *files.back();
+    if (!file.Open(path.string(), &error)) return takeBack(Fail(error));
+    if (!CopyMember(archive, name, file.stream(), file, &error))
+      return takeBack(error.empty() ? InterruptStatus(InterruptSignal()) : Fail(error));
   }
+  for (std::unique_ptr<OutputFile>& file : files)
+    if (!file->Commit(&error)) return takeBack(Fail(error));
   return kStatusDone;
 }
 
 int Cat(const std::string& archive, const std::string& member) {
+  if (const int refused = Line.RefuseTerminalOutput("an archive member"); refused >= 0) return refused;
   std::string error;
   if (!Mount(archive, &error)) return Fail(error);
-  if (!CopyMember(ArchiveMemberName(member), stdout, "to standard output", &error))
-    return Fail(error + " in '" + archive + "'");
-  return fflush(stdout) == 0 ? kStatusDone : Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
+  OutputFile out;
+  out.Open("-", &error);
+  if (!CopyMember(archive, ArchiveMemberName(member), stdout, out, &error)) return Fail(error);
+  return out.Commit(&error) ? kStatusDone : Fail(error);
 }
 
 struct Command {

@@ -1,6 +1,7 @@
 #include "tools/cli/command_line.h"
 
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -19,9 +20,25 @@ constexpr int kVersionKey = 'V';
 // Long-only options are numbered from here, past every character.
 constexpr int kLongOnlyKey = 0x100;
 
+// The long options that `written` ("--fr") abbreviates, when more than one
+// does: "--frame or --frames"; else empty.
+std::string Candidates(const std::vector<option>& table, const std::string& written) {
+  if (written.size() < 3 || written.compare(0, 2, "--") != 0) return {};
+  const std::string prefix = written.substr(2);
+  std::vector<std::string> matches;
+  for (const option& o : table)
+    if (o.name && std::strncmp(o.name, prefix.c_str(), prefix.size()) == 0) matches.push_back(std::string("--") + o.name);
+  if (matches.size() < 2) return {};
+  std::string text;
+  for (size_t i = 0; i < matches.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == matches.size() ? " or " : ", ") + matches[i];
+  return text;
+}
+
 }  // namespace
 
-CommandLine::CommandLine(const char* program, const char* help) : program_(program), help_(help) {}
+CommandLine::CommandLine(const char* program, const char* help, const char* version)
+    : program_(program), help_(help), version_(version) {}
 
 int CommandLine::Parse(int argc, char** argv, std::initializer_list<CliOption> options,
                        const CliOptionHandler& handle) {
@@ -64,18 +81,22 @@ int CommandLine::Parse(int argc, char** argv, std::initializer_list<CliOption> o
     if (key == kHelpKey) {
       return std::fputs(help_, stdout) < 0 || std::fflush(stdout) != 0 ? kStatusFailed : kStatusDone;
     } else if (key == kVersionKey) {
-      return std::printf("%s (Zorvenia) %s\n", program_, ZORVENIA_VERSION) < 0 || std::fflush(stdout) != 0
+      const int printed = version_ ? std::fputs(version_, stdout) : std::printf("%s (Zorvenia) %s\n", program_, ZORVENIA_VERSION);
+      return printed < 0 || std::fflush(stdout) != 0
                  ? kStatusFailed
                  : kStatusDone;
     } else if (key == '?') {
       if (optopt && !ours(optopt))
         return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-      // A long option: unknown (optopt 0), or one of ours given a value it
-      // does not take; getopt has just stepped past it.
+      // A long option: unknown or ambiguous (optopt 0), or one of ours given
+      // a value it does not take; getopt has just stepped past it.
       const char* arg = argv[optind - 1];
       const char* equals = std::strchr(arg, '=');
       const std::string name(arg, equals ? equals : arg + std::strlen(arg));
-      return UsageError(optopt ? name + " takes no value" : "unknown option '" + name + "'");
+      if (optopt) return UsageError(name + " takes no value");
+      const std::string candidates = Candidates(table, name);
+      return UsageError(candidates.empty() ? "unknown option '" + name + "'"
+                                           : "ambiguous option '" + name + "' (" + candidates + ")");
     } else if (key == ':') {
       return UsageError(written(optopt) + " needs a value");
     } else if (const CliOption* o = find(key)) {
@@ -98,6 +119,12 @@ int CommandLine::UsageError(const std::string& message) {
 int CommandLine::Fail(int status, const std::string& message) const {
   std::fprintf(stderr, "%s: %s\n", program_, message.c_str());
   return status;
+}
+
+int CommandLine::RefuseTerminalOutput(const char* what) {
+  if (!isatty(STDOUT_FILENO)) return -1;
+  return UsageError(std::string("will not write ") + what +
+                    " to a terminal: send standard output to a file or a pipe");
 }
 
 std::string ParseWholeOption(const char* option, const char* text, long low, long high, long* out) {

@@ -6,7 +6,8 @@
 //   -V, --version   "NAME (Zorvenia) VERSION" on standard output, status 0
 //   --opt VALUE and --opt=VALUE alike; "--" ends the options; "-" is an operand
 //   anything wrong  one line naming the fault, then "Try 'NAME --help'.", on
-//                   standard error, status 2
+//                   standard error, status 2; an abbreviation that fits several
+//                   options is named ambiguous, with those options
 // Options may come before, between or after the operands (getopt permutes).
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,9 @@ using CliOptionHandler = std::function<std::string(const CliOption& option, cons
 
 class CommandLine {
  public:
-  // `program` is the tool's name in messages; `help` its whole usage text.
-  CommandLine(const char* program, const char* help);
+  // `program` is the tool's name in messages; `help` its whole usage text;
+  // `version` the whole --version text, when not "NAME (Zorvenia) VERSION".
+  CommandLine(const char* program, const char* help, const char* version = nullptr);
 
   // Reads argv[1 ..] (argv[0] names the program or the subcommand). Answers
   // -1 to go on with operands() filled, or the status to end with at once:
@@ -49,9 +51,14 @@ class CommandLine {
   // "PROGRAM: message" on standard error. Answers `status`.
   int Fail(int status, const std::string& message) const;
 
+  // Binary output (`what`: "the PNG", "the WAV") for standard output while
+  // that is a terminal: refused as a usage error (2, printed). Else -1.
+  int RefuseTerminalOutput(const char* what);
+
  private:
   const char* program_;
   const char* help_;
+  const char* version_;
   std::vector<std::string> operands_;
   std::string lastError_;
 };

@@ -10,14 +10,21 @@
 namespace {
 
 constexpr int kMaxRemoved = 8;
-// Filled before the handler can need them; read in the handler only.
-char* Removed[kMaxRemoved];
-volatile sig_atomic_t RemovedCount = 0;
+constexpr size_t kLongestPath = 4095;
+
+// A slot's path is written while the slot is not in use, then the slot is
+// marked used: the handler never reads a path being written.
+struct RemovedSlot {
+  char path[kLongestPath + 1];
+  volatile sig_atomic_t used;
+};
+RemovedSlot Removed[kMaxRemoved];
 volatile sig_atomic_t Noted = 0;
 
 // Async-signal-safe: unlink and _exit only.
 void ExitHandler(int signal) {
-  for (int i = 0; i < RemovedCount; ++i) unlink(Removed[i]);
+  for (RemovedSlot& slot : Removed)
+    if (slot.used) unlink(slot.path);
   _exit(InterruptStatus(signal));
 }
 
@@ -27,7 +34,7 @@ void Install(void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking wait (a pipe to ffmpeg) comes back at once.
+  // No SA_RESTART: a blocking wait comes back at once.
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
@@ -36,10 +43,19 @@ void Install(void (*handler)(int)) {
 
 void ExitOnInterrupt() { Install(ExitHandler); }
 
-void RemoveOnInterrupt(const char* path) {
-  if (RemovedCount >= kMaxRemoved) return;
-  Removed[RemovedCount] = strdup(path);
-  RemovedCount = RemovedCount + 1;
+int RemoveOnInterrupt(const char* path) {
+  if (std::strlen(path) > kLongestPath) return -1;
+  for (int i = 0; i < kMaxRemoved; ++i) {
+    if (Removed[i].used) continue;
+    std::strcpy(Removed[i].path, path);
+    Removed[i].used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void KeepOnInterrupt(int slot) {
+  if (slot >= 0 && slot < kMaxRemoved) Removed[slot].used = 0;
 }
 
 void NoteInterrupts() { Install(NoteHandler); }

@@ -8,11 +8,17 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/cli/output_file.h"
+
 namespace {
 
 // The PNG into `file`; false when libpng gave up (a failed write).
 bool WriteRows(FILE* file, const uint8_t* rgba, uint32_t width, uint32_t height, PngCompression compression) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // libpng's own words ("Write Error") stay off standard error: the caller
+  // says what failed, with the path and the system's reason.
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
+      [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<uint8_t> row(std::size_t{width} * 3);
   bool written = false;
@@ -47,20 +53,16 @@ bool WriteRows(FILE* file, const uint8_t* rgba, uint32_t width, uint32_t height,
 
 bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height,
                  std::string* error, PngCompression compression) {
-  const bool toStdout = std::strcmp(path, "-") == 0;
-  const std::string target = toStdout ? "to standard output" : std::string("'") + path + "'";
-  FILE* file = toStdout ? stdout : std::fopen(path, "wb");
-  if (!file) {
-    *error = "cannot write " + target + ": " + std::strerror(errno);
+  OutputFile out;
+  if (!out.Open(path, error)) return false;
+  errno = 0;
+  if (!WriteRows(out.stream(), rgba, width, height, compression)) {
+    // libpng stops at the first failing write; errno still names its cause.
+    const int reason = errno ? errno : EIO;
+    *error = out.WriteError(reason);
+    if (out.toStandardOutput()) EndIfReaderGone(reason);
+    out.Discard();
     return false;
   }
-  bool written = WriteRows(file, rgba, width, height, compression);
-  // libpng stops at the first failing write; errno still names its cause.
-  int reason = written ? 0 : errno;
-  if ((toStdout ? std::fflush(file) : std::fclose(file)) != 0 && written) {
-    written = false;
-    reason = errno;
-  }
-  if (!written) *error = "cannot write " + target + ": " + std::strerror(reason ? reason : EIO);
-  return written;
+  return out.Commit(error);
 }

@@ -8,7 +8,9 @@
 enum class PngCompression { Default, Fast };
 
 // `rgba` holds width x height pixels of 4 bytes, top row first; alpha is
-// dropped. `path` "-" is standard output. Answers false with the reason in
-// `error` ("cannot write 'PATH': REASON") when the file cannot be written.
+// dropped. `path` "-" is standard output. The file is written whole or not
+// at all (OutputFile: a temporary beside it, renamed when complete). Answers
+// false with the reason in `error` ("cannot write 'PATH': REASON") when the
+// file cannot be written; nothing of it stays then.
 bool WritePngRgb(const char* path, const uint8_t* rgba, uint32_t width, uint32_t height,
                  std::string* error, PngCompression compression = PngCompression::Default);

@@ -1,6 +1,7 @@
 #include "tools/media/wav_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstring>
 
@@ -43,13 +44,11 @@ void FillHeader(uint8_t* h, uint32_t rate, uint32_t dataBytes) {
 
 }  // namespace
 
-bool WavWriter::Open(const char* path, uint32_t rate) {
-  Close();
-  toStdout_ = std::strcmp(path, "-") == 0;
-  file_ = toStdout_ ? stdout : std::fopen(path, "wb");
-  if (!file_) return false;
-  seekable_ = !toStdout_ || lseek(fileno(stdout), 0, SEEK_CUR) != -1;
-  start_ = toStdout_ && seekable_ ? std::ftell(file_) : 0;
+bool WavWriter::Open(const std::string& path, uint32_t rate, std::string* error) {
+  if (!out_.Open(path, error)) return false;
+  FILE* file = out_.stream();
+  seekable_ = !out_.toStandardOutput() || lseek(fileno(stdout), 0, SEEK_CUR) != -1;
+  start_ = out_.toStandardOutput() && seekable_ ? std::ftell(file) : 0;
   rate_ = rate;
   dataBytes_ = 0;
   uint8_t header[kHeaderBytes];
@@ -58,28 +57,47 @@ bool WavWriter::Open(const char* path, uint32_t rate) {
     Put32(header + 4, kUnknownSize);
     Put32(header + 40, kUnknownSize);
   }
-  failed_ = std::fwrite(header, sizeof header, 1, file_) != 1;
+  failed_ = std::fwrite(header, sizeof header, 1, file) != 1;
+  if (failed_) *error = out_.WriteError(errno);
   return !failed_;
 }
 
-bool WavWriter::Write(const int16_t* frames, uint32_t count) {
-  if (!file_ || failed_) return false;
+bool WavWriter::Write(const int16_t* frames, uint32_t count, std::string* error) {
+  FILE* file = out_.stream();
+  if (!file || failed_) {
+    *error = out_.WriteError(EIO);
+    return false;
+  }
   const size_t bytes = static_cast<size_t>(count) * kChannels * sizeof(int16_t);
-  failed_ = bytes && std::fwrite(frames, bytes, 1, file_) != 1;
+  if (bytes && std::fwrite(frames, bytes, 1, file) != 1) {
+    failed_ = true;
+    *error = out_.WriteError(errno);
+    return false;
+  }
   dataBytes_ += bytes;
   // RIFF sizes are 32-bit: past 4 GiB the file could not say how long it is.
-  if (dataBytes_ > 0xFFFFFFFFull - kHeaderBytes) failed_ = true;
+  if (dataBytes_ > 0xFFFFFFFFull - kHeaderBytes) {
+    failed_ = true;
+    *error = out_.WriteError(EFBIG);
+  }
   return !failed_;
 }
 
-bool WavWriter::Close() {
-  if (!file_) return true;
+bool WavWriter::Close(std::string* error) {
+  FILE* file = out_.stream();
+  if (!file) return true;
+  if (failed_) {
+    *error = out_.WriteError(EIO);
+    out_.Discard();
+    return false;
+  }
   uint8_t header[kHeaderBytes];
   FillHeader(header, rate_, static_cast<uint32_t>(dataBytes_));
-  bool ok = !failed_ && (!seekable_ || (std::fseek(file_, start_, SEEK_SET) == 0 &&
-                                         std::fwrite(header, sizeof header, 1, file_) == 1 &&
-                                         std::fseek(file_, 0, SEEK_END) == 0));
-  ok = (toStdout_ ? std::fflush(file_) : std::fclose(file_)) == 0 && ok;
-  file_ = nullptr;
-  return ok;
+  if (seekable_ && !(std::fseek(file, start_, SEEK_SET) == 0 && std::fwrite(header, sizeof header, 1, file) == 1 &&
+                     std::fseek(file, 0, SEEK_END) == 0)) {
+    *error = out_.WriteError(errno);
+    out_.Discard();
+    return false;
+  }
+  return out_.Commit(error);
 }

@@ -2,7 +2,7 @@
 // row and every sync as it fires, so a musician can check that the show's
 // syncs land where they should.
 //
-//   vantor-play [--no-audio] [--from ORDER] [--wav OUT.wav] FILE
+//   vantor-play [--no-audio] [--quiet] [--from ORDER] [--wav OUT.wav] FILE
 //
 // FILE is a module on disk or an archive member, ARCHIVE.alf:MEMBER. The module
 // plays as the show plays it (position scaler 10, amplify 65, volume 100).
@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <libopenmpt/libopenmpt.h>
+#include <sys/stat.h>
 
 #include "engine/archive/archive.h"
 #include "platform/sound/sound.h"
@@ -39,34 +41,39 @@ constexpr uint64_t kLongestRender = uint64_t{kRate} * 60 * 60;  // a module that
 struct Options {
   std::string source;
   bool noAudio = false;
+  bool quiet = false;
   long fromOrder = -1;
   const char* wavPath = nullptr;
 };
 
 // The options as the manual page vantor-play(1) lists them.
 constexpr const char* kHelp =
-    "usage: vantor-play [--no-audio] [--from ORDER] [--wav OUT.wav] FILE\n"
+    "usage: vantor-play [--no-audio] [--quiet] [--from ORDER] [--wav OUT.wav] FILE\n"
     "       vantor-play -h | --help | -V | --version\n"
     "  FILE            a module file, or ARCHIVE.alf:MEMBER ('/' may stand for '\\')\n"
     "  -n, --no-audio  play without sound output, on the clock\n"
+    "  -q, --quiet     print nothing but errors (no rows, syncs or end line)\n"
     "  -f, --from ORDER\n"
     "                  start at that order, row 0 (0 to 65534)\n"
     "  -w, --wav OUT.wav\n"
-    "                  render offline to a WAV file; '-' is standard output\n"
-    "                  (the printed lines then go to standard error)\n"
+    "                  render offline to a WAV file, written whole or not at all;\n"
+    "                  '-' is standard output, not a terminal (the printed lines\n"
+    "                  then go to standard error)\n"
     "  -h, --help      print this help and exit\n"
     "  -V, --version   print the version and exit\n"
     "Exit status: 0 done, 1 a file could not be read or written or the module not played,\n"
-    "2 a wrong command line, 130 or 143 interrupted (SIGINT or SIGTERM).\n";
+    "2 a wrong command line (--wav - to a terminal too), 130 or 143 interrupted\n"
+    "(SIGINT or SIGTERM).\n";
 
 CommandLine Line("vantor-play", kHelp);
 
 // Reads the command line; -1 to go on, else the status to end with.
 int ParseOptions(int argc, char** argv, Options& options) {
   const int status = Line.Parse(
-      argc, argv, {{"no-audio", 'n', false}, {"from", 'f', true}, {"wav", 'w', true}},
+      argc, argv, {{"no-audio", 'n', false}, {"quiet", 'q', false}, {"from", 'f', true}, {"wav", 'w', true}},
       [&](const CliOption& option, const char* value) -> std::string {
         if (option.letter == 'n') options.noAudio = true;
+        if (option.letter == 'q') options.quiet = true;
         if (option.letter == 'f') return ParseWholeOption("--from", value, 0, 0xFFFE, &options.fromOrder);
         if (option.letter == 'w') options.wavPath = value;
         return {};
@@ -76,36 +83,61 @@ int ParseOptions(int argc, char** argv, Options& options) {
   if (files.size() != 1) return Line.UsageError(files.empty() ? "no module given" : "one module at a time");
   if (files[0] == "-") return Line.UsageError("a module is read from a file, not standard input ('-')");
   options.source = files[0];
+  if (options.wavPath && std::strcmp(options.wavPath, "-") == 0) return Line.RefuseTerminalOutput("the WAV");
   return -1;
 }
 
-// The module's bytes, from "ARCHIVE.alf:MEMBER" or a plain file, through the
-// engine's archive; an empty vector with a message when it cannot be read.
+// The bytes of the loose file `path`; false with the system's reason
+// ("Is a directory" for a folder) in `error`.
+bool ReadLooseFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  struct stat info;
+  int reason = file == nullptr ? errno : fstat(fileno(file), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (reason == 0) {
+    char buffer[1 << 16];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->insert(bytes->end(), buffer, buffer + count);
+    if (std::ferror(file)) reason = errno ? errno : EIO;
+  }
+  if (file) std::fclose(file);
+  if (reason) *error = "cannot read '" + path + "': " + std::strerror(reason);
+  return reason == 0;
+}
+
+// The module's bytes, from "ARCHIVE.alf:MEMBER" through the engine's archive
+// or from a plain file, checked to be a module the library plays; an empty
+// vector after a message when it is not.
 std::vector<uint8_t> ReadModule(const std::string& source) {
-  std::string member = source;
-  std::string archive;
+  std::vector<uint8_t> bytes;
+  std::string error;
   const size_t split = source.find(".alf:");
   if (split != std::string::npos) {
-    archive = source.substr(0, split + 4);
-    member = ArchiveMemberName(source.substr(split + 5));
-    if (!ArchiveMount(archive.c_str())) {
-      const bool opens = std::ifstream(archive).is_open();
-      Line.Fail(kStatusFailed, "cannot read the archive '" + archive + "': " +
-                                   (opens ? "not a usable ALF archive" : std::strerror(errno)));
-      return {};
+    const std::string archive = source.substr(0, split + 4);
+    const std::string member = ArchiveMemberName(source.substr(split + 5));
+    if (!ArchiveMount(archive.c_str())) error = ArchiveFaultText(archive.c_str());
+    ArchiveFile* file = error.empty() ? ArchiveOpen(member.c_str(), "rb") : nullptr;
+    if (error.empty() && !file) error = "no member '" + member + "' in '" + archive + "'";
+    if (file) {
+      bytes.resize(file->size > 0 ? static_cast<size_t>(file->size) : 0);
+      if (!bytes.empty() && std::fread(bytes.data(), bytes.size(), 1, file->stream) != 1)
+        error = "member '" + member + "' of '" + archive + "' ends early";
+      ArchiveClose(file);
     }
+  } else {
+    ReadLooseFile(source, &bytes, &error);
   }
-  errno = 0;
-  ArchiveFile* file = ArchiveOpen(member.c_str(), "rb");
-  if (!file) {
-    Line.Fail(kStatusFailed, archive.empty() ? "cannot open '" + member + "': " + std::strerror(errno ? errno : ENOENT)
-                                             : "no member '" + member + "' in '" + archive + "'");
-    return {};
+  // Said before any sound is started: a file that is no module needs no output.
+  if (error.empty()) {
+    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                                nullptr, openmpt_error_func_ignore, nullptr,
+                                                                nullptr, nullptr, nullptr);
+    if (module) openmpt_module_destroy(module);
+    if (!module) error = "'" + source + "' is not a module the library can play";
   }
-  std::vector<uint8_t> bytes(file->size > 0 ? static_cast<size_t>(file->size) : 0);
-  if (!bytes.empty() && std::fread(bytes.data(), bytes.size(), 1, file->stream) != 1) bytes.clear();
-  ArchiveClose(file);
-  if (bytes.empty()) Line.Fail(kStatusFailed, "cannot read '" + source + "': empty or cut short");
+  if (!error.empty()) {
+    Line.Fail(kStatusFailed, error);
+    bytes.clear();
+  }
   return bytes;
 }
 
@@ -142,12 +174,12 @@ void OnEffectSync(HSYNC, uint32_t channel, uint32_t value, void*) {
   PrintLine("  sync effect %u  order %u row %u", value, position & 0xFFFF, (position >> 16) / kScaler);
 }
 
-// Offline: renders until the module ends, into the WAV file. Interrupted,
-// the partial file goes.
-int RenderToWav(HMUSIC music, const char* path) {
-  const std::string target = std::strcmp(path, "-") == 0 ? "to standard output" : std::string("'") + path + "'";
+// Offline: renders until the module ends, into the WAV file, which is
+// there whole or not at all: interrupted or failing, nothing stays.
+int RenderToWav(HMUSIC music, const char* path, bool quiet) {
   WavWriter wav;
-  if (!wav.Open(path, kRate)) return Line.Fail(kStatusFailed, "cannot write " + target + ": " + std::strerror(errno));
+  std::string error;
+  if (!wav.Open(path, kRate, &error)) return Line.Fail(kStatusFailed, error);
   std::vector<int16_t> block(2 * kRenderFrames);
   uint64_t rendered = 0;
   bool written = true;
@@ -155,16 +187,14 @@ int RenderToWav(HMUSIC music, const char* path) {
          rendered < kLongestRender) {
     SoundRender(block.data(), kRenderFrames);
     rendered += kRenderFrames;
-    written = wav.Write(block.data(), kRenderFrames);
+    written = wav.Write(block.data(), kRenderFrames, &error);
   }
-  const int reason = errno;
-  written = wav.Close() && written;
   if (const int signal = InterruptSignal()) {
-    if (std::strcmp(path, "-") != 0) std::remove(path);
+    wav.Discard();
     return InterruptStatus(signal);
   }
-  if (!written) return Line.Fail(kStatusFailed, "cannot write " + target + ": " + std::strerror(reason ? reason : errno));
-  std::fprintf(Text, "wrote %s: %.3f s\n", path, static_cast<double>(rendered) / kRate);
+  if (!written || !wav.Close(&error)) return Line.Fail(kStatusFailed, error);
+  if (!quiet) std::fprintf(Text, "wrote %s: %.3f s\n", path, static_cast<double>(rendered) / kRate);
   return kStatusDone;
 }
 
@@ -202,9 +232,11 @@ int main(int argc, char** argv) {
     return Line.Fail(kStatusFailed, "'" + options.source + "' is not a module the library can play");
   }
   BASS_MusicSetPositionScaler(music, kScaler);
-  BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, 0xFFFFFFFFu, OnRow, nullptr);
-  BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, 0x0000FFFFu, OnPositionSync, nullptr);
-  BASS_ChannelSetSync(music, BASS_SYNC_MUSICFX, 1, OnEffectSync, nullptr);
+  if (!options.quiet) {
+    BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, 0xFFFFFFFFu, OnRow, nullptr);
+    BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, 0x0000FFFFu, OnPositionSync, nullptr);
+    BASS_ChannelSetSync(music, BASS_SYNC_MUSICFX, 1, OnEffectSync, nullptr);
+  }
   BASS_Start();
   BASS_SetVolume(100);
   BASS_MusicSetAmplify(music, kAmplify);
@@ -221,9 +253,9 @@ int main(int argc, char** argv) {
     return Line.Fail(kStatusFailed, "the module has no order " + std::to_string(options.fromOrder));
   }
 
-  const int status = options.wavPath ? RenderToWav(music, options.wavPath) : WaitForEnd(music);
+  const int status = options.wavPath ? RenderToWav(music, options.wavPath, options.quiet) : WaitForEnd(music);
   const uint32_t end = BASS_ChannelGetPosition(music);
-  {
+  if (!options.quiet) {
     std::lock_guard<std::mutex> guard(PrintLock);
     std::fprintf(Text, "end at order %u row %u, %u syncs\n", end & 0xFFFF, (end >> 16) / kScaler, SyncCount.load());
     std::fflush(Text);

@@ -12,6 +12,7 @@
 #include "engine/materials/materials.h"
 #include "engine/materials/upload.h"
 #include "engine/scene/scene.h"
+#include "tools/vantor-scene/tool_line.h"
 
 HWND StartEngine(const DisplayRequest& request) {
   if (request.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -41,10 +42,9 @@ bool BringUpDisplay(const DisplayRequest& request, HWND window) {
   RenderSettings.VDontClear = 0;
   EnumerateDevices(DriverTable[0].guidRef, false);
   if (!SelectPreferredEntries()) {
-    std::fprintf(stderr,
-                 "vantor-scene: %ux%u at %u bpp is not a display mode of this device "
-                 "(4:3, at least 320x240, 16 or 32 bpp)\n",
-                 request.width, request.height, request.bpp);
+    SceneToolLine().UsageError(std::to_string(request.width) + "x" + std::to_string(request.height) + " at " +
+                               std::to_string(request.bpp) +
+                               " bpp is not a display mode of this device (4:3, at least 320x240, 16 or 32 bpp)");
     return false;
   }
   InitDisplay();

@@ -27,8 +27,9 @@ std::string ParseDisplayOption(const CliOption& option, const char* value, Displ
 HWND StartEngine(const DisplayRequest& request);
 
 // Selects the requested mode, z-buffer and texture format, clears colour
-// every frame (VDontClear 0) and brings the display up (InitDisplay). Answers false after a message when the mode is not
-// one the device lists (4:3, at least 320 x 240, 16 or 32 bpp).
+// every frame (VDontClear 0) and brings the display up (InitDisplay). Answers
+// false after a usage error (the caller ends with status 2) when the mode is
+// not one the device lists (4:3, at least 320 x 240, 16 or 32 bpp).
 bool BringUpDisplay(const DisplayRequest& request, HWND window);
 
 // UploadTextures, ReleaseImages, SetupMaterials: what a scene event does first.

@@ -214,7 +214,7 @@ int RunInfoCommand(int argc, char** argv) {
   if (const int fault = TakeSourceAndScene(&source, &sceneName); fault >= 0) return fault;
   ExitOnInterrupt();
 
-  if (!OpenSceneSource(source.c_str())) return kStatusFailed;
+  if (!OpenSceneSource(source.c_str(), sceneName.c_str())) return kStatusFailed;
   InstallToolReportHandlers();
   InitEngineFiles();  // no display: search paths and image loaders only
   static Scene scene;  // large; and it lives until the process ends

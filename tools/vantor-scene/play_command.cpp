@@ -47,7 +47,7 @@ int RunPlayCommand(int argc, char** argv) {
   if (const int fault = TakeSourceAndScene(&source, &sceneName); fault >= 0) return fault;
   NoteInterrupts();
 
-  if (!OpenSceneSource(source.c_str())) return kStatusFailed;
+  if (!OpenSceneSource(source.c_str(), sceneName.c_str())) return kStatusFailed;
   InstallToolReportHandlers();
   HWND window = StartEngine(display);
   if (!window) return kStatusFailed;
@@ -55,7 +55,7 @@ int RunPlayCommand(int argc, char** argv) {
   LoadScene(sceneName.c_str(), &scene);
   if (!BringUpDisplay(display, window)) {
     StopEngine(window);
-    return kStatusFailed;
+    return kStatusUsage;
   }
   PrepareScene(&scene);
 

@@ -82,6 +82,7 @@ int ParseRenderArguments(int argc, char** argv, RenderArguments* args) {
   if (args->out.empty()) return line.UsageError("give --out: the PNG file, or the folder for --frames");
   if (args->sequence && args->out == "-")
     return line.UsageError("--frames writes a folder of files; '-' (standard output) takes one --frame");
+  if (args->out == "-") return line.RefuseTerminalOutput("the PNG");
   const std::filesystem::path out(args->out);
   if (!args->sequence && args->out != "-" && out.extension() != ".png" && out.extension() != ".PNG")
     return line.UsageError("--out '" + args->out + "': the frame is written as PNG; name it FILE.png");
@@ -128,7 +129,7 @@ int RunRenderCommand(int argc, char** argv) {
   // Frames already written stay whole: an interrupt ends the run between two.
   NoteInterrupts();
 
-  if (!OpenSceneSource(args.source.c_str())) return kStatusFailed;
+  if (!OpenSceneSource(args.source.c_str(), args.scene.c_str())) return kStatusFailed;
   InstallToolReportHandlers();
   HWND window = StartEngine(args.display);
   if (!window) return kStatusFailed;
@@ -136,7 +137,7 @@ int RunRenderCommand(int argc, char** argv) {
   LoadScene(args.scene.c_str(), &scene);
   if (!BringUpDisplay(args.display, window)) {
     StopEngine(window);
-    return kStatusFailed;
+    return kStatusUsage;
   }
   PrepareScene(&scene);
   if (args.overlay) PrepareOverlayPatterns();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "engine/archive/archive.h"
 #include "engine/core/report.h"
@@ -14,11 +15,19 @@
 
 namespace {
 
+// A scene name as a path below the source folder: backslashes are separators.
+std::string LooseScenePath(std::string name) {
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  return name;
+}
+
 void PrintReport(const char* heading, int32_t code) {
   char description[128];
   FormatReportDescription(code, description, sizeof description);
   fprintf(stderr, "vantor-scene: %s\n", heading);
-  fprintf(stderr, "  code:        %d\n", code);
+  // The report's number as its description shows it: "[1] File not found" is 1.
+  fprintf(stderr, "  code:        %d\n", code < 0 ? -code : code);
   fprintf(stderr, "  description: %s\n", description);
   fprintf(stderr, "  debug:       %s\n", Report.debugText[0] != '\0' ? Report.debugText : "-");
   fprintf(stderr, "  details:     %s\n", Report.detailsText[0] != '\0' ? Report.detailsText : "-");
@@ -40,21 +49,23 @@ int ToolWarningHandler(int32_t code) {
 
 }  // namespace
 
-bool OpenSceneSource(const char* source) {
+bool OpenSceneSource(const char* source, const char* scene) {
   std::error_code error;
   if (std::filesystem::is_directory(source, error)) {
-    if (chdir(source) == 0) return true;
-    fprintf(stderr, "vantor-scene: cannot enter directory '%s': %s\n", source, strerror(errno));
-    return false;
-  }
-  if (FILE* probe = fopen(source, "rb")) {
-    fclose(probe);
-  } else {
-    fprintf(stderr, "vantor-scene: cannot open '%s': %s\n", source, strerror(errno));
-    return false;
+    if (chdir(source) != 0) {
+      fprintf(stderr, "vantor-scene: cannot enter directory '%s': %s\n", source, strerror(errno));
+      return false;
+    }
+    // A loose scene that names a folder would read as "file not found".
+    const std::string path = LooseScenePath(scene);
+    if (std::filesystem::is_directory(path, error)) {
+      fprintf(stderr, "vantor-scene: cannot read '%s/%s': %s\n", source, path.c_str(), strerror(EISDIR));
+      return false;
+    }
+    return true;
   }
   if (ArchiveMount(source) == 1) return true;
-  fprintf(stderr, "vantor-scene: '%s' is neither a directory nor a usable .alf archive\n", source);
+  fprintf(stderr, "vantor-scene: %s\n", ArchiveFaultText(source).c_str());
   return false;
 }
 

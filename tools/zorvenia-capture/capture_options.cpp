@@ -1,11 +1,10 @@
 #include "tools/zorvenia-capture/capture_options.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "demo/part_table.h"
 #include "tools/cli/command_line.h"
 #include "tools/zorvenia-capture/frame_step.h"
 
@@ -17,17 +16,27 @@ constexpr long kMaxOrder = 0xFFFF;
 }  // namespace
 
 const char* CaptureUsage() {
-  return "usage: zorvenia-capture [--fps N] [--size WxH] [--bpp 16|32] [--from ORDER] [--to ORDER]\n"
+  return "usage: zorvenia-capture [--fps N] [--size WxH] [--bpp 16|32] [--from PART] [--to PART]\n"
          "                        [--out FILE.mp4 | --frames DIR] [--wav FILE.wav] [--log FILE] [--discard]\n"
+         "                        [--crf N] [--preset NAME] [--audio-bitrate RATE] [--encoder-options OPTS]\n"
+         "       zorvenia-capture --list-parts\n"
          "       zorvenia-capture -h | --help | -V | --version\n"
          "  -r, --fps N        frames per second, 1 to 1000 (default 60)\n"
          "  -s, --size WxH     display mode, e.g. 1280x960 (default: the stored settings')\n"
          "  -b, --bpp 16|32    colour depth (default: the stored settings')\n"
-         "  --from ORDER       start the show at this order, as ZORVENIA_START_ORDER does\n"
-         "  --to ORDER         end the capture when the music reaches this order (44 and\n"
-         "                     on: orders of the second module, as in the credits)\n"
-         "  -o, --out FILE.mp4 H.264 + AAC video, encoded by ffmpeg; '-': fragmented MP4\n"
-         "                     on standard output\n"
+         "  --from PART        start the show at this part (a name such as balls, or an\n"
+         "                     order, as ZORVENIA_START_ORDER takes it)\n"
+         "  --to PART          end the capture when the music reaches this part or order (44\n"
+         "                     and on: orders of the second module, as in the credits)\n"
+         "  --list-parts       print each part's name, start order and time, and end\n"
+         "  -o, --out FILE     the video, encoded by libavcodec: H.264 + AAC in MP4 (.mkv:\n"
+         "                     Matroska); '-': fragmented MP4 on standard output, as it goes\n"
+         "  --crf N            the video's quality, 0 to 63, lower is better (H.264: default 18)\n"
+         "  --preset NAME      the encoder's speed preset (H.264: default veryfast)\n"
+         "  --audio-bitrate RATE\n"
+         "                     the AAC track's bits per second, such as 192k (default)\n"
+         "  --encoder-options OPTS\n"
+         "                     more video encoder options in ffmpeg's syntax, key=value:key=value\n"
          "  --frames DIR       numbered PNG frames and DIR/audio.wav\n"
          "  -w, --wav FILE.wav the audio track (alone, or beside --out / --frames); '-':\n"
          "                     standard output\n"
@@ -35,12 +44,35 @@ const char* CaptureUsage() {
          "  --discard          draw, read back and mix, write nothing (for measuring)\n"
          "  -h, --help         this text\n"
          "  -V, --version      the version\n"
+         "Every file is written whole or not at all (a temporary beside it, renamed when\n"
+         "complete); binary output to a terminal is refused.\n"
          "Exit status: 0 the capture reached its end (the show's end or --to); 1 a file\n"
-         "could not be written (or ffmpeg failed), or the show ended with a message; 2 a\n"
-         "wrong command line; 1 to 7 and 255 the show's engine error of that number;\n"
-         "130 or 143 interrupted (SIGINT or SIGTERM) at a frame boundary, the files\n"
-         "written so far complete.\n";
+         "could not be written or the capture failed; 2 a wrong command line; 3 the show\n"
+         "ended early with its own message; 11 to 17 the show's engine report 1 to 7\n"
+         "(10 + its number), 18 its internal failure; 130 or 143 interrupted (SIGINT or\n"
+         "SIGTERM) at a frame boundary, the files written so far complete; 141 standard\n"
+         "output's reader went away.\n";
 }
+
+namespace {
+
+// "192k", "192000": bits per second, 8000 to 1000000.
+std::string ParseBitrate(const char* text, long* out) {
+  std::string digits = text;
+  long scale = 1;
+  if (!digits.empty() && (digits.back() == 'k' || digits.back() == 'K')) {
+    digits.pop_back();
+    scale = 1000;
+  }
+  long value = 0;
+  if (!ParseWholeOption("--audio-bitrate", digits.c_str(), 1, 1000000, &value).empty() || value * scale < 8000 ||
+      value * scale > 1000000)
+    return std::string("--audio-bitrate takes bits per second from 8k to 1000k, such as 192k, not '") + text + "'";
+  *out = value * scale;
+  return {};
+}
+
+}  // namespace
 
 int ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::string* error) {
   CaptureOptions o;
@@ -48,7 +80,9 @@ int ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::str
   const int status = line.Parse(
       argc, argv,
       {{"fps", 'r', true}, {"size", 's', true}, {"bpp", 'b', true}, {"from", 0, true}, {"to", 0, true},
-       {"out", 'o', true}, {"frames", 0, true}, {"wav", 'w', true}, {"log", 0, true}, {"discard", 0, false}},
+       {"out", 'o', true}, {"frames", 0, true}, {"wav", 'w', true}, {"log", 0, true}, {"discard", 0, false},
+       {"list-parts", 0, false}, {"crf", 0, true}, {"preset", 0, true}, {"audio-bitrate", 0, true},
+       {"encoder-options", 0, true}},
       [&](const CliOption& option, const char* value) -> std::string {
         const std::string name = std::string("--") + option.name;
         long number = 0;
@@ -63,10 +97,23 @@ int ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::str
             fault = std::string("--bpp takes 16 or 32, not '") + value + "'";
           o.bpp = static_cast<uint32_t>(number);
         } else if (name == "--from" || name == "--to") {
-          fault = ParseWholeOption(name.c_str(), value, name == "--to" ? 1 : 0, kMaxOrder, &number);
-          (name == "--from" ? o.fromOrder : o.toOrder) = static_cast<int32_t>(number);
+          const int32_t order = PartOrder(value);
+          if (order < (name == "--to" ? 1 : 0))
+            fault = name + " takes a part (" + PartNames() + ") or an order from " + (name == "--to" ? "1" : "0") +
+                    " to " + std::to_string(kMaxOrder) + ", not '" + value + "'";
+          (name == "--from" ? o.fromOrder : o.toOrder) = order;
         } else if (name == "--discard") {
           o.discard = true;
+        } else if (name == "--list-parts") {
+          o.listParts = true;
+        } else if (name == "--crf") {
+          fault = ParseWholeOption("--crf", value, 0, 63, &number);
+          o.encoder.crf = static_cast<int>(number);
+        } else if (name == "--preset" || name == "--encoder-options") {
+          if (!*value) return name + " needs a value";
+          (name == "--preset" ? o.encoder.preset : o.encoder.options) = value;
+        } else if (name == "--audio-bitrate") {
+          fault = ParseBitrate(value, &o.encoder.audioBitrate);
         } else {
           if (!*value) return name + " needs a file name";
           (name == "--out" ? o.out : name == "--frames" ? o.framesDir : name == "--wav" ? o.wav : o.log) = value;
@@ -83,6 +130,10 @@ int ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::str
     return usage;
   };
   if (!line.operands().empty()) return fail("unexpected argument '" + line.operands()[0] + "'");
+  if (o.listParts) {
+    *options = o;
+    return -1;
+  }
   if (!o.out.empty() && !o.framesDir.empty())
     return fail("--out and --frames cannot go together: choose the video or the PNG frames");
   if (o.discard && (!o.out.empty() || !o.framesDir.empty() || !o.wav.empty()))
@@ -92,26 +143,17 @@ int ParseCaptureOptions(int argc, char** argv, CaptureOptions* options, std::str
   if (o.framesDir == "-") return fail("--frames writes a folder of files, not standard output ('-')");
   if ((o.out == "-") + (o.wav == "-") + (o.log == "-") > 1)
     return fail("only one of --out, --wav and --log can go to standard output ('-')");
+  if (o.out.empty() && (o.encoder.crf >= 0 || !o.encoder.preset.empty() || !o.encoder.options.empty() ||
+                        o.encoder.audioBitrate != EncoderSettings().audioBitrate))
+    return fail("--crf, --preset, --audio-bitrate and --encoder-options set the video's encoder: give --out");
+  if (o.out == "-" || o.wav == "-") {
+    if (const int refused = line.RefuseTerminalOutput(o.out == "-" ? "the video" : "the WAV"); refused >= 0) {
+      *error = line.lastError();
+      return refused;
+    }
+  }
   if (o.toOrder >= 0 && o.toOrder <= std::max(o.fromOrder, int32_t{0}))
     return fail("--to must be an order after --from (" + std::to_string(std::max(o.fromOrder, int32_t{0})) + ")");
   *options = o;
   return -1;
-}
-
-std::string FindOnPath(const std::string& program, const char* path) {
-  if (!path) return {};
-  std::string dirs = path;
-  size_t begin = 0;
-  while (begin <= dirs.size()) {
-    size_t end = dirs.find(':', begin);
-    if (end == std::string::npos) end = dirs.size();
-    // An empty entry means the current directory.
-    const std::string dir = end > begin ? dirs.substr(begin, end - begin) : ".";
-    const std::string candidate = dir + "/" + program;
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(candidate, ignored) && access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    begin = end + 1;
-  }
-  return {};
 }

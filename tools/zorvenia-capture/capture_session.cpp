@@ -24,10 +24,13 @@
 #include "platform/sound/sound.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/interrupts.h"
+#include "tools/cli/output_file.h"
+#include "engine/core/report.h"
+#include "platform/os/message_box.h"
 #include "tools/zorvenia-capture/capture_output.h"
 #include "tools/zorvenia-capture/frame_step.h"
 #include "tools/zorvenia-capture/progress_line.h"
-#include "tools/zorvenia-capture/show_length.h"
+#include "demo/show_length.h"
 #include "tools/zorvenia-capture/sound_stepper.h"
 
 namespace {
@@ -37,8 +40,9 @@ namespace {
 // a clock near 0 would draw a flash over the first frames.
 constexpr DWORD kClockBase = 60000;
 
-// The status of a command line that cannot work, as main answers it.
-constexpr int kUsageStatus = 2;
+// The show ended early by itself, its message (a "Demo Exit Message", a
+// JPEG that cannot be decoded) already on standard error.
+constexpr int kStatusShowEnded = 3;
 
 using WallClock = std::chrono::steady_clock;
 
@@ -63,20 +67,10 @@ struct Timings {
   double writing = 0;   // PNG, WAV, the pipe to ffmpeg
 };
 
-std::vector<uint8_t> ReadMember(const char* name) {
-  std::vector<uint8_t> bytes;
-  if (ArchiveFile* file = ArchiveOpen(name, "rb")) {
-    bytes.resize(file->size > 0 ? static_cast<size_t>(file->size) : 0);
-    if (std::fread(bytes.data(), 1, bytes.size(), file->stream) != bytes.size()) bytes.clear();
-    ArchiveClose(file);
-  }
-  return bytes;
-}
-
 class Capture {
  public:
-  Capture(const CaptureOptions& options, const std::string& ffmpeg)
-      : options_(options), ffmpeg_(ffmpeg), step_{options.fps},
+  explicit Capture(const CaptureOptions& options)
+      : options_(options), step_{options.fps},
         stepper_([](int16_t* out, uint32_t frames) { return SoundRender(out, frames); },
                  [this](const int16_t* samples, uint32_t frames) { WriteAudio(samples, frames); }),
         progress_(stderr, isatty(STDERR_FILENO)) {}
@@ -84,16 +78,10 @@ class Capture {
   bool Open() {
     engineBytesAtStart_ = EngineBytesInUse;
     std::string error;
-    if (!output_.Open(options_, ffmpeg_, &error)) {
+    if (!output_.Open(options_, &error) || (!options_.log.empty() && !log_.Open(options_.log, &error))) {
       std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
+      output_.Finish(&error);
       return false;
-    }
-    if (!options_.log.empty()) {
-      log_ = options_.log == "-" ? stdout : std::fopen(options_.log.c_str(), "w");
-      if (!log_) {
-        std::fprintf(stderr, "zorvenia-capture: cannot write '%s': %s\n", options_.log.c_str(), std::strerror(errno));
-        return false;
-      }
     }
     lastHookEnd_ = WallClock::now();
     return true;
@@ -125,8 +113,8 @@ class Capture {
       Fail("--size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
                " is not a display mode of this device (4:3 sizes from 320x240 to 1600x1200, such as "
                "640x480 or 1280x960); the show came up at " + std::to_string(width) + "x" +
-               std::to_string(height),
-           kUsageStatus);
+               std::to_string(height) + "\nTry 'zorvenia-capture --help'.",
+           kStatusUsage);
     if (k == 0) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
     width_ = width;
     height_ = height;
@@ -163,10 +151,22 @@ class Capture {
     }
   }
 
-  // The process ends here, whichever way the demo ended.
+  // The process ends here, whichever way the demo ended: its end (0), an
+  // engine report (10 + its number, as the other tools), or the show's own
+  // early end with its message (3).
   [[noreturn]] void End(int status) {
-    std::exit(Finish(endReached_ ? 0 : status));
+    if (endReached_)
+      status = kStatusDone;
+    else if (reportCode_ != 0)
+      status = EngineReportStatus(reportCode_);
+    else if (status != kStatusDone)
+      status = kStatusShowEnded;
+    std::exit(Finish(status));
   }
+
+  // The engine's error report (shown, then the process ends): its code
+  // decides the status.
+  void NoteReport(int32_t code) { reportCode_ = code; }
 
   // Completes the files, logs the end and says what was made; answers the
   // status to end with (1 when a file could not be completed). After the
@@ -178,22 +178,36 @@ class Capture {
     // TheDemo: the show while it exists (RunDemo deletes it when its loop ends).
     // At the end the total is what was captured, whatever the estimate said.
     if (endReached_) expected_ = frames_;
-    if (TheDemo && frames_) progress_.Finish(Snapshot(TheDemo));
+    // A reader that went away ends the capture quietly: no closing lines.
+    if (TheDemo && frames_ && !output_.readerGone()) progress_.Finish(Snapshot(TheDemo));
     if (interruptedBy_)
       std::fprintf(stderr, "zorvenia-capture: %s after %" PRIu64 " frames; what was captured is kept\n",
                    interruptedBy_ == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)", frames_);
     if (endReached_) FreeShow();
     std::string error;
     if (!output_.Finish(&error)) {
-      std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
-      if (status == 0) status = 1;
+      if (!output_.readerGone()) std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
+      if (status == kStatusDone) status = kStatusFailed;
     }
     WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d", frames_, stepper_.trackFrames(), status);
     if (showFreed_) WriteLog(" engine-bytes-held %" PRId64, engineBytesHeld_);
     WriteLog("%s", "\n");
-    if (log_ && log_ != stdout) std::fclose(log_);
-    if (log_ == stdout) std::fflush(stdout);
-    log_ = nullptr;
+    if (log_.stream()) {
+      // The log is one of the outputs: a log that could not be written whole
+      // fails the capture as a frame would, and is not left cut short.
+      if (logFailure_ != 0) {
+        error = log_.WriteError(logFailure_);
+        log_.Discard();
+      }
+      if (logFailure_ != 0 || !log_.Commit(&error)) {
+        if (log_.toStandardOutput() && (logFailure_ == EPIPE || errno == EPIPE)) logReaderGone_ = true;
+        if (!logReaderGone_) std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
+        if (status == kStatusDone) status = kStatusFailed;
+      } else {
+        logMade_ = true;
+      }
+    }
+    if (output_.readerGone() || logReaderGone_) EndIfReaderGone(EPIPE);
     Summarize();
     return status;
   }
@@ -201,8 +215,10 @@ class Capture {
  private:
   // Ends the capture with `why` on standard error; `status` 1 for an output
   // that failed, kUsageStatus for an option the show cannot follow.
-  [[noreturn]] void Fail(const std::string& why, int status = 1) {
-    std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "", why.c_str());
+  [[noreturn]] void Fail(const std::string& why, int status = kStatusFailed) {
+    // A reader that went away is no failure to report: the end is quiet.
+    if (!output_.readerGone())
+      std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "", why.c_str());
     std::exit(Finish(status));
   }
 
@@ -260,7 +276,7 @@ class Capture {
     if (orders.size() < 3) return;
     const int32_t end = static_cast<int32_t>(orders[orders.size() - 2]);
     const int32_t handover = static_cast<int32_t>(orders[orders.size() - 3]);
-    const double seconds = CaptureMusicSeconds(ReadMember(kFirstMusic), ReadMember(kSecondMusic),
+    const double seconds = CaptureMusicSeconds(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic),
                                                app->options.startOrder, options_.toOrder, handover, end);
     if (seconds >= 0) expected_ = 1 + options_.fps + step_.FramesIn(seconds);
   }
@@ -307,21 +323,33 @@ class Capture {
                  "%s\n",
                  frames_, static_cast<double>(frames_) / options_.fps, options_.fps, width_, height_,
                  timings_.startUp, wall, processor, wall > 0 ? TimedSeconds() / wall : 0.0, share(timings_.render),
-                 share(timings_.readBack), share(timings_.audio), share(timings_.writing), output_.Describe().c_str());
+                 share(timings_.readBack), share(timings_.audio), share(timings_.writing), Describe().c_str());
   }
 
+  // What was written, the log included.
+  std::string Describe() const {
+    std::string text = output_.Describe();
+    if (!logMade_ || options_.log == "-") return text;
+    return (text == "nothing written" ? "" : text + ", ") + "the log in " + Named(options_.log);
+  }
+
+  // A line of the log; the first failed write is kept, and fails the capture
+  // at its end.
   template <typename... Args>
   void WriteLog(const char* format, Args... args) {
-    if (log_) std::fprintf(log_, format, args...);
+    if (!log_.stream() || logFailure_ != 0) return;
+    if (std::fprintf(log_.stream(), format, args...) < 0) logFailure_ = errno ? errno : EIO;
   }
 
   CaptureOptions options_;
-  std::string ffmpeg_;
   FrameStep step_;
   CaptureOutput output_;
   SoundStepper stepper_;
   ProgressReporter progress_;
-  FILE* log_ = nullptr;
+  OutputFile log_;
+  int logFailure_ = 0;  // errno of the log's first failed write
+  bool logMade_ = false, logReaderGone_ = false;
+  int32_t reportCode_ = 0;  // the engine's error report, if one ended the show
   std::vector<uint8_t> rgba_;
   uint32_t width_ = 0, height_ = 0;
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
@@ -353,14 +381,27 @@ void Capture::LogSyncCode(HSYNC, uint32_t channel, uint32_t code, void* module) 
 
 }  // namespace
 
-int RunCapture(const CaptureOptions& options, const std::string& ffmpeg) {
-  static Capture capture(options, ffmpeg);
+int RunCapture(const CaptureOptions& options, const std::string& archive) {
+  static Capture capture(options);
   gCapture = &capture;
-  if (!capture.Open()) return 1;
+  if (!capture.Open()) return kStatusFailed;
   OsSetClock([]() -> DWORD { return gCapture->Now(); });
   SetDemoFrameHook([](DemoApp* app) { gCapture->OnFrame(app); });
   SetDemoExitObserver([](DemoApp* app, const char* message) { gCapture->OnExit(app, message); });
   EndProcess = [](int status) { gCapture->End(status); };
+  // The report still goes to standard error as before; its code is kept
+  // for the status.
+  static vantor::ReportPresenter shown = PresentReport;
+  PresentReport = [](vantor::ReportDialogId dialog, const vantor::ReportFields& fields) {
+    const int answer = shown(dialog, fields);
+    if (dialog == vantor::ErrorReportDialog || answer == 0) gCapture->NoteReport(Report.lastCode);
+    return answer;
+  };
+  // The show's own message boxes ("Can't load music!") as one line of ours.
+  SetMessageBoxResponder([](HWND, LPCSTR text, LPCSTR, DWORD) {
+    std::fprintf(stderr, "zorvenia-capture: the show stopped: %s\n", text);
+    return IDOK;
+  });
 
   DemoOptions demo;
   demo.runSetupDialog = false;
@@ -369,6 +410,7 @@ int RunCapture(const CaptureOptions& options, const std::string& ffmpeg) {
   demo.modeBpp = options.bpp;
   demo.offlineSound = true;
   demo.buildTimeline = &BuildShowTimeline;
+  demo.archivePath = archive.c_str();
   if (options.fromOrder >= 0) demo.startOrder = options.fromOrder;  // else ZORVENIA_START_ORDER
   const int status = RunDemo(demo);
   return capture.Finish(status);

@@ -11,8 +11,9 @@
 //   - the frame hook reads PrimarySurface back after each presented frame
 //     (the loading picture, its one-second fade, every frame of the show);
 //   - the exit observer and EndProcess see the end: the show's exit event
-//     (or --to) is the capture's end, status 0; any other end keeps the
-//     show's status, its message already on standard error.
+//     (or --to) is the capture's end, status 0; an engine report ends with
+//     10 + its number (as every tool), the show's own early end (its message
+//     box, printed as one line) with 3.
 // The demo never learns that it is being captured.
 //
 // The log (--log FILE), one line each:
@@ -35,6 +36,6 @@
 
 #include "tools/zorvenia-capture/capture_options.h"
 
-// Runs the capture as `options` say; `ffmpeg` is the program's path (needed
-// with --out). Does not return once the demo has started, except as said.
-int RunCapture(const CaptureOptions& options, const std::string& ffmpeg);
+// Runs the capture as `options` say, on the show's archive at `archive`.
+// Does not return once the demo has started, except as said.
+int RunCapture(const CaptureOptions& options, const std::string& archive);

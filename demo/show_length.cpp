@@ -1,4 +1,4 @@
-#include "tools/zorvenia-capture/show_length.h"
+#include "demo/show_length.h"
 
 #include <libopenmpt/libopenmpt.h>
 
