@@ -135,6 +135,22 @@ TEST_F(ToolFailures, Alf) {
   EXPECT_FALSE(fs::exists(dir_ / "out.alf"));
 }
 
+// An interrupted extract takes back every member it had written: here the
+// second member's place is a FIFO no one reads, so the extract waits there,
+// the first member written, until SIGTERM comes.
+TEST_F(ToolFailures, AnInterruptedAlfExtractLeavesNothingOfItsOwn) {
+  const char* build = std::getenv("ZORVENIA_BUILD_DIR");
+  fs::create_directories(dir_ / "x");
+  const ProgramRun run = RunProgram("cd " + ShellQuoted(dir_.string()) + " && mkfifo x/small.txt && { " +
+                                    ShellQuoted(std::string(build) + "/alf") +
+                                    " extract big.alf x 2>err & p=$!; sleep 1; kill -TERM $p; wait $p; }");
+  EXPECT_EQ(run.status, 143) << ReadFile(dir_ / "err");
+  EXPECT_EQ(ReadFile(dir_ / "err"), "");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_ / "x")) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, (std::vector<std::string>{"small.txt"})) << "big.bin, whole, was taken back too";
+}
+
 TEST_F(ToolFailures, AlfCatToATerminalIsRefused) {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
   const ProgramRun run = RunProgram("cd " + ShellQuoted(dir_.string()) + " && script -qec " +

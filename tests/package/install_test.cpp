@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/loose_files.h"
 #include "tests/support/program_run.h"
 
@@ -152,6 +153,35 @@ TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
   // categories Graphics), and the maintainer domain's homepage.
   EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Section").output, "graphics\n");
   EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Homepage").output, "https://zorvenia.example.org/\n");
+}
+
+// debian/ builds the same binary package as the build folder's CPack: the
+// fields both name agree, and what debian/control asks to build with is
+// what scripts/install-deps.sh installs (`apt-get build-dep .` needs nothing
+// else).
+TEST_F(DebianPackageTest, TheSourcePackageDescribesTheSameBinaryPackage) {
+  const std::string control = ReadFile(std::string(std::getenv("ZORVENIA_SOURCE_DIR")) + "/debian/control");
+  // The first "Name: value" line of debian/control (the source paragraph's).
+  auto field = [&](const std::string& name) {
+    const size_t at = control.find("\n" + name + ": ");
+    if (at == std::string::npos) return std::string("(none)");
+    const size_t start = at + name.size() + 3;
+    return control.substr(start, control.find('\n', start) - start + 1);
+  };
+  auto debField = [&](const std::string& name) {
+    return RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " " + name).output;
+  };
+  for (const char* name : {"Section", "Homepage", "Maintainer", "Priority"}) EXPECT_EQ(field(name), debField(name)) << name;
+  EXPECT_NE(control.find("\nDescription: " + debField("Description").substr(0, debField("Description").find('\n'))),
+            std::string::npos);
+  EXPECT_EQ(RunProgram("dpkg-parsechangelog -l " + ShellQuoted(std::string(std::getenv("ZORVENIA_SOURCE_DIR")) +
+                                                                "/debian/changelog") +
+                       " -SVersion")
+                .output,
+            debField("Version"));
+  const ProgramRun builds = RunProgram("cd " + ShellQuoted(std::getenv("ZORVENIA_SOURCE_DIR")) +
+                                       " && dpkg-checkbuilddeps 2>&1");
+  EXPECT_EQ(builds.status, 0) << builds.output;
 }
 
 TEST_F(DebianPackageTest, LintianReportsNothingButTheOverrides) {

@@ -102,7 +102,7 @@ TEST_F(VantorPlayTest, FailuresEndWithAMessage) {
   struct Case {
     std::string arguments;
     int status;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {Path("missing.it") + " --no-audio", 1, "missing.it': No such file or directory"},

@@ -153,7 +153,9 @@ int Extract(const std::string& archive, const std::string& dir) {
     if (!MakeFolder(path.parent_path(), &madeFolders, &error)) return takeBack(Fail(error));
     files.push_back(std::make_unique<OutputFile>());
     OutputFile& file = *files.back();
-    if (!file.Open(path.string(), &error)) return takeBack(Fail(error));
+    // (Opening a FIFO waits for its reader: an interrupt ends that wait.)
+    if (!file.Open(path.string(), &error))
+      return takeBack(InterruptSignal() ? InterruptStatus(InterruptSignal()) : Fail(error));
     if (!CopyMember(archive, name, file.stream(), file, &error))
       return takeBack(error.empty() ? InterruptStatus(InterruptSignal()) : Fail(error));
   }

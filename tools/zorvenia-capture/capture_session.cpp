@@ -15,22 +15,22 @@
 
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
+#include "demo/show_length.h"
 #include "engine/archive/archive.h"
 #include "engine/core/memory.h"
+#include "engine/core/report.h"
 #include "engine/core/report_presenter.h"
 #include "engine/device/display.h"
 #include "platform/gfx/gfx.h"
+#include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/interrupts.h"
 #include "tools/cli/output_file.h"
-#include "engine/core/report.h"
-#include "platform/os/message_box.h"
 #include "tools/zorvenia-capture/capture_output.h"
 #include "tools/zorvenia-capture/frame_step.h"
 #include "tools/zorvenia-capture/progress_line.h"
-#include "demo/show_length.h"
 #include "tools/zorvenia-capture/sound_stepper.h"
 
 namespace {
@@ -64,7 +64,7 @@ struct Timings {
   double render = 0;    // the demo's own frame work, between two hooks
   double readBack = 0;  // GfxReadSurfaceRGBA
   double audio = 0;     // mixing the sound library
-  double writing = 0;   // PNG, WAV, the pipe to ffmpeg
+  double writing = 0;   // PNG, WAV, the video's encoder
 };
 
 class Capture {
@@ -214,7 +214,7 @@ class Capture {
 
  private:
   // Ends the capture with `why` on standard error; `status` 1 for an output
-  // that failed, kUsageStatus for an option the show cannot follow.
+  // that failed, kStatusUsage for an option the show cannot follow.
   [[noreturn]] void Fail(const std::string& why, int status = kStatusFailed) {
     // A reader that went away is no failure to report: the end is quiet.
     if (!output_.readerGone())

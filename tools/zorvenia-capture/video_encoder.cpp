@@ -55,7 +55,6 @@ struct VideoEncoder::State {
   uint32_t width = 0, height = 0;
   int64_t framesIn = 0, samplesIn = 0;
   std::vector<int16_t> pendingAudio;  // interleaved, less than one encoder frame
-  bool headerWritten = false;
   bool* readerGone = nullptr;  // the encoder's own flag, which outlives this state
 
   ~State() {
@@ -272,7 +271,6 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
     return false;
   }
   avio_flush(s->format->pb);
-  s->headerWritten = true;
   state_ = std::move(s);
   return true;
 }
