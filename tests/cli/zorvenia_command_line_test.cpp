@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/support/command_line_cases.h"
 #include "tests/support/program_run.h"
@@ -49,15 +51,20 @@ TEST_F(ZorveniaCommandLine, WrongLinesAreRefusedAndNothingIsShown) {
 TEST_F(ZorveniaCommandLine, ListPartsPrintsNamesOrdersAndTimes) {
   const ProgramRun run = RunProgram(ShellQuoted(Zorvenia()) + " --list-parts 2>&1");
   ASSERT_EQ(run.status, 0) << run.output;
-  size_t at = 0;
-  for (const char* part : {"tunnel            1  0:", "landscape         8  0:", "picture          16  1:",
-                           "cube-world       19  1:", "zoom-blur        23  2:", "balls            26  2:",
-                           "sss              28  2:", "hidden-world     38  3:", "last-action      40  3:",
-                           "credits          44  4:"}) {
-    const size_t found = run.output.find(part, at);
-    EXPECT_NE(found, std::string::npos) << part << " in\n" << run.output;
-    if (found != std::string::npos) at = found;
+  // Each part on its line, in play order, its time "m:ss.s" after the order,
+  // the times rising.
+  const std::regex line(R"(([a-z-]+) +(\d+)  (\d+):(\d\d\.\d)\n)");
+  std::vector<std::string> names;
+  double previous = -1;
+  for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), line); it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1].str() + " " + (*it)[2].str());
+    const double seconds = std::stoi((*it)[3].str()) * 60 + std::stod((*it)[4].str());
+    EXPECT_GT(seconds, previous) << (*it)[0].str();
+    previous = seconds;
   }
+  EXPECT_EQ(names, (std::vector<std::string>{"tunnel 1", "landscape 8", "picture 16", "cube-world 19", "zoom-blur 23",
+                                             "balls 26", "sss 28", "hidden-world 38", "last-action 40", "credits 44"}))
+      << run.output;
   EXPECT_EQ(run.output.find('?'), std::string::npos) << "every time known:\n" << run.output;
 }
 
