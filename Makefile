@@ -6,6 +6,7 @@
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR     ?= build-fuzz
+PACKAGE_DIR  ?= build-package
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 JOBS         ?= 2
@@ -65,16 +66,20 @@ bench: build
 run: build
 	@bash scripts/run.sh $(BUILD_DIR)
 
-# The Debian package, build/zorvenia_<version>_<arch>.deb (CPack, cmake/ZorveniaPackage.cmake).
-package: build
-	cmake --build $(BUILD_DIR) --target package
+# The Debian package, $(PACKAGE_DIR)/zorvenia_<version>_<arch>.deb (CPack,
+# cmake/ZorveniaPackage.cmake), from a build of its own without the tests and
+# benchmarks (BUILD_TESTING=OFF). dpkg-buildpackage -us -uc makes the same
+# package from debian/, with its source and debug-symbol packages.
+package: deps
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_DIR) -j $(JOBS) --target package
 
 # Renders the whole show to build/zorvenia.mp4 (1280x960, 60 fps), headless.
 capture: build
 	@bash scripts/capture.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -18,7 +18,9 @@ struct Tool {
   const char* name;
   const char* page;
   bool built;
-  bool interruptible = true;  // ends with 130 / 143 on SIGINT / SIGTERM (the tools; not the show)
+  // One of the four tools: "NAME (Zorvenia) VERSION", and 130 / 143 when
+  // interrupted. The show itself prints "zorvenia VERSION" and has its own statuses.
+  bool tool = true;
 };
 
 void PrintTo(const Tool& tool, std::ostream* out) {
@@ -83,7 +85,7 @@ TEST_P(ToolPageTest, VersionNamesTheProjectVersion) {
   const ProgramRun version = RunProgram(Program(GetParam()) + " --version 2>&1");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.output,
-            std::string(GetParam().name) + " (Zorvenia) " PROJECT_VERSION_TEXT "\n");
+            std::string(GetParam().name) + (GetParam().tool ? " (Zorvenia) " : " ") + PROJECT_VERSION_TEXT "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolPageTest, ::testing::ValuesIn(kTools),
@@ -122,7 +124,7 @@ TEST_P(ToolPageTest, PageListsTheExitStatuses) {
   std::stringstream source;
   source << page.rdbuf();
   for (const char* status : {"*0*", "*1*", "*2*", "*130*, *143*"}) {
-    if (!GetParam().interruptible && std::string(status) == "*130*, *143*") continue;
+    if (!GetParam().tool && std::string(status) == "*130*, *143*") continue;
     EXPECT_NE(source.str().find(status), std::string::npos) << status << " in " << GetParam().page;
   }
 }
