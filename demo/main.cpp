@@ -9,6 +9,7 @@
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
 #include "engine/archive/archive.h"
+#include "engine/engine_exports.h"
 #include "platform/os/window.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // that mounts (none: "?" for the times).
 int ListParts() {
   for (const std::string& place : ShowArchivePlaces())
-    if (ArchiveMount(place.c_str())) break;
+    if (Engine.archive.ArchiveMount(place.c_str())) break;
   std::fputs(FormatPartList(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic)).c_str(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
