@@ -7,22 +7,26 @@ BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR     ?= build-fuzz
 PACKAGE_DIR  ?= build-package
+WEB_DIR      ?= build-web
+WEB_PORT     ?= 8026
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 JOBS         ?= 2
 CMAKE_FLAGS  ?=
 DEPS         ?= run
 
-.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format soak
+.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format soak web serve-web
 
 all: build
 
 run: DEPS = run
 capture: DEPS = run capture
-test test-sanitize soak: DEPS = run test
+test: DEPS = run test web
+test-sanitize soak: DEPS = run test
 fuzz: DEPS = run fuzz
 package: DEPS = run package
-bench: DEPS = run bench
+bench: DEPS = run bench web
+web serve-web: DEPS = run web
 
 deps:
 	@bash scripts/install-deps.sh $(DEPS)
@@ -35,7 +39,7 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 $(SANITIZE_DIR)/build.ninja:
@@ -59,8 +63,25 @@ fuzz: build $(FUZZ_DIR)/build.ninja
 soak: build
 	@bash tests/e2e/soak.sh $(BUILD_DIR)
 
-bench: build
+bench: build web
 	@bash scripts/run-benches.sh $(BUILD_DIR)
+
+# The show in a web browser: $(WEB_DIR)/site/ (page, program, content archive),
+# built with Debian's emscripten after the desktop build, which makes the
+# archive. The third-party libraries build once into $(WEB_DIR) and stay.
+# Debian's node may need NODE_PATH for emscripten's link step; EMSDK_PYTHON
+# keeps em++ on Debian's Python.
+WEB_ENV = NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3
+web: build
+	$(WEB_ENV) cmake -S web -B $(WEB_DIR) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+	  -DZORVENIA_ARCHIVE=$(CURDIR)/$(BUILD_DIR)/Zorvenia.alf
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+
+# Serves the site on 127.0.0.1 (any static server does: no special headers).
+serve-web: web
+	@echo "The show: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops the server)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_DIR)/site $(WEB_PORT)
 
 # Plays the show in a window; with no display it captures the show to a video instead.
 run: build

@@ -11,6 +11,9 @@
 #   fuzz     the fuzz targets (make fuzz)
 #   package  the Debian package and its checks (make package)
 #   bench    the benchmarks (make bench)
+#   web      the browser build (make web) and its test: emscripten, Chromium,
+#            node and npm, and Debian's source packages of the libraries the
+#            browser build compiles itself (unpacked into build-web/sources)
 #   all      every list (the default, with no PURPOSE)
 #
 # "run" is always part of it: nothing else works without a build. Idempotent:
@@ -64,6 +67,16 @@ BENCH=(
   pulseaudio pulseaudio-utils pipewire wireplumber pipewire-pulse dbus-daemon xvfb xauth xdotool ffmpeg
 )
 
+WEB=(
+  # em++ and its node; dpkg-source for apt-get source; the test's browser
+  emscripten nodejs dpkg-dev chromium
+  # the desktop's headers the browser build shares (<GL/glcorearb.h>)
+  libgl-dev
+)
+# The libraries the browser build compiles from Debian's own sources, at the
+# versions the desktop links (their -dev packages are in RUN).
+WEB_SOURCE_OF=(libopenmpt-dev libsdl2-dev libimgui-dev libjpeg-dev)
+
 purposes=("$@")
 if [ ${#purposes[@]} -eq 0 ]; then
   purposes=(all)
@@ -77,9 +90,10 @@ for purpose in "${purposes[@]}"; do
     fuzz) PACKAGES+=("${FUZZ[@]}") ;;
     package) PACKAGES+=("${PACKAGE[@]}") ;;
     bench) PACKAGES+=("${BENCH[@]}") ;;
-    all) PACKAGES+=("${CAPTURE[@]}" "${TEST[@]}" "${FUZZ[@]}" "${PACKAGE[@]}" "${BENCH[@]}") ;;
+    web) PACKAGES+=("${WEB[@]}") ;;
+    all) PACKAGES+=("${CAPTURE[@]}" "${TEST[@]}" "${FUZZ[@]}" "${PACKAGE[@]}" "${BENCH[@]}" "${WEB[@]}") ;;
     *)
-      echo "install-deps: unknown purpose '$purpose' (run, capture, test, fuzz, package, bench or all)" >&2
+      echo "install-deps: unknown purpose '$purpose' (run, capture, test, fuzz, package, bench, web or all)" >&2
       exit 2
       ;;
   esac
@@ -96,16 +110,57 @@ if [ ${#missing[@]} -gt 0 ]; then
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 fi
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+case " ${purposes[*]} " in
+  *" web "* | *" all "*) ;;
+  *) exit 0 ;;
+esac
+
+# npm comes with node where node is not Debian's (NodeSource's conflicts with
+# Debian's npm package); otherwise it is Debian's.
+if ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y -q --no-install-recommends npm
+fi
+
+# Debian's source packages, from a deb-src entry of the project's own beside
+# the system's deb entries, at the source version of each installed -dev
+# package, unpacked once and kept.
+SOURCES_DIR="$(cd "$(dirname "$0")/.." && pwd)/build-web/sources"
+DEB_SRC=/etc/apt/sources.list.d/zorvenia-deb-src.sources
+mkdir -p "$SOURCES_DIR"
+wanted=()
+for pkg in "${WEB_SOURCE_OF[@]}"; do
+  source=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$pkg")
+  upstream=${source#*=}
+  upstream=${upstream#*:}
+  upstream=${upstream%-*}
+  if ! compgen -G "$SOURCES_DIR/${source%%=*}-$upstream/" >/dev/null; then
+    wanted+=("$source")
+  fi
+done
+if [ ${#wanted[@]} -gt 0 ]; then
+  if [ ! -f "$DEB_SRC" ]; then
+    . /etc/os-release
+    printf '%s\n' "# Debian's source packages, for the browser build (scripts/install-deps.sh web)" \
+      "Types: deb-src" "URIs: http://deb.debian.org/debian" \
+      "Suites: $VERSION_CODENAME $VERSION_CODENAME-updates" "Components: main" \
+      "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" "" \
+      "Types: deb-src" "URIs: http://deb.debian.org/debian-security" \
+      "Suites: $VERSION_CODENAME-security" "Components: main" \
+      "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $SUDO tee "$DEB_SRC" >/dev/null
+    $SUDO apt-get update -q
+  fi
+  echo "install-deps: unpacking the sources of ${wanted[*]} into $SOURCES_DIR"
+  (cd "$SOURCES_DIR" && apt-get source -q "${wanted[@]}")
+fi

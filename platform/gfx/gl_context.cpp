@@ -37,7 +37,7 @@ bool HasExtension(const char* name) {
 bool Fail(const std::string& why) {
   record.error = why;
   if (record.context) SDL_GL_DeleteContext(record.context);
-  if (record.hidden) SDL_DestroyWindow(record.hidden);
+  if (record.hidden) OsDestroyContextWindow(record.hidden);
   record.context = nullptr;
   record.hidden = nullptr;
   return false;
@@ -70,7 +70,7 @@ void LeaveGoingWindow(SDL_Window* window) {
 
 bool Create() {
   if (!OsVideoInit()) return Fail(OsLastError());
-  record.hidden = SDL_CreateWindow("vantor_gfx", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  record.hidden = OsCreateContextWindow();
   if (!record.hidden) return Fail(std::string("GL window: ") + SDL_GetError());
   record.context = OsCreateGlContext(record.hidden);
   const OsGlDialect dialect = OsGlDialectInUse();

@@ -206,6 +206,12 @@ HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWOR
   return window;
 }
 
+SDL_Window* OsCreateContextWindow() {
+  return SDL_CreateWindow("vantor_gfx", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+}
+
+void OsDestroyContextWindow(SDL_Window* window) { SDL_DestroyWindow(window); }
+
 BOOL DestroyWindow(HWND window) {
   if (!OsIsWindow(window)) return FALSE;
   if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);

@@ -15,6 +15,13 @@ SDL_Window* OsSdlWindow(HWND window);
 // SDL events to their HWND.
 HWND OsWindowFromSdlId(uint32_t id);
 
+// The window the graphics layer's context is made on, before any HWND is
+// shown: a small hidden window of its own on the desktop; in the browser the
+// page's canvas. Null with SDL's message in SDL_GetError(). Given back with
+// OsDestroyContextWindow when the context cannot be made.
+SDL_Window* OsCreateContextWindow();
+void OsDestroyContextWindow(SDL_Window* window);
+
 // Called with each SDL window just before it is destroyed (or, on Wayland,
 // put away hidden): the graphics layer moves its OpenGL context off a window
 // that is going. One hook; null removes it.

@@ -1,0 +1,247 @@
+// Windows in the browser: every top-level HWND is a view of the page's one
+// canvas (the SDL window of emscripten's video driver, made once and never
+// destroyed: SDL can neither make a second canvas nor give one back). The
+// window being drawn gives the canvas its size, so a dialog fills it as its
+// own window would, and the display's window covers the page when it is
+// full screen. Input goes to the window the canvas shows.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/os/message_queue.h"
+#include "platform/os/messages.h"
+#include "platform/os/window_sdl.h"
+#include "platform/web/web_page.h"
+
+struct os::Window {
+  bool topLevel = false;
+  std::string title;
+  int width = 0, height = 0;  // the window's own client size
+  bool visible = false;
+  bool fullscreen = false;
+  WNDPROC procedure = nullptr;
+  OsDestroyHook destroyHook = nullptr;
+  const os::WindowClass* windowClass = nullptr;
+  os::Window* parent = nullptr;  // controls only
+  int controlId = 0;
+  std::vector<os::Window*> children;
+};
+
+namespace {
+
+int videoUsers = 0;
+std::string lastError;
+std::vector<os::Window*> liveWindows;  // every record not yet destroyed
+std::vector<os::Window*> shownOrder;   // visible top-level windows, the last on top
+SDL_Window* canvas = nullptr;
+os::Window* canvasOwner = nullptr;     // whose size the canvas has
+
+// The size the window shows at: full screen is the page's whole stage.
+void ShownSize(const os::Window* window, int* width, int* height) {
+  if (window->fullscreen) {
+    WebPageStageSize(width, height);
+  } else {
+    *width = window->width;
+    *height = window->height;
+  }
+}
+
+// Gives the canvas the window's size (which clears it) and tells the page.
+void Own(os::Window* window) {
+  if (!canvas || !window) return;
+  int width = 0, height = 0;
+  ShownSize(window, &width, &height);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(canvas, &w, &h);
+  if (window == canvasOwner && w == width && h == height) return;
+  SDL_SetWindowSize(canvas, width, height);
+  canvasOwner = window;
+  WebPageCanvasShown(window->title.c_str(), width, height, window->fullscreen);
+}
+
+// A window hidden or gone gives the canvas back to the shown window on top.
+void Unshow(os::Window* window) {
+  shownOrder.erase(std::remove(shownOrder.begin(), shownOrder.end(), window), shownOrder.end());
+  if (canvasOwner != window) return;
+  canvasOwner = nullptr;
+  if (!shownOrder.empty()) Own(shownOrder.back());
+}
+
+bool MakeCanvas(int width, int height) {
+  if (canvas) return true;
+  canvas = SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_OPENGL);
+  if (!canvas) lastError = std::string("window: ") + SDL_GetError();
+  return canvas != nullptr;
+}
+
+}  // namespace
+
+bool OsVideoInit() {
+  if (videoUsers == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      lastError = std::string("SDL video: ") + SDL_GetError();
+      return false;
+    }
+    // The one configuration of the canvas's context: OpenGL ES 3.0 (WebGL
+    // 2, the browser's only dialect), RGBA8, no depth buffer (rendering goes
+    // to offscreen buffers).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  }
+  ++videoUsers;
+  return true;
+}
+
+// The canvas holds video for the rest of the page's life: nothing is shut down.
+void OsVideoQuit() {
+  if (videoUsers > 1) --videoUsers;
+}
+
+bool OsIsHeadless() { return false; }
+
+bool OsGetDesktopSize(int* width, int* height) {
+  WebPageStageSize(width, height);
+  return true;
+}
+
+HWND OsCreateWindow(const char* title, int, int, int width, int height, DWORD flags) {
+  if (!OsVideoInit() || !MakeCanvas(width, height)) return nullptr;
+  auto* window = new os::Window;
+  window->topLevel = true;
+  window->title = title ? title : "";
+  window->width = width;
+  window->height = height;
+  liveWindows.push_back(window);
+  if (flags & OS_WINDOW_VISIBLE) OsShowWindow(window, true);
+  return window;
+}
+
+SDL_Window* OsCreateContextWindow() {
+  if (!OsVideoInit()) return nullptr;
+  return MakeCanvas(16, 16) ? canvas : nullptr;
+}
+
+void OsDestroyContextWindow(SDL_Window*) {}
+
+BOOL DestroyWindow(HWND window) {
+  if (!OsIsWindow(window)) return FALSE;
+  if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
+  if (window->destroyHook) window->destroyHook(window);
+  while (!window->children.empty()) DestroyWindow(window->children.back());
+  if (window->parent) {
+    auto& siblings = window->parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
+  }
+  liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), window), liveWindows.end());
+  Unshow(window);
+  OsDropQueuedMessages(window);
+  delete window;
+  return TRUE;
+}
+
+bool OsIsWindow(HWND window) {
+  return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
+}
+
+void OsDestroyAllWindows() {
+  while (!liveWindows.empty()) {
+    os::Window* window = liveWindows.front();
+    while (window->parent) window = window->parent;
+    DestroyWindow(window);
+  }
+}
+
+void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
+  if (OsIsWindow(window)) window->procedure = procedure;
+}
+WNDPROC OsGetWindowProcedure(HWND window) { return OsIsWindow(window) ? window->procedure : nullptr; }
+void OsSetWindowClass(HWND window, const os::WindowClass* windowClass) {
+  if (OsIsWindow(window)) window->windowClass = windowClass;
+}
+const os::WindowClass* OsGetWindowClass(HWND window) {
+  return OsIsWindow(window) ? window->windowClass : nullptr;
+}
+void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
+  if (OsIsWindow(window)) window->destroyHook = hook;
+}
+
+HWND OsCreateChildHandle(HWND parent, int controlId) {
+  if (!OsIsWindow(parent)) return nullptr;
+  auto* child = new os::Window;
+  child->parent = parent;
+  child->controlId = controlId;
+  parent->children.push_back(child);
+  liveWindows.push_back(child);
+  return child;
+}
+HWND OsGetParent(HWND window) { return OsIsWindow(window) ? window->parent : nullptr; }
+int OsGetControlId(HWND window) { return OsIsWindow(window) ? window->controlId : 0; }
+
+// Every event of the canvas belongs to the window it shows: the one drawn
+// last (dialogs show themselves by drawing), else the shown one on top.
+HWND OsWindowFromSdlId(uint32_t) {
+  if (canvasOwner) return canvasOwner;
+  return shownOrder.empty() ? nullptr : shownOrder.back();
+}
+
+bool OsGetWindowSize(HWND window, int* width, int* height) {
+  if (!OsIsWindow(window) || !window->topLevel) return false;
+  ShownSize(window, width, height);
+  return true;
+}
+
+bool OsSetWindowSize(HWND window, int width, int height) {
+  if (!OsIsWindow(window) || !window->topLevel || width <= 0 || height <= 0) return false;
+  window->width = width;
+  window->height = height;
+  if (canvasOwner == window) Own(window);
+  return true;
+}
+
+void OsShowWindow(HWND window, bool visible) {
+  if (!OsIsWindow(window) || !window->topLevel) return;
+  window->visible = visible;
+  if (!visible) return Unshow(window);
+  shownOrder.erase(std::remove(shownOrder.begin(), shownOrder.end(), window), shownOrder.end());
+  shownOrder.push_back(window);
+  Own(window);
+}
+
+void OsSetWindowTitle(HWND window, const char* title) {
+  if (OsIsWindow(window)) window->title = title ? title : "";
+}
+void OsSetWindowFrame(HWND, bool, bool) {}
+void OsCenterWindow(HWND) {}
+
+// Full screen is the page's whole stage; the page asks the browser for its
+// own full screen on the key that starts the show (a user gesture).
+bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
+  if (!OsIsWindow(window) || !window->topLevel) return false;
+  window->fullscreen = fullscreen;
+  if (canvasOwner == window) Own(window);
+  return true;
+}
+
+void OsSetWindowGoingHook(OsWindowGoingHook) {}
+void OsSetApplicationId(const char*) {}
+
+const char* OsLastError() { return lastError.c_str(); }
+
+// The canvas, for any top-level window; drawing into a window gives the
+// canvas that window's size first.
+SDL_Window* OsSdlWindow(HWND window) {
+  if (!OsIsWindow(window) || !window->topLevel) return nullptr;
+  if (window != canvasOwner) Own(window);
+  return canvas;
+}

@@ -1,0 +1,153 @@
+// The browser build's page in Debian's headless Chromium, driven as a person
+// would: the setup dialog, Enter, the show from a start order with its
+// music, Esc, and the ending the page states. A second case refuses WebGL
+// and expects the engine's own report on the page.
+//
+//   node page_test.js SITE [OUT]     SITE: build-web/site; OUT: screenshots
+//
+// The page is served on 127.0.0.1 by this script. Exit status 0 when every
+// check passed, 1 otherwise (each failure named on standard error).
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {launch} = require('./chromium');
+const {serveFolder} = require('./serve');
+const {decodePng, brightness} = require('./png');
+const {parseLog, checkFlashes} = require('./show_log');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const out = path.resolve(process.argv[3] || path.join(site, '..', 'test-results'));
+// Balls, then Sss: flashes at the start of orders 26 and 28, 6 s apart.
+const kStartOrder = 26;
+const kShowSeconds = 15;
+const kStartTimeoutMs = 120000;
+
+const failures = [];
+function check(ok, what) {
+  if (!ok) failures.push(what);
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+}
+
+// Console lines and page errors, with a way to wait for a line.
+function watchConsole(page) {
+  const seen = {lines: [], errors: []};
+  page.on('console', (message) => {
+    const text = message.text();
+    seen.lines.push(text);
+    if (message.type() === 'error') seen.errors.push(text);
+  });
+  page.on('pageerror', (error) => seen.errors.push(String(error)));
+  seen.waitFor = async (pattern, timeoutMs) => {
+    const until = Date.now() + timeoutMs;
+    for (;;) {
+      const found = seen.lines.find((line) => pattern.test(line));
+      if (found) return found;
+      if (Date.now() > until) throw new Error('no console line like ' + pattern + ' within ' + timeoutMs + ' ms');
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  };
+  return seen;
+}
+
+async function canvasShot(page, name) {
+  const canvas = await page.$('#canvas');
+  const png = await canvas.screenshot({type: 'png'});
+  fs.writeFileSync(path.join(out, name + '.png'), png);
+  return decodePng(png);
+}
+
+async function showCase(browser, base) {
+  const page = await browser.newPage();
+  const seen = watchConsole(page);
+  await page.goto(`${base}/index.html?order=${kStartOrder}&log&size=640x480`);
+
+  await seen.waitFor(/^zorvenia-canvas \d+x\d+ window "Vantor II Rendering Setup"/, kStartTimeoutMs);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  const dialog = await canvasShot(page, 'dialog');
+  check(dialog.width > 200 && brightness(dialog).distinct > 8, 'the setup dialog is drawn in the canvas');
+
+  await page.keyboard.press('Enter');
+  await seen.waitFor(/^zorvenia-canvas \d+x\d+ full ""/, kStartTimeoutMs);
+  await seen.waitFor(/^zorvenia-log loading/, kStartTimeoutMs);
+  const loading = await canvasShot(page, 'loading');
+  check(brightness(loading).max > 40, 'the loading picture is on the canvas');
+
+  await seen.waitFor(/^zorvenia-log frame /, kStartTimeoutMs);
+  await new Promise((resolve) => setTimeout(resolve, (kShowSeconds / 2) * 1000));
+  const show = await canvasShot(page, 'show');
+  check(brightness(show).max > 40, 'a frame of the show is not black');
+  await new Promise((resolve) => setTimeout(resolve, (kShowSeconds / 2) * 1000));
+  const audio = await page.evaluate(() => Module.zorveniaAudio && Module.zorveniaAudio.state);
+  check(audio === 'running', 'the page\'s audio runs after Enter (' + audio + ')');
+
+  await page.keyboard.press('Escape');
+  await seen.waitFor(/^zorvenia-ended /, 30000);
+  const ending = await page.$eval('#ending', (e) => (e.hidden ? '' : e.textContent));
+  check(/The show ended with status 1: through its exit/.test(ending), 'Esc ends the show and the page says so');
+  check(/Play again/.test(ending), 'the page offers to play again');
+
+  const log = parseLog(seen.lines);
+  fs.writeFileSync(path.join(out, 'show-log.txt'), seen.lines.join('\n') + '\n');
+  check(log.frames.length >= 10, `frames advance (${log.frames.length} frames)`);
+  const first = log.frames[0], last = log.frames[log.frames.length - 1];
+  check(last.pos > first.pos, 'the music position advances');
+  const clockSpan = last.clock - first.clock, heardSpan = last.heard - first.heard;
+  check(clockSpan > 5 && Math.abs(heardSpan / clockSpan - 1) < 0.05,
+        `the heard music follows the audio clock (${heardSpan.toFixed(3)} s in ${clockSpan.toFixed(3)} s)`);
+  check(log.frames.every((f) => f.aimed >= f.heard), 'each frame aims at or after what is heard');
+  const flashes = checkFlashes(log);
+  check(flashes.length >= 1, `white flashes in the stretch (${flashes.length})`);
+  for (const f of flashes) {
+    check(Math.abs(f.framesLate) <= 1,
+          `flash at ${f.at.toFixed(3)} s reaches the screen within one frame of its sync ` +
+          `(offset ${(f.offsetSeconds * 1000).toFixed(1)} ms, ${f.framesLate} frame(s) from the one due)`);
+  }
+  check(seen.errors.length === 0, 'no console errors' + (seen.errors.length ? ': ' + seen.errors.join(' | ') : ''));
+  await page.close();
+}
+
+async function noWebGlCase(base) {
+  const browser = await launch(['--disable-webgl', '--disable-webgl2']);
+  try {
+    const page = await browser.newPage();
+    const seen = watchConsole(page);
+    await page.goto(`${base}/index.html?size=640x480`);
+    await seen.waitFor(/^zorvenia-ended /, kStartTimeoutMs);
+    const words = await page.$eval('#words', (e) => e.innerText);
+    fs.writeFileSync(path.join(out, 'no-webgl.txt'), words);
+    check(/Vantor II - ERROR|Demo Exit Message/.test(words), 'without WebGL the page shows the program\'s own report');
+    check(/The show ended with status/.test(words), 'without WebGL the page says how the program ended');
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'zorvenia.js'))) {
+    console.error(`page_test: ${site}/zorvenia.js is missing (make web builds it)`);
+    process.exit(1);
+  }
+  fs.mkdirSync(out, {recursive: true});
+  const server = await serveFolder(site);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const browser = await launch([]);
+    try {
+      await showCase(browser, base);
+    } finally {
+      await browser.close();
+    }
+    await noWebGlCase(base);
+  } catch (error) {
+    check(false, String(error && error.stack || error));
+  } finally {
+    server.close();
+  }
+  if (failures.length) {
+    console.error(`page_test: ${failures.length} check(s) failed:\n  ` + failures.join('\n  '));
+    process.exit(1);
+  }
+}
+
+main();

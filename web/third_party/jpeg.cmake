@@ -1,0 +1,36 @@
+# libjpeg-turbo (the libjpeg 6.2 interface Debian's libjpeg-dev gives) from
+# Debian's source package: the library sources its CMakeLists.txt names
+# (JPEG_SOURCES, arithmetic coding included as Debian builds it), without SIMD.
+file(GLOB jpeg_dir LIST_DIRECTORIES true "${WEB_SOURCES}/libjpeg-turbo-*")
+if(NOT jpeg_dir)
+  message(FATAL_ERROR "libjpeg-turbo's source is not under ${WEB_SOURCES}: run scripts/install-deps.sh web")
+endif()
+file(READ "${jpeg_dir}/CMakeLists.txt" jpeg_cmake)
+string(REGEX MATCH "set\\(JPEG_SOURCES ([^)]*)\\)" jpeg_match "${jpeg_cmake}")
+string(REGEX REPLACE "[ \t\r\n]+" ";" jpeg_names "${CMAKE_MATCH_1}")
+list(APPEND jpeg_names jaricom.c jcarith.c jdarith.c jsimd_none.c)
+list(FILTER jpeg_names EXCLUDE REGEX "^$")
+list(TRANSFORM jpeg_names PREPEND "${jpeg_dir}/")
+string(REGEX MATCH "set\\(VERSION ([0-9.]+)\\)" jpeg_version_match "${jpeg_cmake}")
+
+# The two configuration headers its CMake would write, for this one build.
+set(JPEG_LIB_VERSION 62)
+set(VERSION ${CMAKE_MATCH_1})
+set(LIBJPEG_TURBO_VERSION_NUMBER 2001005)
+set(C_ARITH_CODING_SUPPORTED 1)
+set(D_ARITH_CODING_SUPPORTED 1)
+set(MEM_SRCDST_SUPPORTED 1)
+set(BITS_IN_JSAMPLE 8)
+set(BUILD "zorvenia-web")
+set(INLINE "__inline__ __attribute__((always_inline))")
+set(THREAD_LOCAL "")
+set(CMAKE_PROJECT_NAME_SAVED "${CMAKE_PROJECT_NAME}")
+set(SIZE_T 4)
+set(HAVE_BUILTIN_CTZL 1)
+set(jpeg_config "${CMAKE_BINARY_DIR}/jpeg-config")
+configure_file("${jpeg_dir}/jconfig.h.in" "${jpeg_config}/jconfig.h")
+configure_file("${jpeg_dir}/jconfigint.h.in" "${jpeg_config}/jconfigint.h")
+
+add_library(web_jpeg STATIC ${jpeg_names})
+target_include_directories(web_jpeg PUBLIC "${jpeg_config}" "${jpeg_dir}")
+target_compile_options(web_jpeg PRIVATE -w)
