@@ -164,3 +164,9 @@ if [ ${#wanted[@]} -gt 0 ]; then
   echo "install-deps: unpacking the sources of ${wanted[*]} into $SOURCES_DIR"
   (cd "$SOURCES_DIR" && apt-get source -q "${wanted[@]}")
 fi
+
+# The page's test drives Chromium through puppeteer-core, pinned by web/test's lock file.
+WEB_TEST_DIR="$(cd "$(dirname "$0")/.." && pwd)/web/test"
+if [ ! -d "$WEB_TEST_DIR/node_modules/puppeteer-core" ]; then
+  (cd "$WEB_TEST_DIR" && npm ci --no-audit --no-fund)
+fi
