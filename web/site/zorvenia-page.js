@@ -76,7 +76,9 @@
       FS.writeFile(settingsFile, saved);
     }
     // The settings store writes a whole new file and renames it into place.
-    FS.trackingDelegate['onMovePath'] = function (from, to) {
+    const rename = FS.rename;
+    FS.rename = function (from, to) {
+      rename(from, to);
       if (to === settingsFile) localStorage.setItem(settingsKey, FS.readFile(to, {encoding: 'utf8'}));
     };
   }
