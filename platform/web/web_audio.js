@@ -19,6 +19,13 @@ mergeInto(LibraryManager.library, {
       }
       return ctx.currentTime - (ctx.baseLatency || 0) - (ctx.outputLatency || 0);
     },
+    // A stream that ran dry (the page was busy past what was queued) goes on
+    // from now: its time moves on by the gap, which was silence.
+    catchUp: function() {
+      var ctx = ZvAudio.ctx;
+      if (!ZvAudio.fresh && ZvAudio.start + ZvAudio.queued < ctx.currentTime)
+        ZvAudio.start = ctx.currentTime + 0.01 - ZvAudio.queued;
+    },
   },
   zv_audio_open__deps: ['$ZvAudio'],
   zv_audio_open: function(rate) {
@@ -41,6 +48,7 @@ mergeInto(LibraryManager.library, {
     var ctx = ZvAudio.ctx;
     if (!ctx || ctx.state !== 'running') return -1;
     if (ZvAudio.fresh) return 0;
+    ZvAudio.catchUp();
     return Math.max(0, ZvAudio.outputTime() - ZvAudio.start);
   },
   zv_audio_queued_seconds__deps: ['$ZvAudio'],
@@ -59,12 +67,8 @@ mergeInto(LibraryManager.library, {
       ZvAudio.start = ctx.currentTime + 0.02;
       ZvAudio.fresh = false;
     }
+    ZvAudio.catchUp();
     var when = ZvAudio.start + ZvAudio.queued;
-    if (when < ctx.currentTime) {
-      // Ran dry (the page was busy): the stream moves on by the gap.
-      ZvAudio.start += ctx.currentTime + 0.01 - when;
-      when = ZvAudio.start + ZvAudio.queued;
-    }
     var buffer = ctx.createBuffer(2, count, rate);
     var left = buffer.getChannelData(0), right = buffer.getChannelData(1);
     var base = frames >> 1;

@@ -33,7 +33,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 // Scheduled ahead of what is heard: enough to ride out a slow frame of a
 // software renderer; the position counts it, so it costs no sync.
-constexpr double kQueueSeconds = 0.15;
+constexpr double kQueueSeconds = 0.25;
 // The context refused for this long after the music started: said once.
 constexpr double kRefusedSeconds = 1.0;
 
@@ -85,7 +85,7 @@ void Pump() {
     s.heardSample = s.streamBase + static_cast<uint64_t>(clamped * s.rate);
     s.heardSampleTime = now;
     s.heardAdvancing = s.running;
-    while (zv_audio_queued_seconds() - heard < kQueueSeconds) QueueBlock(s);
+    while (zv_audio_queued_seconds() - zv_audio_heard_seconds() < kQueueSeconds) QueueBlock(s);
   } else {
     // On the clock, as if heard, from the frame heard last.
     if (!s.serverLost) {

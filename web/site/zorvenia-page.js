@@ -111,6 +111,8 @@
   document.addEventListener('mousedown', gesture, true);
 
   function ended(status) {
+    // What was queued for the speaker stops with the program.
+    if (Module.zorveniaAudio) Module.zorveniaAudio.close().catch(function () {});
     document.body.classList.remove('fullscreen');
     if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
     say('');

@@ -22,7 +22,14 @@ async function launch(extraFlags) {
     args: kFlags.concat(extraFlags),
     defaultViewport: {width: 1024, height: 768},
   });
-  browser.on('disconnected', () => fs.rmSync(profile, {recursive: true, force: true}));
+  // Chromium may still be writing its profile as it goes.
+  browser.on('disconnected', () => {
+    try {
+      fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5, retryDelay: 200});
+    } catch (error) {
+      console.log('left a profile behind: ' + profile);
+    }
+  });
   return browser;
 }
 

@@ -99,7 +99,7 @@ async function showCase(browser, base) {
   const flashes = checkFlashes(log);
   check(flashes.length >= 1, `white flashes in the stretch (${flashes.length})`);
   for (const f of flashes) {
-    check(Math.abs(f.framesLate) <= 1,
+    check(f.started && Math.abs(f.framesLate) <= 1,
           `flash at ${f.at.toFixed(3)} s reaches the screen within one frame of its sync ` +
           `(offset ${(f.offsetSeconds * 1000).toFixed(1)} ms, ${f.framesLate} frame(s) from the one due)`);
   }

@@ -22,24 +22,26 @@ function parseLog(lines) {
       });
     } else if (line.startsWith('zorvenia-log sync ')) {
       const f = fields(line);
-      syncs.push({code: Number(f.code), at: Number(f.at), time: Number(f.time)});
+      syncs.push({code: Number(f.code), at: Number(f.at), framesBefore: frames.length});
     }
   }
   return {frames, syncs};
 }
 
 // For each flash sync: the frame that should show it first (the first that
-// aims at or past it), the frame that did (the first drawn after the sync's
-// moment, timeGetTime milliseconds), how many frames later that was, and the
-// offset between what that frame aimed at and the sync.
+// aims at or past it), the frame that did (the next one drawn: syncs fire
+// between frames, and the show starts its flash with that frame, whose flash
+// start it logs changed), how many frames later that was, and the offset
+// between what that frame aimed at and the sync.
 function checkFlashes(log) {
   const results = [];
   for (const sync of log.syncs.filter((s) => s.code === kFlashCode)) {
+    const shown = sync.framesBefore;
     const due = log.frames.findIndex((f) => f.aimed >= sync.at);
-    const shown = log.frames.findIndex((f) => Math.abs(f.flash - sync.time) <= 2 && f.time >= f.flash);
-    if (due < 0 || shown < 0) continue;  // past the stretch logged
+    if (due < 0 || shown >= log.frames.length) continue;  // past the stretch logged
+    const started = shown === 0 || log.frames[shown].flash !== log.frames[shown - 1].flash;
     results.push({
-      at: sync.at, framesLate: shown - due, offsetSeconds: log.frames[shown].aimed - sync.at,
+      at: sync.at, started, framesLate: shown - due, offsetSeconds: log.frames[shown].aimed - sync.at,
     });
   }
   return results;
