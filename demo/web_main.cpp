@@ -56,25 +56,27 @@ void LogSync(HSYNC, uint32_t, uint32_t data, void*) {
   WebPageLog(line);
 }
 
-// Positions as they were when the frame started (its frameTime), when it
-// read the music: the heard position moves on with the clock meanwhile.
+// The positions a frame drew from are read when the frame before it has
+// been presented (this hook runs then, after the present gave the page its
+// turn), just before the next frame starts and reads the music.
+double aimedBefore = 0, heardBefore = 0;
+
 void LogFrame(DemoApp* app) {
   if (!syncWatched && app->music) {
     syncWatched = true;
     Imports.BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, &LogSync, nullptr);
   }
-  if (!app->currentEvent) {
+  if (app->currentEvent) {
+    char line[200];
+    std::snprintf(line, sizeof line, "frame %d event=%d pos=%08x aimed=%.4f heard=%.4f time=%u flash=%u",
+                  ++frameCount, CurrentEventIndex(app), CurrentTimelinePosition(app), aimedBefore,
+                  heardBefore, app->frameTime.load(), app->flashStart.load());
+    WebPageLog(line);
+  } else {
     WebPageLog("loading");  // the loading screen's frames
-    return;
   }
-  const uint32_t started = app->frameTime.load();
-  const double since = (timeGetTime() - started) / 1000.0;
-  char line[200];
-  std::snprintf(line, sizeof line, "frame %d event=%d pos=%08x aimed=%.4f heard=%.4f time=%u flash=%u",
-                ++frameCount, CurrentEventIndex(app), CurrentTimelinePosition(app),
-                WebSoundAimedSeconds() - since, WebSoundHeardSeconds() - since, started,
-                app->flashStart.load());
-  WebPageLog(line);
+  aimedBefore = WebSoundAimedSeconds();
+  heardBefore = WebSoundHeardSeconds();
 }
 
 }  // namespace

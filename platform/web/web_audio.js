@@ -23,8 +23,11 @@ mergeInto(LibraryManager.library, {
     // from now: its time moves on by the gap, which was silence.
     catchUp: function() {
       var ctx = ZvAudio.ctx;
-      if (!ZvAudio.fresh && ZvAudio.start + ZvAudio.queued < ctx.currentTime)
-        ZvAudio.start = ctx.currentTime + 0.01 - ZvAudio.queued;
+      if (!ZvAudio.fresh && ZvAudio.start + ZvAudio.queued < ctx.currentTime) {
+        var moved = ctx.currentTime + 0.01 - ZvAudio.queued - ZvAudio.start;
+        ZvAudio.start += moved;
+        Module['zorveniaAudioGaps'] = (Module['zorveniaAudioGaps'] || 0) + moved;
+      }
     },
   },
   zv_audio_open__deps: ['$ZvAudio'],

@@ -30,10 +30,12 @@ EM_JS(int, zv_page_logging, (), {
   var page = Module['zorveniaPage'];
   return page && page.logging ? 1 : 0;
 });
-// Each line carries the page's audio clock (the AudioContext's time) at its writing.
+// Each line carries the page's audio clock (the AudioContext's time) at its
+// writing, and the seconds the music's stream ran dry so far (web_audio.js).
 EM_JS(void, zv_page_log, (const char* line), {
   var audio = Module['zorveniaAudio'];
-  console.log('zorvenia-log ' + UTF8ToString(line) + ' clock=' + (audio ? audio.currentTime.toFixed(4) : '-1'));
+  console.log('zorvenia-log ' + UTF8ToString(line) + ' clock=' + (audio ? audio.currentTime.toFixed(4) : '-1') +
+              ' gaps=' + (Module['zorveniaAudioGaps'] || 0).toFixed(4));
 });
 // clang-format on
 

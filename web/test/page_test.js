@@ -92,9 +92,13 @@ async function showCase(browser, base) {
   check(log.frames.length >= 10, `frames advance (${log.frames.length} frames)`);
   const first = log.frames[0], last = log.frames[log.frames.length - 1];
   check(last.pos > first.pos, 'the music position advances');
+  // Where the page was too busy to feed the audio, the stream ran dry and
+  // the music paused; the page counts those gaps.
   const clockSpan = last.clock - first.clock, heardSpan = last.heard - first.heard;
-  check(clockSpan > 5 && Math.abs(heardSpan / clockSpan - 1) < 0.05,
-        `the heard music follows the audio clock (${heardSpan.toFixed(3)} s in ${clockSpan.toFixed(3)} s)`);
+  const gapSpan = last.gaps - first.gaps;
+  check(clockSpan > 5 && Math.abs((heardSpan + gapSpan) / clockSpan - 1) < 0.05,
+        `the heard music follows the audio clock (${heardSpan.toFixed(3)} s heard and ` +
+        `${gapSpan.toFixed(3)} s dry in ${clockSpan.toFixed(3)} s)`);
   check(log.frames.every((f) => f.aimed >= f.heard), 'each frame aims at or after what is heard');
   const flashes = checkFlashes(log);
   check(flashes.length >= 1, `white flashes in the stretch (${flashes.length})`);

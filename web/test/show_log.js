@@ -19,6 +19,7 @@ function parseLog(lines) {
       frames.push({
         index: Number(line.split(' ')[2]), pos: parseInt(f.pos, 16), aimed: Number(f.aimed),
         heard: Number(f.heard), time: Number(f.time), flash: Number(f.flash), clock: Number(f.clock),
+        gaps: Number(f.gaps),
       });
     } else if (line.startsWith('zorvenia-log sync ')) {
       const f = fields(line);
@@ -29,20 +30,21 @@ function parseLog(lines) {
 }
 
 // For each flash sync: the frame that should show it first (the first that
-// aims at or past it), the frame that did (the next one drawn: syncs fire
-// between frames, and the show starts its flash with that frame, whose flash
-// start it logs changed), how many frames later that was, and the offset
-// between what that frame aimed at and the sync.
+// aims at or past it) and the frame that did, how many frames later that
+// was, and the offset between what that frame aimed at and the sync. Syncs
+// fire while a frame is presented, before its log line; the show keeps that
+// frame's time as the flash's start, and the first frame drawn after it
+// (a later time) is the first with the flash.
 function checkFlashes(log) {
   const results = [];
   for (const sync of log.syncs.filter((s) => s.code === kFlashCode)) {
-    const shown = sync.framesBefore;
+    const logged = log.frames[sync.framesBefore];
+    if (!logged) continue;  // past the stretch logged
+    const started = sync.framesBefore === 0 || logged.flash !== log.frames[sync.framesBefore - 1].flash;
+    const shown = log.frames.findIndex((f) => f.time > logged.flash);
     const due = log.frames.findIndex((f) => f.aimed >= sync.at);
-    if (due < 0 || shown >= log.frames.length) continue;  // past the stretch logged
-    const started = shown === 0 || log.frames[shown].flash !== log.frames[shown - 1].flash;
-    results.push({
-      at: sync.at, started, framesLate: shown - due, offsetSeconds: log.frames[shown].aimed - sync.at,
-    });
+    if (shown < 0 || due < 0) continue;
+    results.push({at: sync.at, started, framesLate: shown - due, offsetSeconds: log.frames[shown].aimed - sync.at});
   }
   return results;
 }
