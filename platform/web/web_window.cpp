@@ -6,6 +6,7 @@
 // full screen. Input goes to the window the canvas shows.
 
 #include <SDL.h>
+#include <emscripten.h>
 
 #include <algorithm>
 #include <string>
@@ -108,7 +109,17 @@ void OsVideoQuit() {
   if (videoUsers > 1) --videoUsers;
 }
 
-bool OsIsHeadless() { return false; }
+// Without WebGL 2 nothing can be drawn in the canvas: as on a headless
+// driver, reports and boxes then take their text-only way (to the page).
+EM_JS(int, zv_webgl2_available, (), {
+  var canvas = document.createElement('canvas');
+  return canvas.getContext('webgl2') ? 1 : 0;
+});
+
+bool OsIsHeadless() {
+  static const bool headless = zv_webgl2_available() == 0;
+  return headless;
+}
 
 bool OsGetDesktopSize(int* width, int* height) {
   WebPageStageSize(width, height);

@@ -132,9 +132,18 @@
       restoreSettings();
       fetchArchive();
     }],
-    // The program's standard output and error are its words, not the page's errors.
+    // The program's standard output and error are its words, not the page's
+    // errors; what it says on standard error (its reports when it cannot
+    // draw them) is shown on the page too, emscripten's own notes are not.
     print: function (text) { console.log(text); },
-    printErr: function (text) { console.log(text); },
+    printErr: function (text) {
+      console.log(text);
+      if (!/^emscripten_/.test(text)) {
+        const line = document.createElement('pre');
+        line.textContent = text;
+        messages.appendChild(line);
+      }
+    },
     onExit: ended,
     onAbort: function (what) {
       say('The program stopped: ' + what);
