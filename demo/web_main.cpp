@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "demo/runtime/demo_imports.h"
+#include "platform/sound/sound.h"
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
 #include "engine/core/report_presenter.h"
@@ -64,7 +64,7 @@ double aimedBefore = 0, heardBefore = 0;
 void LogFrame(DemoApp* app) {
   if (!syncWatched && app->music) {
     syncWatched = true;
-    Imports.BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, &LogSync, nullptr);
+    BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, &LogSync, nullptr);
   }
   if (app->currentEvent) {
     char line[200];
