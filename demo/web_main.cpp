@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sound/sound.h"
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
 #include "engine/core/report_presenter.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
+#include "platform/sound/sound.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_sound.h"
 
