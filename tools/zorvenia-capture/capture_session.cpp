@@ -145,6 +145,7 @@ class Capture {
   // ExitDemo's first step: an exit with no message while the show's exit
   // event is current is the show's own end.
   void OnExit(DemoApp* app, const char* message) {
+    exitNotified_ = true;
     if (!message && app->currentEvent && app->currentEvent->next == app->lastEvent) {
       Note(app, frames_, false);
       endReached_ = true;
@@ -155,18 +156,16 @@ class Capture {
   // engine report (10 + its number, as the other tools), or the show's own
   // early end with its message (3).
   [[noreturn]] void End(int status) {
+    // ExitDemo says so first (OnExit); the engine's error handler ends the
+    // process right after its report, whose code it keeps.
     if (endReached_)
       status = kStatusDone;
-    else if (reportCode_ != 0)
-      status = EngineReportStatus(reportCode_);
+    else if (!exitNotified_ && Report.lastCode != 0)
+      status = EngineReportStatus(Report.lastCode);
     else if (status != kStatusDone)
       status = kStatusShowEnded;
     std::exit(Finish(status));
   }
-
-  // The engine's error report (shown, then the process ends): its code
-  // decides the status.
-  void NoteReport(int32_t code) { reportCode_ = code; }
 
   // Completes the files, logs the end and says what was made; answers the
   // status to end with (1 when a file could not be completed). After the
@@ -349,7 +348,7 @@ class Capture {
   OutputFile log_;
   int logFailure_ = 0;  // errno of the log's first failed write
   bool logMade_ = false, logReaderGone_ = false;
-  int32_t reportCode_ = 0;  // the engine's error report, if one ended the show
+  bool exitNotified_ = false;  // ExitDemo ended the show (its end, or its message)
   std::vector<uint8_t> rgba_;
   uint32_t width_ = 0, height_ = 0;
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
@@ -389,14 +388,6 @@ int RunCapture(const CaptureOptions& options, const std::string& archive) {
   SetDemoFrameHook([](DemoApp* app) { gCapture->OnFrame(app); });
   SetDemoExitObserver([](DemoApp* app, const char* message) { gCapture->OnExit(app, message); });
   EndProcess = [](int status) { gCapture->End(status); };
-  // The report still goes to standard error as before; its code is kept
-  // for the status.
-  static vantor::ReportPresenter shown = PresentReport;
-  PresentReport = [](vantor::ReportDialogId dialog, const vantor::ReportFields& fields) {
-    const int answer = shown(dialog, fields);
-    if (dialog == vantor::ErrorReportDialog || answer == 0) gCapture->NoteReport(Report.lastCode);
-    return answer;
-  };
   // The show's own message boxes ("Can't load music!") as one line of ours.
   SetMessageBoxResponder([](HWND, LPCSTR text, LPCSTR, DWORD) {
     std::fprintf(stderr, "zorvenia-capture: the show stopped: %s\n", text);
