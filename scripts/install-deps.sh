@@ -145,7 +145,7 @@ for pkg in "${WEB_SOURCE_OF[@]}"; do
   upstream=${source#*=}
   upstream=${upstream#*:}
   upstream=${upstream%-*}
-  if ! compgen -G "$SOURCES_DIR/${source%%=*}-$upstream/" >/dev/null; then
+  if [ ! -d "$SOURCES_DIR/${source%%=*}-$upstream" ]; then
     wanted+=("$source")
   fi
 done
