@@ -10,6 +10,7 @@
 
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
+#include "engine/engine_exports.h"
 #include "engine/core/report_presenter.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
@@ -64,7 +65,7 @@ double aimedBefore = 0, heardBefore = 0;
 void LogFrame(DemoApp* app) {
   if (!syncWatched && app->music) {
     syncWatched = true;
-    BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, &LogSync, nullptr);
+    Engine.sound.BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, &LogSync, nullptr);
   }
   if (app->currentEvent) {
     char line[200];
