@@ -70,8 +70,15 @@ async function showCase(browser, base) {
   await page.keyboard.press('Enter');
   await seen.waitFor(/^zorvenia-canvas \d+x\d+ full ""/, kStartTimeoutMs);
   await seen.waitFor(/^zorvenia-log loading/, kStartTimeoutMs);
-  const loading = await canvasShot(page, 'loading');
-  check(brightness(loading).max > 40, 'the loading picture is on the canvas');
+  // The loading picture fades in and out while the content loads: look at
+  // the canvas until it shows or the show's first frame is logged.
+  let loadingSeen = false;
+  for (let tries = 0; tries < 40 && !loadingSeen; ++tries) {
+    if (seen.lines.some((line) => /^zorvenia-log frame /.test(line))) break;
+    loadingSeen = brightness(await canvasShot(page, 'loading')).max > 40;
+    if (!loadingSeen) await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  check(loadingSeen, 'the loading picture is on the canvas');
 
   await seen.waitFor(/^zorvenia-log frame /, kStartTimeoutMs);
   await new Promise((resolve) => setTimeout(resolve, (kShowSeconds / 2) * 1000));
