@@ -15,13 +15,13 @@ JOBS         ?= 2
 CMAKE_FLAGS  ?=
 DEPS         ?= run
 
-.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format soak web serve-web
+.PHONY: all deps configure build test test-sanitize fuzz bench run capture package clean format format-check soak web serve-web
 
 all: build
 
 run: DEPS = run
 capture: DEPS = run capture
-test: DEPS = run test web
+test format-check: DEPS = run test web
 test-sanitize soak: DEPS = run test
 fuzz: DEPS = run fuzz
 package: DEPS = run package
@@ -39,7 +39,7 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build web
+test: format-check build web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 $(SANITIZE_DIR)/build.ninja:
@@ -102,5 +102,10 @@ capture: build
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(PACKAGE_DIR)
 
+# Every tracked C++ file rewritten as .clang-format says; format-check (part of
+# make test) fails on any file that differs.
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+format-check: deps
+	@bash scripts/check-format.sh

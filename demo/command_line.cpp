@@ -51,27 +51,33 @@ constexpr const char kUsage[] =
 
 int ReadShowCommandLine(int argc, char** argv, ShowCommandLine* line) {
   static CommandLine parser("zorvenia", kUsage, "zorvenia " ZORVENIA_VERSION "\n");
-  const int status = parser.Parse(
-      argc, argv, {{"windowed", 'w', false}, {"no-setup", 'n', false}, {"from", 'f', true}, {"list-parts", 'l', false}},
-      [&](const CliOption& option, const char* value) -> std::string {
-        switch (option.letter) {
-          case 'w':
-            line->windowed = true;
-            break;
-          case 'n':
-            line->noSetup = true;
-            break;
-          case 'l':
-            line->listParts = true;
-            break;
-          default:
-            line->fromOrder = PartOrder(value);
-            if (line->fromOrder < 0)
-              return "--from takes a part (" + PartNames() + ") or an order from 0 to 65535, not '" + value + "'";
-        }
-        return {};
-      });
+  const int status = parser.Parse(argc, argv,
+                                  {{"windowed", 'w', false},
+                                   {"no-setup", 'n', false},
+                                   {"from", 'f', true},
+                                   {"list-parts", 'l', false}},
+                                  [&](const CliOption& option, const char* value) -> std::string {
+                                    switch (option.letter) {
+                                      case 'w':
+                                        line->windowed = true;
+                                        break;
+                                      case 'n':
+                                        line->noSetup = true;
+                                        break;
+                                      case 'l':
+                                        line->listParts = true;
+                                        break;
+                                      default:
+                                        line->fromOrder = PartOrder(value);
+                                        if (line->fromOrder < 0)
+                                          return "--from takes a part (" + PartNames() +
+                                                 ") or an order from 0 to 65535, not '" + value +
+                                                 "'";
+                                    }
+                                    return {};
+                                  });
   if (status >= 0) return status;
-  if (!parser.operands().empty()) return parser.UsageError("unexpected argument '" + parser.operands()[0] + "'");
+  if (!parser.operands().empty())
+    return parser.UsageError("unexpected argument '" + parser.operands()[0] + "'");
   return -1;
 }

@@ -9,9 +9,10 @@
 #include <string>
 
 struct ShowCommandLine {
-  bool windowed = false;   // a window of the mode's size instead of full screen
-  bool noSetup = false;    // no setup dialog: the stored settings, or the defaults
-  int32_t fromOrder = -1;  // --from: start at this part's order (-1: ZORVENIA_START_ORDER or the beginning)
+  bool windowed = false;  // a window of the mode's size instead of full screen
+  bool noSetup = false;   // no setup dialog: the stored settings, or the defaults
+  int32_t fromOrder =
+      -1;  // --from: start at this part's order (-1: ZORVENIA_START_ORDER or the beginning)
   bool listParts = false;  // print the parts with their orders and times, and end
 };
 

@@ -19,7 +19,8 @@ namespace {
 int ListParts() {
   for (const std::string& place : ShowArchivePlaces())
     if (Engine.archive.ArchiveMount(place.c_str())) break;
-  std::fputs(FormatPartList(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic)).c_str(), stdout);
+  std::fputs(FormatPartList(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic)).c_str(),
+             stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

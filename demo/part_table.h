@@ -26,4 +26,5 @@ std::string PartNames();
 // The --list-parts table, a line a part: name, start order and the time it
 // starts in the show's music ("m:ss.s" from the first module's start), from
 // the two modules' bytes; "?" for the times when a module cannot be read.
-std::string FormatPartList(const std::vector<uint8_t>& firstModule, const std::vector<uint8_t>& secondModule);
+std::string FormatPartList(const std::vector<uint8_t>& firstModule,
+                           const std::vector<uint8_t>& secondModule);

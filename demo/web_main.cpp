@@ -10,8 +10,8 @@
 
 #include "demo/runtime/runtime.h"
 #include "demo/show/show_script.h"
-#include "engine/engine_exports.h"
 #include "engine/core/report_presenter.h"
+#include "engine/engine_exports.h"
 #include "platform/os/message_box.h"
 #include "platform/os/timer.h"
 #include "platform/sound/sound.h"
@@ -37,11 +37,15 @@ int PageReportPresenter(vantor::ReportDialogId dialog, const vantor::ReportField
 int PageMessageBox(HWND, LPCSTR text, LPCSTR caption, DWORD type) {
   WebPageMessage(caption ? caption : "Error", text ? text : "");
   switch (type & 0xF) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
     case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
+    case MB_YESNO:
+      return IDYES;
+    case MB_RETRYCANCEL:
+      return IDRETRY;
+    default:
+      return IDOK;
   }
 }
 
@@ -53,7 +57,8 @@ bool syncWatched = false;
 
 void LogSync(HSYNC, uint32_t, uint32_t data, void*) {
   char line[96];
-  std::snprintf(line, sizeof line, "sync code=%u at=%.4f time=%u", data, WebSoundHeardSeconds(), timeGetTime());
+  std::snprintf(line, sizeof line, "sync code=%u at=%.4f time=%u", data, WebSoundHeardSeconds(),
+                timeGetTime());
   WebPageLog(line);
 }
 
@@ -69,9 +74,10 @@ void LogFrame(DemoApp* app) {
   }
   if (app->currentEvent) {
     char line[200];
-    std::snprintf(line, sizeof line, "frame %d event=%d pos=%08x aimed=%.4f heard=%.4f time=%u flash=%u",
-                  ++frameCount, CurrentEventIndex(app), CurrentTimelinePosition(app), aimedBefore,
-                  heardBefore, app->frameTime.load(), app->flashStart.load());
+    std::snprintf(line, sizeof line,
+                  "frame %d event=%d pos=%08x aimed=%.4f heard=%.4f time=%u flash=%u", ++frameCount,
+                  CurrentEventIndex(app), CurrentTimelinePosition(app), aimedBefore, heardBefore,
+                  app->frameTime.load(), app->flashStart.load());
     WebPageLog(line);
   } else {
     WebPageLog("loading");  // the loading screen's frames

@@ -104,7 +104,7 @@ struct EngineExports {
     int (*BASS_Start)();
     int (*BASS_Stop)();
     int (*BASS_SetVolume)(uint32_t volume);
-    HMUSIC (*BASS_MusicLoad)
+    HMUSIC(*BASS_MusicLoad)
     (int mem, const void* file, uint32_t offset, uint32_t length, uint32_t flags);
     int (*BASS_MusicFree)(HMUSIC handle);
     int (*BASS_MusicSetPositionScaler)(HMUSIC handle, uint32_t scale);
@@ -112,7 +112,7 @@ struct EngineExports {
     int (*BASS_MusicSetAmplify)(HMUSIC handle, uint32_t amp);
     int (*BASS_MusicPlay)(HMUSIC handle);
     int (*BASS_MusicPlayEx)(HMUSIC handle, uint32_t pos, int flags, int reset);
-    HSYNC (*BASS_ChannelSetSync)
+    HSYNC(*BASS_ChannelSetSync)
     (uint32_t handle, uint32_t type, uint32_t param, SYNCPROC* proc, void* user);
     uint32_t (*BASS_ChannelGetPosition)(uint32_t handle);
     int (*BASS_ChannelStop)(uint32_t handle);
@@ -126,7 +126,7 @@ struct EngineExports {
   // and timer period, message boxes and the engine's dialogs
   struct Windows {
     ATOM (*RegisterClassA)(const WNDCLASSA* windowClass);
-    HWND (*CreateWindowExA)
+    HWND(*CreateWindowExA)
     (DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
     BOOL (*DestroyWindow)(HWND window);
@@ -142,7 +142,7 @@ struct EngineExports {
     MMRESULT (*timeBeginPeriod)(UINT periodMs);
     MMRESULT (*timeEndPeriod)(UINT periodMs);
     int (*MessageBoxA)(HWND owner, LPCSTR text, LPCSTR caption, DWORD type);
-    HWND (*CreateDialogParamA)
+    HWND(*CreateDialogParamA)
     (HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure, LPARAM param);
     HWND (*GetDlgItem)(HWND dialog, int id);
     BOOL (*SetWindowTextA)(HWND window, LPCSTR text);

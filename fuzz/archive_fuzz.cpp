@@ -28,7 +28,8 @@ void ReadWholeMember(ArchiveFile* file, std::string_view input, const AlfDirecto
 // Seeks the readers make: start-relative up to and past the end, relative,
 // end-relative, then one byte read.
 void SeekAround(ArchiveFile* file) {
-  FuzzCheck(ArchiveSeek(file, file->size, SEEK_SET) == 0 && ArchiveAtEnd(file), "a seek to the end");
+  FuzzCheck(ArchiveSeek(file, file->size, SEEK_SET) == 0 && ArchiveAtEnd(file),
+            "a seek to the end");
   FuzzCheck(ArchiveSeek(file, file->size + 1, SEEK_SET) == 1, "a seek past the end is refused");
   FuzzCheck(ArchiveTell(file) == file->size, "a refused seek does not move");
   ArchiveSeek(file, -1, SEEK_CUR);

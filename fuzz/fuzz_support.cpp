@@ -43,7 +43,8 @@ std::vector<NamedFile> SplitFiles(const uint8_t* data, size_t size, const char* 
   size_t start = 0;
   for (;;) {
     const size_t marker = input.find(kMarker, start);
-    files.push_back({name, input.substr(start, marker == std::string_view::npos ? marker : marker - start)});
+    files.push_back(
+        {name, input.substr(start, marker == std::string_view::npos ? marker : marker - start)});
     if (marker == std::string_view::npos) break;
     const size_t nameStart = marker + kMarker.size();
     const size_t nameEnd = std::min(input.find('\n', nameStart), input.size());
@@ -55,8 +56,9 @@ std::vector<NamedFile> SplitFiles(const uint8_t* data, size_t size, const char* 
 
 int MountArchiveBytes(std::string_view bytes) {
   const int fd = ArchiveFd();
-  FuzzCheck(ftruncate(fd, 0) == 0 && pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()),
-            "writing the memory archive failed");
+  FuzzCheck(
+      ftruncate(fd, 0) == 0 && pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()),
+      "writing the memory archive failed");
   ArchiveUnmount();
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
   return ArchiveMount(path.c_str());

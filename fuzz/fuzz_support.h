@@ -40,8 +40,8 @@
 void FuzzEngineSetUp();
 
 struct NamedFile {
-  std::string name;         // archive name, backslash separators
-  std::string_view bytes;   // points into the fuzzer's input
+  std::string name;        // archive name, backslash separators
+  std::string_view bytes;  // points into the fuzzer's input
 };
 
 // Splits a container input (see above); the first file gets `firstName`.

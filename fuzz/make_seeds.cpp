@@ -28,7 +28,9 @@ namespace {
 
 constexpr size_t kLargestSeed = 48 * 1024;  // the targets run with -max_len 65536
 
-std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Text(const std::vector<uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 class SeedWriter {
  public:
@@ -41,7 +43,8 @@ class SeedWriter {
     ++count_[target];
   }
   void Summary() const {
-    for (const auto& [target, count] : count_) printf("fuzz_seeds: %-8s %d seeds\n", target.c_str(), count);
+    for (const auto& [target, count] : count_)
+      printf("fuzz_seeds: %-8s %d seeds\n", target.c_str(), count);
   }
 
  private:
@@ -50,7 +53,8 @@ class SeedWriter {
 };
 
 // A container: the first file, then "\n@@NAME\n" and the bytes of each further one.
-std::string Container(const std::string& first, const std::vector<std::pair<std::string, std::string>>& files) {
+std::string Container(const std::string& first,
+                      const std::vector<std::pair<std::string, std::string>>& files) {
   std::string out = first;
   for (const auto& [name, bytes] : files) out += "\n@@" + name + "\n" + bytes;
   return out;
@@ -115,18 +119,25 @@ void BuilderSeeds(SeedWriter& seeds) {
   const std::string textured = TexturedBox();
   seeds.Write("object", "box", box);
   seeds.Write("object", "textured-box", ObjectContainer(textured));
-  seeds.Write("object", "points-lines-triangle",
-              Text(LwobBuilder()
-                       .Surfaces({"A", "B"})
-                       .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}})
-                       .Polygons({{{0}, 1}, {{0, 1}, 2}, {{0, 1, 2}, 1}, {{1, 2, 3}, 2}, {{1, 1, 1}, 1}})
-                       .Chunk("BBOX", {1, 2, 3})
-                       .Build()));
+  seeds.Write(
+      "object", "points-lines-triangle",
+      Text(LwobBuilder()
+               .Surfaces({"A", "B"})
+               .Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 1}})
+               .Polygons({{{0}, 1}, {{0, 1}, 2}, {{0, 1, 2}, 1}, {{1, 2, 3}, 2}, {{1, 1, 1}, 1}})
+               .Chunk("BBOX", {1, 2, 3})
+               .Build()));
 
   LwsBuilder scene;
   scene.Header(25)
       .Object("objects\\box.lwo", 1, 2, 3)
-      .Line("ObjDissolve (envelope)").Line("  1").Line("  2").Line("  0").Line("  0 0 0 0 0").Line("  1").Line("  30 1 0 0 0")
+      .Line("ObjDissolve (envelope)")
+      .Line("  1")
+      .Line("  2")
+      .Line("  0")
+      .Line("  0 0 0 0 0")
+      .Line("  1")
+      .Line("  30 1 0 0 0")
       .Line("EndBehavior 2")
       .Line("PivotPoint 0 1 0")
       .Line("UnaffectedByFog 1")
@@ -165,16 +176,26 @@ void BuilderSeeds(SeedWriter& seeds) {
       .End();
   const std::string text = scene.Text();
   seeds.Write("scene", "builder-scene",
-              Container(text, {{"objects\\box.lwo", textured}, {"textures\\wood.jpg", TinyJpeg()},
+              Container(text, {{"objects\\box.lwo", textured},
+                               {"textures\\wood.jpg", TinyJpeg()},
                                {"glow.jpg", TinyJpeg()}}));
   LwsBuilder plain;
-  plain.WindowsLineEnds().Header().Object("objects\\box.lwo").EndObject().Ambient(255, 255, 255, 1).Light().Camera().End();
+  plain.WindowsLineEnds()
+      .Header()
+      .Object("objects\\box.lwo")
+      .EndObject()
+      .Ambient(255, 255, 255, 1)
+      .Light()
+      .Camera()
+      .End();
   seeds.Write("scene", "builder-crlf", Container(plain.Text(), {{"objects\\box.lwo", box}}));
 
   seeds.Write("motion", "one-key", " 9\n 1\n 0 0 0 0 0 0 1 1 1\n 0 0 0 0 0\nEndBehavior 1\n");
-  seeds.Write("motion", "envelope", " 1\n 2\n 0.5\n 0 0 0 0 0\n 1\n 10 1 0.5 -0.5 0.25\nEndBehavior 2\n");
+  seeds.Write("motion", "envelope",
+              " 1\n 2\n 0.5\n 0 0 0 0 0\n 1\n 10 1 0.5 -0.5 0.25\nEndBehavior 2\n");
   seeds.Write("motion", "no-keys", " 9\n 0\nEndBehavior 0\n");
-  seeds.Write("motion", "one-line", "9 2 1 2 3 4 5 6 1 1 1 0 0 0 0 0 4 5 6 7 8 9 2 2 2 30 1 0 0 0\nEndBehavior 1\n");
+  seeds.Write("motion", "one-line",
+              "9 2 1 2 3 4 5 6 1 1 1 0 0 0 0 0 4 5 6 7 8 9 2 2 2 30 1 0 0 0\nEndBehavior 1\n");
 
   AlfBytes archive;
   archive.Add("scenes\\common.lws", plain.Text());
@@ -186,34 +207,47 @@ void BuilderSeeds(SeedWriter& seeds) {
   seeds.Write("archive", "builder", archive.Bytes());
   seeds.Write("archive", "no-members", AlfBytes().Bytes());
 
-  seeds.Write("jpeg", "colour-16x16", Text(EncodeJpeg(16, 16, [](int x, int y) { return x * 0x100F00u + y * 0x0F0010u; })));
-  seeds.Write("jpeg", "grey-16x8", Text(EncodeJpeg(16, 8, [](int x, int) { return x * 0x101010u; }, 1)));
+  seeds.Write("jpeg", "colour-16x16",
+              Text(EncodeJpeg(16, 16, [](int x, int y) { return x * 0x100F00u + y * 0x0F0010u; })));
+  seeds.Write("jpeg", "grey-16x8",
+              Text(EncodeJpeg(
+                  16, 8, [](int x, int) { return x * 0x101010u; }, 1)));
   seeds.Write("jpeg", "solid-8x8", TinyJpeg());
-  seeds.Write("jpeg", "low-quality-64x32", Text(EncodeJpeg(64, 32, [](int x, int y) { return (x ^ y) * 0x030507u; }, 3, 20)));
+  seeds.Write("jpeg", "low-quality-64x32",
+              Text(EncodeJpeg(
+                  64, 32, [](int x, int y) { return (x ^ y) * 0x030507u; }, 3, 20)));
 
   // The settings file as the store writes it, and one a person edited.
   std::vector<os::RegistryValue> values;
-  for (const char* name : {"VSync", "VDontClear", "UseMipMaps", "BlendMipMaps", "FilterMethod", "Anisotropy",
-                           "NoLights", "NoSpecular", "BackbuffersCnt"})
+  for (const char* name : {"VSync", "VDontClear", "UseMipMaps", "BlendMipMaps", "FilterMethod",
+                           "Anisotropy", "NoLights", "NoSpecular", "BackbuffersCnt"})
     values.push_back({name, 4, {1, 0, 0, 0}});
-  values.push_back({"VersionStr", 1, {'V', 'a', 'n', 't', 'o', 'r', 'I', 'I', ' ', '0', '.', '5', '6', 0}});
-  for (const char* name : {"ModeWidth", "ModeHeight", "ModeBpp", "ZFormat", "TxtrR", "TxtrG", "TxtrB", "Windowed"})
+  values.push_back(
+      {"VersionStr", 1, {'V', 'a', 'n', 't', 'o', 'r', 'I', 'I', ' ', '0', '.', '5', '6', 0}});
+  for (const char* name :
+       {"ModeWidth", "ModeHeight", "ModeBpp", "ZFormat", "TxtrR", "TxtrG", "TxtrB", "Windowed"})
     values.push_back({name, 4, {0x80, 0x02, 0, 0}});
   values.push_back({"Foreign \"quoted\"\tname", 3, {0, 0xFF, 0x3C, '\n', '"'}});
-  seeds.Write("settings", "as-saved", FormatRegistryText(values, "HKEY_LOCAL_MACHINE\\Software\\VantorII"));
+  seeds.Write("settings", "as-saved",
+              FormatRegistryText(values, "HKEY_LOCAL_MACHINE\\Software\\VantorII"));
   seeds.Write("settings", "hand-edited",
               "# settings\r\n; by hand\r\n\"vsync\" = dword 0\r\n\n\"ModeWidth\" = 4 0x400\n"
-              "\"ModeHeight\" = binary hex 00 03\n\"TxtrR\" = sz \"\\x08\\\\\"\n\"FilterMethod\" = 3 hex 02 00 00 00 ff\n");
+              "\"ModeHeight\" = binary hex 00 03\n\"TxtrR\" = sz \"\\x08\\\\\"\n\"FilterMethod\" = "
+              "3 hex 02 00 00 00 ff\n");
 
   using soundtest::BuildModule;
   using soundtest::Format;
   for (const Format format : {Format::Mod, Format::It}) {
     const std::string name = format == Format::Mod ? "mod" : "it";
     seeds.Write("module", name + "-plain", Text(BuildModule({.format = format})));
-    seeds.Write("module", name + "-syncs",
-                Text(BuildModule({.format = format, .patterns = 3, .speed = 3, .tempo = 150,
-                                  .syncs = {{0, 0, 1, 1}, {0, 4, 2, 15}, {1, 8, 1, 3}, {2, 63, 3, 0}},
-                                  .commands = {{1, 2, 0, 'F', 2}, {2, 5, 0, 'B', 0}}})));
+    seeds.Write(
+        "module", name + "-syncs",
+        Text(BuildModule({.format = format,
+                          .patterns = 3,
+                          .speed = 3,
+                          .tempo = 150,
+                          .syncs = {{0, 0, 1, 1}, {0, 4, 2, 15}, {1, 8, 1, 3}, {2, 63, 3, 0}},
+                          .commands = {{1, 2, 0, 'F', 2}, {2, 5, 0, 'B', 0}}})));
   }
 }
 
@@ -231,7 +265,8 @@ void MotionBlocks(const std::string& scene, std::set<std::string>* blocks) {
         blocks->insert(block);
         inBlock = false;
       }
-    } else if (line.find("Motion") != std::string::npos || line.find(" (envelope)") != std::string::npos) {
+    } else if (line.find("Motion") != std::string::npos ||
+               line.find(" (envelope)") != std::string::npos) {
       block.clear();
       inBlock = true;
     }

@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Motion motion = {};
   ReadMotion(&file, &motion);
-  FuzzCheck(motion.keyStride >= kKeyHeaderFloats && motion.keyCount >= 0, "a motion's stride and count");
-  FuzzCheck((motion.keys != nullptr) == (motion.keyCount > 0), "keys exactly when the count says so");
+  FuzzCheck(motion.keyStride >= kKeyHeaderFloats && motion.keyCount >= 0,
+            "a motion's stride and count");
+  FuzzCheck((motion.keys != nullptr) == (motion.keyCount > 0),
+            "keys exactly when the count says so");
   float out[16] = {};
   for (const float time : {-1.0f, 0.0f, 2.5f, 60.0f, 1e9f}) EvaluateMotion(&motion, time, out, 16);
 

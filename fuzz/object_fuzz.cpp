@@ -20,7 +20,8 @@ constexpr int kObjects = 2;
 void PrepareScene(Scene* scene) {
   memset(scene, 0, sizeof *scene);
   scene->surfaces = static_cast<Surface*>(EngineAlloc(kSceneSurfaceCapacity * sizeof(Surface)));
-  scene->textures = static_cast<TextureEntry*>(EngineAlloc(kSceneTextureCapacity * sizeof(TextureEntry)));
+  scene->textures =
+      static_cast<TextureEntry*>(EngineAlloc(kSceneTextureCapacity * sizeof(TextureEntry)));
   scene->objects = static_cast<SceneObject*>(EngineAlloc(kObjects * sizeof(SceneObject)));
   scene->objectCount = kObjects;
 }

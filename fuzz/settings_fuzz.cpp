@@ -24,7 +24,9 @@ namespace {
 
 std::string ConfigHome;
 
-std::string KeyFile() { return ConfigHome + "/VantorII/registry"; }
+std::string KeyFile() {
+  return ConfigHome + "/VantorII/registry";
+}
 
 void RemoveConfigHome() {
   std::error_code ignored;
@@ -44,10 +46,11 @@ std::vector<os::RegistryValue> EnumerateAll(size_t fileSize) {
     DWORD nameLength = static_cast<DWORD>(name.size());
     DWORD dataLength = static_cast<DWORD>(data.size());
     DWORD type = 0;
-    if (RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
-        ERROR_SUCCESS)
+    if (RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &type, data.data(),
+                      &dataLength) != ERROR_SUCCESS)
       break;
-    FuzzCheck(name[nameLength] == '\0' && dataLength <= data.size(), "a value's lengths fit what it wrote");
+    FuzzCheck(name[nameLength] == '\0' && dataLength <= data.size(),
+              "a value's lengths fit what it wrote");
     values.push_back({std::string(name.data(), nameLength), type,
                       std::vector<BYTE>(data.begin(), data.begin() + dataLength)});
   }
@@ -80,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<os::RegistryValue> before = EnumerateAll(size);
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRenderSettingsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kRenderSettingsKey, 0, KEY_ALL_ACCESS, &key) ==
+      ERROR_SUCCESS) {
     const BYTE one[4] = {1, 0, 0, 0};
     FuzzCheck(RegSetValueExA(key, "VSync", 0, REG_DWORD, one, sizeof one) == ERROR_SUCCESS,
               "a value is written into a key that opened");
@@ -89,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t kept = 0;
     for (const os::RegistryValue& value : before) {
       for (const os::RegistryValue& again : after)
-        if (again.name == value.name && (again.data == value.data || SameRegistryName(value.name, "VSync"))) ++kept;
+        if (again.name == value.name &&
+            (again.data == value.data || SameRegistryName(value.name, "VSync")))
+          ++kept;
     }
     FuzzCheck(kept == before.size(), "a write keeps every value that was read");
   }

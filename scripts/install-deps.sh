@@ -42,6 +42,8 @@ PACKAGE=(
 )
 TEST=(
   libgtest-dev libgmock-dev
+  # make format-check: the tree as .clang-format writes it
+  clang-format
   # a second module player the music tests check the modules with
   xmp
   # whole-program runs: a virtual display, input driving, ffprobe to read the videos back, a sound server

@@ -60,7 +60,9 @@ double MedianSeconds(std::vector<double> seconds) {
 
 // The show ends through ExitDemo; here that only stops the loop.
 struct ShowEnded {};
-[[noreturn]] void EndOfShow(int) { throw ShowEnded{}; }
+[[noreturn]] void EndOfShow(int) {
+  throw ShowEnded{};
+}
 
 }  // namespace
 
@@ -122,20 +124,21 @@ int main(int argc, char** argv) {
       "Zorvenia, every part headless at %ux%u x 32 bpp, no vertical sync, %u ms of show per frame "
       "(%s, %s)\n",
       width, height, stepMs, GfxRendererName(), GfxGlVersion());
-  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s %9s %9s %9s\n", "#", "part", "frames", "fps",
-              "ms/frame", "engine%", "scene%", "2D%", "present%", "demo%", "first ms", "median ms", "cpu ms");
+  std::printf("%2s  %-18s %7s %8s %9s %8s %7s %6s %9s %6s %9s %9s %9s\n", "#", "part", "frames",
+              "fps", "ms/frame", "engine%", "scene%", "2D%", "present%", "demo%", "first ms",
+              "median ms", "cpu ms");
   for (size_t i = 0; i < parts.size(); ++i) {
     const PartFigures& part = parts[i];
     if (!part.frames) continue;
     const double total = part.wallSeconds;
     auto share = [total](double seconds) { return total > 0 ? 100.0 * seconds / total : 0.0; };
     const double restSeconds = total - part.phases.Sum();
-    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f %9.2f %9.2f %9.2f\n", i + 1,
-                part.name.c_str(), static_cast<unsigned long long>(part.frames), part.frames / total,
-                1000.0 * total / part.frames, share(part.phases.Sum()), share(part.phases.scene),
-                share(part.phases.quads), share(part.phases.present), share(restSeconds),
-                1000.0 * part.frameSeconds.front(), 1000.0 * MedianSeconds(part.frameSeconds),
-                1000.0 * part.cpuSeconds / part.frames);
+    std::printf("%2zu  %-18s %7llu %8.1f %9.2f %8.1f %7.1f %6.1f %9.1f %6.1f %9.2f %9.2f %9.2f\n",
+                i + 1, part.name.c_str(), static_cast<unsigned long long>(part.frames),
+                part.frames / total, 1000.0 * total / part.frames, share(part.phases.Sum()),
+                share(part.phases.scene), share(part.phases.quads), share(part.phases.present),
+                share(restSeconds), 1000.0 * part.frameSeconds.front(),
+                1000.0 * MedianSeconds(part.frameSeconds), 1000.0 * part.cpuSeconds / part.frames);
   }
   return 0;
 }

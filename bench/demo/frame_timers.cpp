@@ -17,7 +17,9 @@ EngineExports untimed;  // the table Install found
 class Timed {
  public:
   explicit Timed(double* phase) : phase_(phase), start_(std::chrono::steady_clock::now()) {}
-  ~Timed() { *phase_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  ~Timed() {
+    *phase_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
 
  private:
   double* phase_;
@@ -34,21 +36,21 @@ void PresentFrame() {
   untimed.display.PresentFrame();
 }
 
-void DrawColorQuad(float x, float y, float hw, float hh, float alpha, float r, float g, float b, uint32_t src,
-                   uint32_t dst) {
+void DrawColorQuad(float x, float y, float hw, float hh, float alpha, float r, float g, float b,
+                   uint32_t src, uint32_t dst) {
   Timed timed(&times.quads);
   untimed.display.DrawColorQuad(x, y, hw, hh, alpha, r, g, b, src, dst);
 }
 
-void DrawTextureQuad(float x, float y, float hw, float hh, TextureEntry* texture, float alpha, float u, float v,
-                     uint32_t src, uint32_t dst) {
+void DrawTextureQuad(float x, float y, float hw, float hh, TextureEntry* texture, float alpha,
+                     float u, float v, uint32_t src, uint32_t dst) {
   Timed timed(&times.quads);
   untimed.display.DrawTextureQuad(x, y, hw, hh, texture, alpha, u, v, src, dst);
 }
 
-void DrawTextureQuadEx(float x, float y, float hw, float hh, TextureEntry* texture, float alpha, float u,
-                       float v, uint32_t src, uint32_t dst, float r, float g, float b, uint32_t clampU,
-                       uint32_t clampV) {
+void DrawTextureQuadEx(float x, float y, float hw, float hh, TextureEntry* texture, float alpha,
+                       float u, float v, uint32_t src, uint32_t dst, float r, float g, float b,
+                       uint32_t clampU, uint32_t clampV) {
   Timed timed(&times.quads);
   untimed.display.DrawTextureQuadEx(x, y, hw, hh, texture, alpha, u, v, src, dst, r, g, b, clampU,
                                     clampV);
@@ -65,5 +67,9 @@ void FrameTimers::Install() {
   Engine.display.DrawTextureQuadEx = &DrawTextureQuadEx;
 }
 
-void FrameTimers::Reset() { times = PhaseTimes{}; }
-PhaseTimes FrameTimers::Times() { return times; }
+void FrameTimers::Reset() {
+  times = PhaseTimes{};
+}
+PhaseTimes FrameTimers::Times() {
+  return times;
+}

@@ -68,7 +68,8 @@ struct Scene {
       for (DWORD y = 0; y < l.dwHeight; ++y)
         for (DWORD x = 0; x < l.dwWidth; ++x) {
           const bool dark = ((x * 8 / l.dwWidth) + (y * 8 / l.dwHeight)) & 1;
-          const WORD r = static_cast<WORD>(31 * x / l.dwWidth), g = static_cast<WORD>(63 * y / l.dwHeight);
+          const WORD r = static_cast<WORD>(31 * x / l.dwWidth),
+                     g = static_cast<WORD>(63 * y / l.dwHeight);
           px[y * l.dwWidth + x] = dark ? static_cast<WORD>((r << 11) | (g << 5) | 8) : 0xFFFF;
         }
       level->Unlock(nullptr);
@@ -87,8 +88,8 @@ struct Scene {
         const float fx = x / float(n) * 2 - 1, fy = y / float(n) * 2 - 1;
         const float fz = 0.3f * (fx * fx + fy * fy);
         const float len = std::sqrt(0.36f * fx * fx + 0.36f * fy * fy + 1);
-        mesh.push_back({fx, fy, fz, -0.6f * fx / len, -0.6f * fy / len, -1 / len, x / float(n), y / float(n),
-                        fx * 0.5f + 0.5f, fy * 0.5f + 0.5f});
+        mesh.push_back({fx, fy, fz, -0.6f * fx / len, -0.6f * fy / len, -1 / len, x / float(n),
+                        y / float(n), fx * 0.5f + 0.5f, fy * 0.5f + 0.5f});
       }
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n && indices.size() < 500 * 3; ++x) {
@@ -110,8 +111,10 @@ struct Scene {
       dev->SetRenderState(D3DRENDERSTATE_CULLMODE, s % 3 ? D3DCULL_CCW : D3DCULL_NONE);
       dev->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
       dev->SetRenderState(D3DRENDERSTATE_SHADEMODE, s % 2 ? D3DSHADE_GOURAUD : D3DSHADE_FLAT);
-      for (DWORD st = 0; st < 3; ++st) dev->SetTextureStageState(st, D3DTSS_COLOROP, D3DTOP_DISABLE);
-      for (DWORD st = 0; st < 3; ++st) dev->SetTextureStageState(st, D3DTSS_COLORARG1, D3DTA_CURRENT);
+      for (DWORD st = 0; st < 3; ++st)
+        dev->SetTextureStageState(st, D3DTSS_COLOROP, D3DTOP_DISABLE);
+      for (DWORD st = 0; st < 3; ++st)
+        dev->SetTextureStageState(st, D3DTSS_COLORARG1, D3DTA_CURRENT);
       dev->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
       dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
       dev->SetTexture(0, texture);
@@ -178,12 +181,15 @@ struct Scene {
       world._44 = 1;
       dev->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
       dev->ApplyStateBlock(blocks[d % kSurfaces]);
-      dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0x212, mesh.data(), static_cast<DWORD>(mesh.size()),
-                                indices.data(), static_cast<DWORD>(indices.size()), 0);
+      dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0x212, mesh.data(),
+                                static_cast<DWORD>(mesh.size()), indices.data(),
+                                static_cast<DWORD>(indices.size()), 0);
     }
     dev->ApplyStateBlock(initial);
-    Vertex112 quad[4] = {{-1, -1, 0, 0, 0, -1, 0, 1}, {-1, 1, 0, 0, 0, -1, 0, 0},
-                         {1, -1, 0, 0, 0, -1, 1, 1}, {1, 1, 0, 0, 0, -1, 1, 0}};
+    Vertex112 quad[4] = {{-1, -1, 0, 0, 0, -1, 0, 1},
+                         {-1, 1, 0, 0, 0, -1, 0, 0},
+                         {1, -1, 0, 0, 0, -1, 1, 1},
+                         {1, 1, 0, 0, 0, -1, 1, 0}};
     for (int q = 0; q < kQuads; ++q) {
       dev->SetTexture(0, q % 2 ? texture : nullptr);
       dev->SetTextureStageState(0, D3DTSS_COLOROP, q % 2 ? D3DTOP_MODULATE : D3DTOP_DISABLE);

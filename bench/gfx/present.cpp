@@ -14,7 +14,8 @@
 namespace {
 
 void Present(benchmark::State& state) {
-  const DWORD width = static_cast<DWORD>(state.range(0)), height = static_cast<DWORD>(state.range(1));
+  const DWORD width = static_cast<DWORD>(state.range(0)),
+              height = static_cast<DWORD>(state.range(1));
   const DWORD bpp = static_cast<DWORD>(state.range(2));
   const DWORD flipFlags = state.range(3) ? 0 : DDFLIP_NOVSYNC;
   gfxtest::TestDevice display;

@@ -17,9 +17,9 @@
 namespace {
 
 constexpr int kRate = 44100;
-constexpr int kBlockFrames = kRate / 400;  // 2.5 ms written at a time
+constexpr int kBlockFrames = kRate / 400;   // 2.5 ms written at a time
 constexpr int kClickEvery = kRate * 3 / 2;  // wider than any skew a recording has shown
-constexpr int kClickFrames = kRate / 100;  // a 10 ms full-scale square burst
+constexpr int kClickFrames = kRate / 100;   // a 10 ms full-scale square burst
 constexpr int kWhiteFrames = kRate / 10;
 
 void Fill(SDL_Renderer* renderer, Uint8 level) {

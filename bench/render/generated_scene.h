@@ -68,14 +68,17 @@ void WriteGeneratedScene(const Files& files) {
     const float x = (i % 5) * 2.5f - 5, y = (i / 5) * 2.5f - 3.75f;
     // Each sheet turns once over the 300 frames.
     scene.Line(std::string("LoadObject objects\\") + (i % 2 ? "sheet_b.lwo" : "sheet_a.lwo"))
-        .Motion("ObjectMotion (unnamed)",
-                {{0, {x, y, 0, 0, 0, 0, 1, 1, 1}}, {300, {x, y, 0, 360, 30.0f * float(i % 3), 0, 1, 1, 1}}})
+        .Motion("ObjectMotion (unnamed)", {{0, {x, y, 0, 0, 0, 0, 1, 1, 1}},
+                                           {300, {x, y, 0, 360, 30.0f * float(i % 3), 0, 1, 1, 1}}})
         .EndObject();
   }
   scene.Ambient(255, 255, 255, 0.15f);
   const float lightPlaces[4][3] = {{-6, 4, -6}, {6, 4, -6}, {0, -5, -4}, {0, 0, -12}};
   for (const auto& p : lightPlaces)
-    scene.Light(p[0], p[1], p[2]).Line("LightType 1").Line("LightColor 255 240 220").Line("LgtIntensity 0.6");
+    scene.Light(p[0], p[1], p[2])
+        .Line("LightType 1")
+        .Line("LightColor 255 240 220")
+        .Line("LgtIntensity 0.6");
   scene.Camera(0, 0, -14)
       .Line("ZoomFactor 2.0")
       .Line("FogType 1")

@@ -29,7 +29,8 @@ struct BenchMotion {
       key[kKeyTension] = 0.1f * static_cast<float>(k % 3);
       key[kKeyContinuity] = -0.2f;
       key[kKeyBias] = 0.3f;
-      for (int c = 0; c < kChannels; ++c) key[kKeyHeaderFloats + c] = std::sin(0.37f * static_cast<float>(k * kChannels + c)) * 50.0f;
+      for (int c = 0; c < kChannels; ++c)
+        key[kKeyHeaderFloats + c] = std::sin(0.37f * static_cast<float>(k * kChannels + c)) * 50.0f;
     }
     motion = {stride, kKeys, kEndBehaviorRepeat, keys.data()};
   }
@@ -54,8 +55,12 @@ void Evaluate(benchmark::State& state, float linearFlag) {
   }
 }
 
-void BM_EvaluateMotionSpline(benchmark::State& state) { Evaluate(state, 0.0f); }
-void BM_EvaluateMotionLinear(benchmark::State& state) { Evaluate(state, 1.0f); }
+void BM_EvaluateMotionSpline(benchmark::State& state) {
+  Evaluate(state, 0.0f);
+}
+void BM_EvaluateMotionLinear(benchmark::State& state) {
+  Evaluate(state, 1.0f);
+}
 
 }  // namespace
 

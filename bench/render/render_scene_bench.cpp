@@ -65,10 +65,12 @@ void BM_RenderGeneratedScene(benchmark::State& state) {
   GfxReadSurfaceRGBA(PrimarySurface, &w, &h, nullptr, 0);
   const GfxCounters after = GfxGetCounters();
   state.SetItemsProcessed(state.iterations());
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["gl_calls_per_frame"] =
       double(after.glCalls - before.glCalls) / double(state.iterations());
-  state.counters["draws_per_frame"] = double(after.draws - before.draws) / double(state.iterations());
+  state.counters["draws_per_frame"] =
+      double(after.draws - before.draws) / double(state.iterations());
 
   FreeScene(&scene);
   RestoreDisplay();

@@ -29,7 +29,8 @@ std::string Numbered(const char* prefix, int number, const char* suffix = "") {
 std::vector<uint8_t> GridObject(int index, int grid = kGrid) {
   std::vector<std::array<float, 3>> points;
   for (int y = 0; y <= grid; ++y) {
-    for (int x = 0; x <= grid; ++x) points.push_back({x * 0.1f, y * 0.1f, 0.05f * ((x * 7 + y * 3 + index) % 5)});
+    for (int x = 0; x <= grid; ++x)
+      points.push_back({x * 0.1f, y * 0.1f, 0.05f * ((x * 7 + y * 3 + index) % 5)});
   }
   std::vector<lwob::Polygon> triangles;
   for (int y = 0; y < grid; ++y) {
@@ -37,8 +38,10 @@ std::vector<uint8_t> GridObject(int index, int grid = kGrid) {
       const auto p = static_cast<uint16_t>(y * (grid + 1) + x);
       const auto row = static_cast<uint16_t>(grid + 1);
       const int16_t surface = x < grid / 2 ? 1 : 2;
-      triangles.push_back({{p, static_cast<uint16_t>(p + 1), static_cast<uint16_t>(p + row + 1)}, surface});
-      triangles.push_back({{p, static_cast<uint16_t>(p + row + 1), static_cast<uint16_t>(p + row)}, surface});
+      triangles.push_back(
+          {{p, static_cast<uint16_t>(p + 1), static_cast<uint16_t>(p + row + 1)}, surface});
+      triangles.push_back(
+          {{p, static_cast<uint16_t>(p + row + 1), static_cast<uint16_t>(p + row)}, surface});
     }
   }
   const std::string a = Numbered("Grid", index, "A");
@@ -46,7 +49,8 @@ std::vector<uint8_t> GridObject(int index, int grid = kGrid) {
   LwobBuilder object;
   object.Surfaces({a, b}).Points(points).Polygons(triangles);
   object.Surface(LwobSurface(a).Color(200, 100, 50).Flags(4).U16("DIFF", 200));
-  object.Surface(LwobSurface(b).Color(50, 100, 200).Flags(4 | 256).U16("SPEC", 128).U16("GLOS", 64));
+  object.Surface(
+      LwobSurface(b).Color(50, 100, 200).Flags(4 | 256).U16("SPEC", 128).U16("GLOS", 64));
   return object.Build();
 }
 
@@ -56,14 +60,19 @@ std::string GridScene() {
   scene.Header(30);
   for (int i = 0; i < kObjects; ++i) {
     scene.Line(Numbered("LoadObject objects\\grid", i, ".lwo"));
-    scene.Motion("ObjectMotion (unnamed)", {{0, {float(i), 0, 10, 0, 0, 0, 1, 1, 1}},
-                                             {30, {float(i), 2, 12, 90, 10, 0, 1, 1, 1}},
-                                             {60, {float(i), 0, 10, 180, 0, 5, 1, 1, 1}}},
+    scene.Motion("ObjectMotion (unnamed)",
+                 {{0, {float(i), 0, 10, 0, 0, 0, 1, 1, 1}},
+                  {30, {float(i), 2, 12, 90, 10, 0, 1, 1, 1}},
+                  {60, {float(i), 0, 10, 180, 0, 5, 1, 1, 1}}},
                  2);
     if (i % 2 == 1) scene.Line(Numbered("ParentObject ", i));
     scene.EndObject();
   }
-  scene.Ambient(255, 255, 255, 0.2f).Light(0, 10, 0).Line("LgtIntensity 1").Camera(0, 2, -20).Line("TargetObject 1");
+  scene.Ambient(255, 255, 255, 0.2f)
+      .Light(0, 10, 0)
+      .Line("LgtIntensity 1")
+      .Camera(0, 2, -20)
+      .Line("TargetObject 1");
   return scene.Line("ZoomFactor 3.2").End().Text();
 }
 
@@ -72,7 +81,8 @@ const LooseFiles& SceneFiles() {
   static LooseFiles* files = [] {
     InitEngineFiles();
     auto* made = new LooseFiles;
-    for (int i = 0; i < kObjects; ++i) made->Write(Numbered("objects\\grid", i, ".lwo"), GridObject(i));
+    for (int i = 0; i < kObjects; ++i)
+      made->Write(Numbered("objects\\grid", i, ".lwo"), GridObject(i));
     made->Write("scenes\\grid.lws", GridScene());
     return made;
   }();
@@ -96,7 +106,15 @@ void BM_LoadObjectBySize(benchmark::State& state) {
   SceneFiles();
   LooseFiles files;
   files.Write("objects\\grid.lwo", GridObject(0, grid));
-  files.Write("scenes\\one.lws", LwsBuilder().Header().Object("objects\\grid.lwo").EndObject().Ambient(0, 0, 0, 0).Light().Camera().End().Text());
+  files.Write("scenes\\one.lws", LwsBuilder()
+                                     .Header()
+                                     .Object("objects\\grid.lwo")
+                                     .EndObject()
+                                     .Ambient(0, 0, 0, 0)
+                                     .Light()
+                                     .Camera()
+                                     .End()
+                                     .Text());
   static Scene scene;
   for (auto _ : state) {
     if (LoadScene("scenes\\one.lws", &scene) != 0) state.SkipWithError("load failed");
@@ -130,7 +148,8 @@ void BM_EvaluateAndCullScene(benchmark::State& state) {
   int visible = 0;
   for (auto _ : state) {
     EvaluateScene(&scene, time);
-    for (int i = 0; i < scene.objectCount; ++i) visible += IsObjectVisible(&scene, &scene.objects[i]);
+    for (int i = 0; i < scene.objectCount; ++i)
+      visible += IsObjectVisible(&scene, &scene.objects[i]);
     time += 0.5f;
   }
   benchmark::DoNotOptimize(visible);

@@ -88,7 +88,9 @@ void BM_LibopenmptAlone(benchmark::State& state) {
   ReportAudio(state, frames);
 }
 
-void CountSync(HSYNC, uint32_t, uint32_t, void* user) { ++*static_cast<uint64_t*>(user); }
+void CountSync(HSYNC, uint32_t, uint32_t, void* user) {
+  ++*static_cast<uint64_t*>(user);
+}
 
 void BM_SoundRenderWithSyncs(benchmark::State& state) {
   SoundUseOffline(1);

@@ -12,7 +12,9 @@
 
 DemoApp* TheDemo = nullptr;
 
-DemoApp::DemoApp(const DemoOptions& runOptions) : DemoApp(runOptions, WindowOnly{}) { StartUp(); }
+DemoApp::DemoApp(const DemoOptions& runOptions) : DemoApp(runOptions, WindowOnly{}) {
+  StartUp();
+}
 
 DemoApp::DemoApp(const DemoOptions& runOptions, WindowOnly)
     : className("Zorvenia_WNDCLASS"),
@@ -64,4 +66,3 @@ void DemoApp::Start() {
   fadeInStart.store(timeGetTime(), std::memory_order_relaxed);
   StartAtOrder(options.startOrder);
 }
-

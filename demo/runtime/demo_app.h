@@ -82,19 +82,19 @@ class DemoApp : public DemoBase {
 
   // ---- Fields, in declaration order (after DemoBase's)
 
-  char className[32];                     // "Zorvenia_WNDCLASS"
-  std::atomic<uint32_t> fadeOutStart;     // code 1
-  std::atomic<uint32_t> whiteOutStart;    // code 5
-  std::atomic<uint32_t> fadeInStart;      // code 4; Start
-  std::atomic<uint32_t> fadeOutActive;    // 1 from code 1 to code 3
-  std::atomic<uint32_t> whiteOutActive;   // 1 from code 5 to code 3
-  std::atomic<uint32_t> flashStart;       // code 2
-  Scene commonScene;                      // "scenes\common.lws": the loading picture
-  TextureEntry renderTexture;             // 512 x 512 render target (the zoom blur)
-  HACCEL accelerators;                    // resource 110 (kMainAcceleratorTable)
-  HWND waitDialog;                        // "Please wait..." while loading
-  HMUSIC secondMusic;                     // "devils'.mod": the credits' module
-  DemoOptions options;                    // as given to the constructor
+  char className[32];                    // "Zorvenia_WNDCLASS"
+  std::atomic<uint32_t> fadeOutStart;    // code 1
+  std::atomic<uint32_t> whiteOutStart;   // code 5
+  std::atomic<uint32_t> fadeInStart;     // code 4; Start
+  std::atomic<uint32_t> fadeOutActive;   // 1 from code 1 to code 3
+  std::atomic<uint32_t> whiteOutActive;  // 1 from code 5 to code 3
+  std::atomic<uint32_t> flashStart;      // code 2
+  Scene commonScene;                     // "scenes\common.lws": the loading picture
+  TextureEntry renderTexture;            // 512 x 512 render target (the zoom blur)
+  HACCEL accelerators;                   // resource 110 (kMainAcceleratorTable)
+  HWND waitDialog;                       // "Please wait..." while loading
+  HMUSIC secondMusic;                    // "devils'.mod": the credits' module
+  DemoOptions options;                   // as given to the constructor
 
  protected:
   struct WindowOnly {};

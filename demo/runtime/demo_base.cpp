@@ -89,7 +89,8 @@ void DemoBase::AdvanceFrame() {
     event->startTime.store(timeGetTime(), std::memory_order_relaxed);
     event->flags |= TimelineEvent::Started;
   }
-  if (event != currentEvent && (currentEvent->flags & TimelineEvent::Active)) currentEvent->Deactivate();
+  if (event != currentEvent && (currentEvent->flags & TimelineEvent::Active))
+    currentEvent->Deactivate();
   currentEvent = event;
   if (!(event->flags & TimelineEvent::Active)) event->Activate();
 
@@ -166,7 +167,9 @@ void DemoBase::TouchMemory() {
   memoryBlock = nullptr;
 }
 
-void DemoBase::LoadMusic(const char* name) { LoadModule(name, &music); }
+void DemoBase::LoadMusic(const char* name) {
+  LoadModule(name, &music);
+}
 
 HMUSIC DemoBase::LoadModule(const char* name, HMUSIC* slot) {
   ArchiveFile* file = Engine.archive.ArchiveOpen(name, "rb");

@@ -116,8 +116,9 @@ class DemoBase {
   uint8_t* memoryBlock;         // ReserveMemory / TouchMemory
   HWND window;                  // the main window
   HMUSIC music;                 // the module that drives the timeline
-  std::atomic<uint32_t> frameTime;  // timeGetTime of the current frame: the clock of overlays and syncs
-  float row;                        // row of the current position, with tenths
+  std::atomic<uint32_t>
+      frameTime;  // timeGetTime of the current frame: the clock of overlays and syncs
+  float row;      // row of the current position, with tenths
 
  protected:
   // The module `name` from the archive into *slot, with its sync-effect syncs

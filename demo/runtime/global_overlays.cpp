@@ -72,12 +72,14 @@ void DemoApp::DrawGlobalOverlay() {
   }
   // 2. Fade to black over 2 s (pi/4000 per ms), black until code 3.
   if (fadingOut) {
-    const float alpha = fadeOut <= 2000 ? std::sin(static_cast<float>(fadeOut) * 0.0007853982f) : 1.0f;
+    const float alpha =
+        fadeOut <= 2000 ? std::sin(static_cast<float>(fadeOut) * 0.0007853982f) : 1.0f;
     FullScreen(alpha, 0.0f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   }
   // 3. Fade to white over 0.96 s (pi/1920 per ms), white until code 3.
   if (whitingOut) {
-    const float alpha = whiteOut <= 960 ? std::sin(static_cast<float>(whiteOut) * 0.0016362462f) : 1.0f;
+    const float alpha =
+        whiteOut <= 960 ? std::sin(static_cast<float>(whiteOut) * 0.0016362462f) : 1.0f;
     FullScreen(alpha, 1.0f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   }
   // 4. Fade in from black over 2.5 s.
@@ -102,7 +104,8 @@ void DemoApp::DrawLoadingScreen(float alpha) {
 
 TextureEntry* DemoApp::LoadingPicture() {
   // The content must give the common scene a surface "Loading" with a colour texture.
-  Surface* surface = (commonScene.flags & kSceneLoaded) ? FindSurface(&commonScene, kLoadingSurface) : nullptr;
+  Surface* surface =
+      (commonScene.flags & kSceneLoaded) ? FindSurface(&commonScene, kLoadingSurface) : nullptr;
   TextureEntry* picture = surface ? surface->colorTexture.image : nullptr;
   if (!picture) {
     SetReportDebugText("No loading picture: surface '%s' of '%s' has no colour texture",
@@ -111,4 +114,3 @@ TextureEntry* DemoApp::LoadingPicture() {
   }
   return picture;
 }
-

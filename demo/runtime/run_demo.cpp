@@ -79,8 +79,8 @@ int CurrentEventIndex(const DemoBase* app) {
 
 std::string EventClassName(const TimelineEvent& event) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(event).name(), nullptr, nullptr, &status),
-                                              std::free);
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(event).name(), nullptr, nullptr, &status), std::free);
   return status == 0 && name ? name.get() : typeid(event).name();
 }
 

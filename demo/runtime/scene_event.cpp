@@ -28,9 +28,13 @@ SceneEvent::~SceneEvent() {
   if (scene.flags & kSceneLoaded) Engine.scenes.FreeScene(&scene);
 }
 
-void SceneEvent::Activate() { flags |= Active; }
+void SceneEvent::Activate() {
+  flags |= Active;
+}
 
-void SceneEvent::Deactivate() { flags = Active; }
+void SceneEvent::Deactivate() {
+  flags = Active;
+}
 
 void SceneEvent::Update(uint32_t) {}
 

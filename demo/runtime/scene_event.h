@@ -37,10 +37,10 @@ class SceneEvent : public TimelineEvent {
   // FreeScene when the scene is loaded, then the base destruction (next, flags, start).
   ~SceneEvent() override;
 
-  void Activate() override;                 // sets Active
-  void Deactivate() override;               // flags = Active exactly: the next stay restarts the clock
-  void Update(uint32_t elapsed) override;   // nothing
-  void Render(uint32_t elapsed) override;   // RenderScene at SceneFrame(elapsed), then InitialStates
+  void Activate() override;    // sets Active
+  void Deactivate() override;  // flags = Active exactly: the next stay restarts the clock
+  void Update(uint32_t elapsed) override;  // nothing
+  void Render(uint32_t elapsed) override;  // RenderScene at SceneFrame(elapsed), then InitialStates
   void Present(uint32_t elapsed) override;  // owner's DrawGlobalOverlay, then PresentFrame
   void Prepare() override;                  // UploadTextures, ReleaseImages, SetupMaterials
 

@@ -47,7 +47,8 @@ void FindArchive(char* out, size_t outSize) {
 
 // The tables of the selected driver (or the first), freshly probed.
 void ProbeSelectedDriver() {
-  RenderSettings.SelectedDriver = static_cast<int8_t>(vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount));
+  RenderSettings.SelectedDriver =
+      static_cast<int8_t>(vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount));
   Engine.display.EnumerateDevices(DriverTable[RenderSettings.SelectedDriver].guidRef, false);
 }
 
@@ -179,6 +180,7 @@ void DemoApp::StartAtOrder(int32_t order) {
   // them.
   order = std::min(order, kCreditsOrder);
   if (!Engine.sound.BASS_MusicPlayEx(music, static_cast<uint32_t>(order), BASS_MUSIC_RAMP, 1))
-    std::fprintf(stderr, "ZORVENIA_START_ORDER: the first module has no order %d; playing from its start\n",
+    std::fprintf(stderr,
+                 "ZORVENIA_START_ORDER: the first module has no order %d; playing from its start\n",
                  order);
 }

@@ -3,7 +3,8 @@
 #include "demo/runtime/demo_app.h"
 #include "engine/engine_exports.h"
 
-TimelineEvent::TimelineEvent() : flags(0), start(kNoStart), startTime(0), next(nullptr), owner(nullptr) {}
+TimelineEvent::TimelineEvent()
+    : flags(0), start(kNoStart), startTime(0), next(nullptr), owner(nullptr) {}
 
 TimelineEvent::~TimelineEvent() {
   TimelineEvent* following = next;
@@ -22,7 +23,9 @@ void TimelineEvent::RunFrame(uint32_t elapsed) {
   Present(elapsed);
 }
 
-void TimelineEvent::SetStart(uint32_t order, uint32_t row) { start = TimelinePosition(order, row); }
+void TimelineEvent::SetStart(uint32_t order, uint32_t row) {
+  start = TimelinePosition(order, row);
+}
 
 void TimelineEvent::AddSync(uint32_t position, SYNCPROC* callback) {
   Engine.sound.BASS_ChannelSetSync(owner->music, BASS_SYNC_MUSICPOS, SwapPositionHalves(position),

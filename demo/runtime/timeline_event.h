@@ -33,7 +33,9 @@ constexpr uint32_t SwapPositionHalves(uint32_t position) {
 }
 
 // An event's start as a timeline position: order x 65536 + row x 10.
-constexpr uint32_t TimelinePosition(uint32_t order, uint32_t row) { return order * 65536u + row * 10u; }
+constexpr uint32_t TimelinePosition(uint32_t order, uint32_t row) {
+  return order * 65536u + row * 10u;
+}
 
 class TimelineEvent {
  public:
@@ -86,9 +88,10 @@ class TimelineEvent {
   void AddSync(uint32_t position, SYNCPROC* callback);
   void AddSecondMusicSync(uint32_t position, SYNCPROC* callback);
 
-  uint32_t flags;                   // Active | Started
-  uint32_t start;                   // timeline position; kNoStart when unset
-  std::atomic<uint32_t> startTime;  // timeGetTime when the event last became current without Started
-  TimelineEvent* next;              // the following event; owned
-  DemoApp* owner;                   // set by AddEvent (scene events: at construction)
+  uint32_t flags;  // Active | Started
+  uint32_t start;  // timeline position; kNoStart when unset
+  std::atomic<uint32_t>
+      startTime;        // timeGetTime when the event last became current without Started
+  TimelineEvent* next;  // the following event; owned
+  DemoApp* owner;       // set by AddEvent (scene events: at construction)
 };

@@ -9,11 +9,11 @@ namespace {
 
 // The stab riff, in registration order.
 constexpr uint32_t kToggleSyncs[] = {
-    SyncAt(26, 8),  SyncAt(26, 12), SyncAt(26, 32), SyncAt(26, 40), SyncAt(26, 44),
-    SyncAt(26, 64), SyncAt(26, 72), SyncAt(26, 76), SyncAt(26, 96), SyncAt(26, 104),
-    SyncAt(26, 108), SyncAt(26, 124),
-    SyncAt(27, 0),  SyncAt(27, 8),  SyncAt(27, 12), SyncAt(27, 32), SyncAt(27, 40),
-    SyncAt(27, 44), SyncAt(27, 64), SyncAt(27, 72), SyncAt(27, 76), SyncAt(27, 84),
+    SyncAt(26, 8),   SyncAt(26, 12),  SyncAt(26, 32), SyncAt(26, 40), SyncAt(26, 44),
+    SyncAt(26, 64),  SyncAt(26, 72),  SyncAt(26, 76), SyncAt(26, 96), SyncAt(26, 104),
+    SyncAt(26, 108), SyncAt(26, 124), SyncAt(27, 0),  SyncAt(27, 8),  SyncAt(27, 12),
+    SyncAt(27, 32),  SyncAt(27, 40),  SyncAt(27, 44), SyncAt(27, 64), SyncAt(27, 72),
+    SyncAt(27, 76),  SyncAt(27, 84),
 };
 
 }  // namespace

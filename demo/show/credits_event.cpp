@@ -14,12 +14,10 @@ namespace {
 
 // Kicks and stabs of the second module, in registration order.
 constexpr uint32_t kFlashSyncs[] = {
-    SyncAt(44, 32),
-    SyncAt(45, 0), SyncAt(45, 32), SyncAt(46, 0), SyncAt(46, 32), SyncAt(47, 0), SyncAt(47, 32),
-    SyncAt(48, 0), SyncAt(48, 6), SyncAt(48, 32), SyncAt(49, 0), SyncAt(49, 6), SyncAt(49, 32),
-    SyncAt(50, 0), SyncAt(50, 6), SyncAt(50, 32), SyncAt(51, 0), SyncAt(51, 6), SyncAt(51, 32),
-    SyncAt(52, 0),
-    SyncAt(54, 0),
+    SyncAt(44, 32), SyncAt(45, 0), SyncAt(45, 32), SyncAt(46, 0),  SyncAt(46, 32), SyncAt(47, 0),
+    SyncAt(47, 32), SyncAt(48, 0), SyncAt(48, 6),  SyncAt(48, 32), SyncAt(49, 0),  SyncAt(49, 6),
+    SyncAt(49, 32), SyncAt(50, 0), SyncAt(50, 6),  SyncAt(50, 32), SyncAt(51, 0),  SyncAt(51, 6),
+    SyncAt(51, 32), SyncAt(52, 0), SyncAt(54, 0),
 };
 
 }  // namespace

@@ -30,12 +30,12 @@ class LandscapeEvent : public SceneEvent {
   // Sync callback: logoSyncTime = the local time of the current frame.
   static void OnLogoSync(HSYNC sync, uint32_t channel, uint32_t data, void* user);
 
-  TextureEntry* gradientTexture;   // "vert_grad"
-  TextureEntry* noiseTexture;      // "noizz"
-  TextureEntry* groupLogoTexture;  // "mirelo1"
-  TextureEntry* stripTexture;      // "digital_world"
-  TextureEntry* titleTexture;      // "digital_world_txt"
-  TextureEntry* titleGlowTexture;  // "digital_world_glow"
-  TextureEntry* sourceTexture;     // "source"
+  TextureEntry* gradientTexture;       // "vert_grad"
+  TextureEntry* noiseTexture;          // "noizz"
+  TextureEntry* groupLogoTexture;      // "mirelo1"
+  TextureEntry* stripTexture;          // "digital_world"
+  TextureEntry* titleTexture;          // "digital_world_txt"
+  TextureEntry* titleGlowTexture;      // "digital_world_glow"
+  TextureEntry* sourceTexture;         // "source"
   std::atomic<uint32_t> logoSyncTime;  // local ms of the logo beat; 0 = none yet
 };

@@ -14,4 +14,6 @@ uint32_t NoiseRandom() {
   return (State >> 16) & kNoiseRandomMax;
 }
 
-void ResetNoiseRandom() { State = kSeed; }
+void ResetNoiseRandom() {
+  State = kSeed;
+}

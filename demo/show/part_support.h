@@ -15,7 +15,9 @@ struct TextureEntry;
 
 // A position sync as the script writes it: order in the high 16 bits, the
 // plain row (not times 10) in the low 16. AddSync swaps the halves.
-constexpr uint32_t SyncAt(uint32_t order, uint32_t row) { return order << 16 | row; }
+constexpr uint32_t SyncAt(uint32_t order, uint32_t row) {
+  return order << 16 | row;
+}
 
 // The event's local time of the frame in which a sync arrives: the owner's
 // frame clock minus the event's start time (unsigned). For sync callbacks.

@@ -33,9 +33,9 @@ void BuildShowTimeline(DemoApp* app) {
 
 const char* ShowPartName(int index) {
   // Keep in step with BuildShowTimeline, one name per AddEvent.
-  static const char* const kNames[] = {"opening",     "tunnel", "landscape",    "picture",     "cube world",
-                                       "zoom blur",   "balls",  "Sss",          "hidden world", "last action",
-                                       "credits",     "end",    "end"};
+  static const char* const kNames[] = {
+      "opening", "tunnel",       "landscape",   "picture", "cube world", "zoom blur", "balls",
+      "Sss",     "hidden world", "last action", "credits", "end",        "end"};
   constexpr int kCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
   return index >= 0 && index < kCount ? kNames[index] : "?";
 }

@@ -8,7 +8,9 @@ BlankEvent::BlankEvent(uint32_t order, uint32_t row, DemoApp* owner) : SceneEven
   SetStart(order, row);
 }
 
-void BlankEvent::Activate() { flags |= Active; }
+void BlankEvent::Activate() {
+  flags |= Active;
+}
 
 void BlankEvent::Deactivate() {}
 
@@ -17,7 +19,9 @@ ExitEvent::ExitEvent(uint32_t order, uint32_t row, DemoApp* owner) : SceneEvent(
   SetStart(order, row);
 }
 
-void ExitEvent::Activate() { owner->ExitDemo(nullptr); }
+void ExitEvent::Activate() {
+  owner->ExitDemo(nullptr);
+}
 
 void ExitEvent::Deactivate() {}
 

@@ -32,10 +32,10 @@ class SssEvent : public SceneEvent {
 
   static constexpr uint32_t kNoFlash = 0xFFFFFFFF;
 
-  TextureEntry* rightPicture;  // "paniena"
-  TextureEntry* rightMask;     // "paniena_mask"
-  TextureEntry* leftPicture;   // "paniena2"
-  TextureEntry* leftMask;      // "paniena2_mask"
+  TextureEntry* rightPicture;            // "paniena"
+  TextureEntry* rightMask;               // "paniena_mask"
+  TextureEntry* leftPicture;             // "paniena2"
+  TextureEntry* leftMask;                // "paniena2_mask"
   std::atomic<uint32_t> rightFlashTime;  // local ms of the last right beat; kNoFlash = none
   std::atomic<uint32_t> leftFlashTime;   // the same for the left
 

@@ -33,9 +33,9 @@ class TunnelEvent : public SceneEvent {
   // blended over the frame, or added to it when `additive`.
   static void ShowNoise(TextureEntry* texture, float alpha, bool additive);
 
-  TextureEntry* bannerTexture;    // "i_cant_find"
-  TextureEntry* noiseTexture;     // "noizz"
-  TextureEntry* logoTexture;      // "zor_logo"
-  TextureEntry* logoZoomTexture;  // "zor_zoom"
+  TextureEntry* bannerTexture;     // "i_cant_find"
+  TextureEntry* noiseTexture;      // "noizz"
+  TextureEntry* logoTexture;       // "zor_logo"
+  TextureEntry* logoZoomTexture;   // "zor_zoom"
   std::atomic<uint32_t> beatTime;  // local ms of the last beat; 0 = none yet
 };

@@ -75,7 +75,8 @@ bool ReadDirectory(FILE* stream, int32_t* memberCount, AlfDirectoryRecord** dire
   if (records == nullptr) return false;
   bool ok = fseeko(stream, fileLength - directoryBytes, SEEK_SET) == 0 &&
             fread(records, directoryBytes, 1, stream) == 1;
-  for (int32_t i = 0; ok && i < header.memberCount; ++i) ok = RecordFitsFile(records[i], fileLength);
+  for (int32_t i = 0; ok && i < header.memberCount; ++i)
+    ok = RecordFitsFile(records[i], fileLength);
   if (!ok) {
     std::free(records);
     return false;
@@ -109,9 +110,13 @@ void ArchiveUnmount() {
   Archive = {};
 }
 
-int ArchiveMemberCount() { return Archive.directory != nullptr ? Archive.memberCount : 0; }
+int ArchiveMemberCount() {
+  return Archive.directory != nullptr ? Archive.memberCount : 0;
+}
 
-const AlfDirectoryRecord* ArchiveRecord(int index) { return &Archive.directory[index]; }
+const AlfDirectoryRecord* ArchiveRecord(int index) {
+  return &Archive.directory[index];
+}
 
 int ArchiveFind(const char* name) {
   if (Archive.directory == nullptr) return -1;

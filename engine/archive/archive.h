@@ -28,10 +28,10 @@ static_assert(sizeof(AlfHeader) == 16);
 
 // N records of these end the file.
 struct AlfDirectoryRecord {
-  int32_t size;       // member length in bytes
-  int32_t offset;     // absolute offset of the member's first byte
+  int32_t size;    // member length in bytes
+  int32_t offset;  // absolute offset of the member's first byte
   int32_t reserved;
-  char name[244];     // NUL-terminated, at most 243 characters
+  char name[244];  // NUL-terminated, at most 243 characters
 };
 static_assert(sizeof(AlfDirectoryRecord) == 256);
 

@@ -60,7 +60,8 @@ std::string ArchiveFaultText(const char* path) {
     case ArchiveFault::Empty:
       return named + " is empty, not an ALF archive";
     case ArchiveFault::Truncated:
-      return named + " is a truncated ALF archive: its directory or a member lies past the end of the file";
+      return named +
+             " is a truncated ALF archive: its directory or a member lies past the end of the file";
     case ArchiveFault::NotArchive:
       break;
   }

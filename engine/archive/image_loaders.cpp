@@ -9,7 +9,8 @@
 ImageLoaderTable ImageLoaders;
 
 int RegisterImageLoader(ImageLoader loader, const char* extension) {
-  if (ImageLoaders.count >= kImageLoaderCapacity) return EngineError(nullptr, nullptr, StructuresOverflow);
+  if (ImageLoaders.count >= kImageLoaderCapacity)
+    return EngineError(nullptr, nullptr, StructuresOverflow);
   ImageLoaderSlot* slot = &ImageLoaders.slots[ImageLoaders.count++];
   slot->loader = loader;
   strncpy(slot->extension, extension, kImageExtensionSize - 1);
@@ -19,7 +20,8 @@ int RegisterImageLoader(ImageLoader loader, const char* extension) {
 
 ImageLoader FindImageLoader(const char* extension) {
   for (int i = 0; i < ImageLoaders.count; ++i) {
-    if (strcasecmp(ImageLoaders.slots[i].extension, extension) == 0) return ImageLoaders.slots[i].loader;
+    if (strcasecmp(ImageLoaders.slots[i].extension, extension) == 0)
+      return ImageLoaders.slots[i].loader;
   }
   return nullptr;
 }

@@ -61,8 +61,8 @@ Matrix4* SetIdentity(Matrix4* m) {
 void MultiplyMatrix(Matrix4* out, const Matrix4* a, const Matrix4* b) {
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      out->m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] +
-                     a->m[i][2] * b->m[2][j] + a->m[i][3] * b->m[3][j];
+      out->m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
+                     a->m[i][3] * b->m[3][j];
     }
   }
 }
@@ -97,7 +97,8 @@ Matrix4* PostScale(Matrix4* m, float x, float y, float z) {
 void AxisLengths(float* lx, float* ly, float* lz, const Matrix4* m) {
   float length[3];
   for (int j = 0; j < 3; ++j) {
-    length[j] = std::sqrt(m->m[0][j] * m->m[0][j] + m->m[1][j] * m->m[1][j] + m->m[2][j] * m->m[2][j]);
+    length[j] =
+        std::sqrt(m->m[0][j] * m->m[0][j] + m->m[1][j] * m->m[1][j] + m->m[2][j] * m->m[2][j]);
   }
   *lx = length[0];
   *ly = length[1];
@@ -175,4 +176,6 @@ void InvertAffine(Matrix4* out, const Matrix4* m) {
   }
 }
 
-double Frac(double x) { return x - std::floor(x); }
+double Frac(double x) {
+  return x - std::floor(x);
+}

@@ -25,7 +25,9 @@ const char* const kDescriptions[] = {
 constexpr int64_t kLastDescribed = 7;
 
 // A failure ends the process with its number; UserQuit's is 256.
-int ExitStatusOf(int32_t code) { return static_cast<int>(-int64_t{code}); }
+int ExitStatusOf(int32_t code) {
+  return static_cast<int>(-int64_t{code});
+}
 
 void StoreText(char* text, const char* replacement) {
   if (replacement != nullptr && replacement != text)

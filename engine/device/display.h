@@ -2,8 +2,8 @@
 // The engine-wide display objects: the DirectDraw object, the Direct3D
 // interface and 3D device, the flip chain and z-buffer, and the state block
 // that resets the device each frame (the application's window and module
-// instance come with engine/core/app_window.h). The display setup creates the interface objects; they live until
-// RestoreDisplay gives the display up.
+// instance come with engine/core/app_window.h). The display setup creates the interface objects;
+// they live until RestoreDisplay gives the display up.
 //
 // Threads: the engine's one thread only.
 

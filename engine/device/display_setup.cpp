@@ -28,12 +28,12 @@ DDSURFACEDESC2 SurfaceDesc(DWORD flags, DWORD caps) {
 
 // A z-buffer of the selected format for a colour surface of this size.
 IDirectDrawSurface7* CreateZBuffer(DWORD width, DWORD height) {
-  DDSURFACEDESC2 desc =
-      SurfaceDesc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
-                  DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY);
+  DDSURFACEDESC2 desc = SurfaceDesc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
+                                    DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY);
   desc.dwWidth = width;
   desc.dwHeight = height;
-  desc.ddpfPixelFormat = ZFormatTable[vantor::SelectedIndex(RenderSettings.SelectedZFormat, ZFormatCount)];
+  desc.ddpfPixelFormat =
+      ZFormatTable[vantor::SelectedIndex(RenderSettings.SelectedZFormat, ZFormatCount)];
   IDirectDrawSurface7* zbuffer = nullptr;
   if (FAILED(EngineDirectDraw->CreateSurface(&desc, &zbuffer, nullptr))) {
     EngineError("Failed to create z-buffer",
@@ -73,11 +73,12 @@ void ShowDisplayInWindow() {
 int InitDisplay() {
   // From here on the display may hold the screen: a report gives it up first.
   LeaveFullScreen = RestoreDisplay;
-  EnumerateDevices(DriverTable[vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount)].guidRef,
-                   true);
+  EnumerateDevices(
+      DriverTable[vantor::SelectedIndex(RenderSettings.SelectedDriver, DriverCount)].guidRef, true);
   if (!EngineDirectDraw) return 0;  // reported; only a handler that returns gets here
 
-  const DDSURFACEDESC2& mode = ModeTable[vantor::SelectedIndex(RenderSettings.SelectedMode, ModeCount)];
+  const DDSURFACEDESC2& mode =
+      ModeTable[vantor::SelectedIndex(RenderSettings.SelectedMode, ModeCount)];
   DisplayWidth = mode.dwWidth;
   DisplayHeight = mode.dwHeight;
   DisplayBpp = mode.ddpfPixelFormat.dwRGBBitCount;
@@ -125,7 +126,8 @@ int InitDisplay() {
 
 void CreateDisplayDevice() {
   const GUID& device =
-      DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)].desc.deviceGUID;
+      DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)]
+          .desc.deviceGUID;
   if (FAILED(EngineDirect3D->CreateDevice(device, BackBuffer, &EngineDevice))) {
     EngineDevice = nullptr;
     EngineError("Can't create Direct3D device", nullptr, DirectXFailure);

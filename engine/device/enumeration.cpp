@@ -106,10 +106,11 @@ int SelectedIndex(int8_t selection, int8_t count) {
 }
 
 void EnumerateDrivers() {
-  DirectDrawEnumerateExA(DriverCallback, nullptr,
-                         DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES |
-                             DDENUM_NONDISPLAYDEVICES);
-  if (DriverCount == 0) EngineError("Can't initialize DirectDraw module!", nullptr, FeatureNotSupported);
+  DirectDrawEnumerateExA(
+      DriverCallback, nullptr,
+      DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES);
+  if (DriverCount == 0)
+    EngineError("Can't initialize DirectDraw module!", nullptr, FeatureNotSupported);
 }
 
 }  // namespace vantor
@@ -141,7 +142,8 @@ int EnumerateDevices(GUID* guidRef, bool keep) {
     return EngineError("Can't enumerate 3D devices", nullptr, FeatureNotSupported);
 
   const GUID& device =
-      DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)].desc.deviceGUID;
+      DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)]
+          .desc.deviceGUID;
   if (FAILED(EngineDirect3D->EnumZBufferFormats(device, ZFormatCallback, nullptr)) ||
       ZFormatCount == 0) {
     return EngineError("No z-buffer available in hardware",

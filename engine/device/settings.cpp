@@ -86,8 +86,7 @@ void SaveRenderSettings() {
     return;
   for (size_t i = 0; i < std::size(kStoredOptions); ++i) {
     if (i == kOptionsBeforeVersion)
-      RegSetValueExA(key, "VersionStr", 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(VantorVersionText),
+      RegSetValueExA(key, "VersionStr", 0, REG_SZ, reinterpret_cast<const BYTE*>(VantorVersionText),
                      static_cast<DWORD>(std::strlen(VantorVersionText) + 1));
     SaveOption(key, kStoredOptions[i]);
   }

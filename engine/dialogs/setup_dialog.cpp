@@ -99,7 +99,8 @@ void DeviceStep(HWND dialog) {
   EnableWindow(ok, FALSE);
 
   s.SelectedDevice = Position(Selected(dialog, SetupDeviceList));
-  EnumerateDevices(DriverTable[vantor::SelectedIndex(s.SelectedDriver, DriverCount)].guidRef, false);
+  EnumerateDevices(DriverTable[vantor::SelectedIndex(s.SelectedDriver, DriverCount)].guidRef,
+                   false);
 
   s.SelectedZFormat = 0;
   SendDlgItemMessageA(dialog, SetupZFormatList, CB_RESETCONTENT, 0, 0);

@@ -16,8 +16,10 @@ IDirectDrawSurface7* SlotSurface(const TextureSlot& slot) {
 }
 
 void SetAddressModes(IDirect3DDevice7* device, DWORD stage, const TextureSlot& slot) {
-  device->SetTextureStageState(stage, D3DTSS_ADDRESSU, vantor::WrapToAddressMode(slot.mapping.wrapU));
-  device->SetTextureStageState(stage, D3DTSS_ADDRESSV, vantor::WrapToAddressMode(slot.mapping.wrapV));
+  device->SetTextureStageState(stage, D3DTSS_ADDRESSU,
+                               vantor::WrapToAddressMode(slot.mapping.wrapU));
+  device->SetTextureStageState(stage, D3DTSS_ADDRESSV,
+                               vantor::WrapToAddressMode(slot.mapping.wrapV));
 }
 
 // Records everything of one surface between Begin and EndStateBlock.
@@ -60,7 +62,8 @@ void RecordSurfaceStates(IDirect3DDevice7* device, Surface* surface) {
   if (flags & kSurfaceReflectionTexture) {
     TextureSlot& slot = surface->reflectionTexture;
     const DWORD s = slot.mapping.stage = next;
-    device->SetTextureStageState(s, D3DTSS_COLOROP, vantor::ReflectionOperation(surface->reflection));
+    device->SetTextureStageState(s, D3DTSS_COLOROP,
+                                 vantor::ReflectionOperation(surface->reflection));
     device->SetTextureStageState(s, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(s, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device->SetTexture(s, SlotSurface(slot));
@@ -87,12 +90,12 @@ D3DMATERIAL7 SurfaceMaterial(const Surface* surface) {
   const float b = static_cast<float>(surface->color & 0xFF) * kInv255;
   const float alpha = 1.0f - surface->transparency;
   D3DMATERIAL7 material{};
-  material.diffuse = {{r * surface->diffuse}, {g * surface->diffuse}, {b * surface->diffuse},
-                      {alpha}};
+  material.diffuse = {
+      {r * surface->diffuse}, {g * surface->diffuse}, {b * surface->diffuse}, {alpha}};
   material.ambient = {{r}, {g}, {b}, {alpha}};
   material.specular = {{surface->specular}, {surface->specular}, {surface->specular}, {0.0f}};
-  material.emissive = {{r * surface->luminosity}, {g * surface->luminosity},
-                       {b * surface->luminosity}, {0.0f}};
+  material.emissive = {
+      {r * surface->luminosity}, {g * surface->luminosity}, {b * surface->luminosity}, {0.0f}};
   material.power = surface->specular != 0.0f ? static_cast<float>(surface->glossiness) : 0.0f;
   return material;
 }

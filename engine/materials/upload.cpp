@@ -69,8 +69,8 @@ uint32_t MipLevelCount(uint32_t width, uint32_t height) {
 }  // namespace vantor
 
 int UploadTextures(Scene* scene) {
-  const DDPIXELFORMAT& format =
-      TextureFormatTable[vantor::SelectedIndex(RenderSettings.SelectedTextureFormat, TextureFormatCount)];
+  const DDPIXELFORMAT& format = TextureFormatTable[vantor::SelectedIndex(
+      RenderSettings.SelectedTextureFormat, TextureFormatCount)];
   for (int i = 0; i < scene->textureCount; ++i) {
     TextureEntry* entry = &scene->textures[i];
     if (!entry->image) continue;

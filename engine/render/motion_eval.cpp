@@ -62,7 +62,8 @@ void EvaluateMotion(const Motion* motion, float time, float* out, int outCount) 
   const float t0 = key0[kKeyFrame];
   const float t1 = key1[kKeyFrame];
   const float dt = t1 - t0;
-  // A single key, or two keys on one frame (not expected from a scene file): the later key's values.
+  // A single key, or two keys on one frame (not expected from a scene file): the later key's
+  // values.
   if (k0 == k1 || dt == 0.0f) {
     for (int c = 0; c < channels; ++c) out[c] = y1[c];
     return;
@@ -87,8 +88,10 @@ void EvaluateMotion(const Motion* motion, float time, float* out, int outCount) 
   const float h3 = u3 - 2.0f * u2 + u;
   const float h4 = u3 - u2;
 
-  const float tension0 = key0[kKeyTension], continuity0 = key0[kKeyContinuity], bias0 = key0[kKeyBias];
-  const float tension1 = key1[kKeyTension], continuity1 = key1[kKeyContinuity], bias1 = key1[kKeyBias];
+  const float tension0 = key0[kKeyTension], continuity0 = key0[kKeyContinuity],
+              bias0 = key0[kKeyBias];
+  const float tension1 = key1[kKeyTension], continuity1 = key1[kKeyContinuity],
+              bias1 = key1[kKeyBias];
   const float a0 = (1.0f - tension0) * (1.0f + continuity0) * (1.0f + bias0);
   const float b0 = (1.0f - tension0) * (1.0f - continuity0) * (1.0f - bias0);
   const float a1 = (1.0f - tension1) * (1.0f - continuity1) * (1.0f + bias1);
@@ -101,8 +104,10 @@ void EvaluateMotion(const Motion* motion, float time, float* out, int outCount) 
 
   for (int c = 0; c < channels; ++c) {
     const float d = y1[c] - y0[c];
-    const float g0 = prev ? s0 * (a0 * (y0[c] - prev[kKeyHeaderFloats + c]) + b0 * d) : 0.5f * (a0 + b0) * d;
-    const float g1 = next ? s1 * (a1 * d + b1 * (next[kKeyHeaderFloats + c] - y1[c])) : 0.5f * (a1 + b1) * d;
+    const float g0 =
+        prev ? s0 * (a0 * (y0[c] - prev[kKeyHeaderFloats + c]) + b0 * d) : 0.5f * (a0 + b0) * d;
+    const float g1 =
+        next ? s1 * (a1 * d + b1 * (next[kKeyHeaderFloats + c] - y1[c])) : 0.5f * (a1 + b1) * d;
     out[c] = h1 * y0[c] + h2 * y1[c] + h3 * g0 + h4 * g1;
   }
 }

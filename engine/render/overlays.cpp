@@ -119,7 +119,8 @@ void ApplyMinMagFilter(uint32_t stage) {
 void ApplyTextureFilter(uint32_t stage) {
   vantor::ApplyMinMagFilter(stage);
   DWORD mipFilter = D3DTFP_NONE;
-  if (RenderSettings.UseMipMaps) mipFilter = RenderSettings.BlendMipMaps ? D3DTFP_LINEAR : D3DTFP_POINT;
+  if (RenderSettings.UseMipMaps)
+    mipFilter = RenderSettings.BlendMipMaps ? D3DTFP_LINEAR : D3DTFP_POINT;
   EngineDevice->SetTextureStageState(stage, D3DTSS_MIPFILTER, mipFilter);
 }
 

@@ -176,8 +176,8 @@ void DrawObjects(Scene* scene, float time, int pass) {
       AnimateSurfaceTextures(surface, time);
       if (surface->flags & kSurfaceReflectionTexture) ComputeEnvironmentCoords(scene, object, g);
       device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSceneVertexFormat,
-                                   DrawnVertices(object, group), group->vertexCount,
-                                   group->indices, 3 * group->triangleCount, 0);
+                                   DrawnVertices(object, group), group->vertexCount, group->indices,
+                                   3 * group->triangleCount, 0);
     }
   }
 }

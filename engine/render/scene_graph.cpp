@@ -13,7 +13,9 @@ constexpr uint32_t kNodeScaleFlags = kNodeNonUniformScale | kNodeScaled;
 constexpr int kMorphedFloats = 8;  // position, normal, first texture coordinates
 
 // An envelope drives the very field it is evaluated into.
-void EvaluateEnvelope(const Motion* envelope, float time, float* field) { EvaluateMotion(envelope, time, field, 1); }
+void EvaluateEnvelope(const Motion* envelope, float time, float* field) {
+  EvaluateMotion(envelope, time, field, 1);
+}
 
 }  // namespace
 
@@ -163,22 +165,27 @@ void EvaluateScene(Scene* scene, float time) {
   for (int i = 0; i < scene->lightCount; ++i) scene->lights[i].node.flags &= ~kNodeEvaluated;
 
   if (scene->fogFlags & kFogOn) {
-    if (scene->fogFlags & kFogStartEnvelope) EvaluateEnvelope(&scene->fogStartEnvelope, time, &scene->fogStart);
-    if (scene->fogFlags & kFogEndEnvelope) EvaluateEnvelope(&scene->fogEndEnvelope, time, &scene->fogEnd);
+    if (scene->fogFlags & kFogStartEnvelope)
+      EvaluateEnvelope(&scene->fogStartEnvelope, time, &scene->fogStart);
+    if (scene->fogFlags & kFogEndEnvelope)
+      EvaluateEnvelope(&scene->fogEndEnvelope, time, &scene->fogEnd);
   }
 
   SceneCamera* camera = &scene->camera;
   camera->node.flags &= ~kNodeEvaluated;
   EvaluateNode(&camera->node, time);
-  if (camera->flags & kCameraZoomEnvelope) EvaluateEnvelope(&camera->zoomEnvelope, time, &camera->zoom);
+  if (camera->flags & kCameraZoomEnvelope)
+    EvaluateEnvelope(&camera->zoomEnvelope, time, &camera->zoom);
   InvertAffine(&camera->view, &camera->node.world);
   SetProjection(&camera->projection, camera->near, camera->far, camera->zoom);
 
   for (int i = 0; i < scene->objectCount; ++i) {
     SceneObject* object = &scene->objects[i];
     EvaluateNode(&object->node, time);
-    if (object->flags & kObjectDissolveEnvelope) EvaluateEnvelope(&object->dissolveEnvelope, time, &object->dissolve);
-    if (object->flags & kObjectMorphEnvelope) EvaluateEnvelope(&object->morphEnvelope, time, &object->morphAmount);
+    if (object->flags & kObjectDissolveEnvelope)
+      EvaluateEnvelope(&object->dissolveEnvelope, time, &object->dissolve);
+    if (object->flags & kObjectMorphEnvelope)
+      EvaluateEnvelope(&object->morphEnvelope, time, &object->morphAmount);
     if (object->flags & kObjectMorphing) MorphObject(object, object->morphAmount);
   }
 
@@ -190,8 +197,10 @@ void EvaluateScene(Scene* scene, float time) {
   for (int i = 0; i < scene->lightCount; ++i) {
     SceneLight* light = &scene->lights[i];
     EvaluateNode(&light->node, time);
-    if (light->flags & kLightIntensityEnvelope) EvaluateEnvelope(&light->intensityEnvelope, time, &light->intensity);
-    if (light->flags & kLightRangeEnvelope) EvaluateEnvelope(&light->rangeEnvelope, time, &light->range);
+    if (light->flags & kLightIntensityEnvelope)
+      EvaluateEnvelope(&light->intensityEnvelope, time, &light->intensity);
+    if (light->flags & kLightRangeEnvelope)
+      EvaluateEnvelope(&light->rangeEnvelope, time, &light->range);
     if (light->intensity != 0) {
       light->flags |= kLightOn;
     } else {

@@ -25,7 +25,7 @@ constexpr int kKeyContinuity = 3;
 constexpr int kKeyBias = 4;
 
 struct Motion {
-  int32_t keyStride;     // floats per key: channel count + 5
+  int32_t keyStride;  // floats per key: channel count + 5
   int32_t keyCount;
   uint32_t endBehavior;  // kEndBehavior*
   float* keys;           // keyCount × keyStride floats, owned by the scene; none when absent

@@ -39,7 +39,8 @@ void ReadMotion(ArchiveFile* file, Motion* motion) {
   motion->keys = nullptr;
 
   if (!BlockFits(file, channels, keyCount)) {
-    SetReportDetailsText("Motion block of %u keys with %u channels does not fit in the file!", keyCount, channels);
+    SetReportDetailsText("Motion block of %u keys with %u channels does not fit in the file!",
+                         keyCount, channels);
     EngineError(nullptr, nullptr, IncorrectFile);
   } else {
     const int stride = static_cast<int>(channels) + kKeyHeaderFloats;
@@ -47,7 +48,8 @@ void ReadMotion(ArchiveFile* file, Motion* motion) {
     motion->keyStride = stride;
     motion->keyCount = count;
     if (count > 0) {
-      motion->keys = static_cast<float*>(EngineAlloc(static_cast<uint32_t>(count) * stride * sizeof(float)));
+      motion->keys =
+          static_cast<float*>(EngineAlloc(static_cast<uint32_t>(count) * stride * sizeof(float)));
     }
     if (motion->keys != nullptr) {
       // The file gives a key's channel values first and its five parameters

@@ -32,15 +32,19 @@ struct ObjectLoad {
   int surfaceCount;
   int32_t pointCount;
   Vector3* points;
-  Vector3* normals;      // sums of face normals, then the vertex normals
-  uint32_t* useCounts;   // triangles using each point
+  Vector3* normals;     // sums of face normals, then the vertex normals
+  uint32_t* useCounts;  // triangles using each point
   int32_t triangleCount;
   Triangle* triangles;
   bool reported;  // the failure went through the error handler already
 };
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t ReadU32(const uint8_t* p) { return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]; }
+uint16_t ReadU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+uint32_t ReadU32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
 
 // Allocation for the load's own arrays; a failure has been reported by EngineAlloc.
 template <typename T>
@@ -59,8 +63,8 @@ int WalkChunks(const ObjectLoad* load, ObjectChunk* out, int* count) {
     const uint8_t* header = load->data + position;
     const uint32_t size = ReadU32(header + 4);
     if (size > static_cast<uint64_t>(load->size - position - 8)) {
-      SetReportDetailsText("Chunk '%.4s' at offset %lld runs past the end of the file", reinterpret_cast<const char*>(header),
-                           static_cast<long long>(position));
+      SetReportDetailsText("Chunk '%.4s' at offset %lld runs past the end of the file",
+                           reinterpret_cast<const char*>(header), static_cast<long long>(position));
       return IncorrectFile;
     }
     if (out != nullptr) {
@@ -90,7 +94,8 @@ int ReadSurfaceList(ObjectLoad* load) {
   for (int32_t offset = 0; offset < chunk->size;) {
     char name[kSceneNameSize];
     int32_t advance = 0;
-    if (!vantor::ReadSurfaceName(data + offset, chunk->size - offset, name, &advance)) return IncorrectFile;
+    if (!vantor::ReadSurfaceName(data + offset, chunk->size - offset, name, &advance))
+      return IncorrectFile;
     if (load->surfaceCount == kObjectSurfaceCapacity) {
       SetReportDetailsText("More than %d surface names in one object", kObjectSurfaceCapacity);
       return StructuresOverflow;
@@ -107,7 +112,9 @@ int ReadSurfaceChunks(ObjectLoad* load) {
   for (int i = 0; i < load->chunkCount; ++i) {
     const ObjectChunk& chunk = load->chunks[i];
     if (memcmp(chunk.tag, "SURF", 4) != 0) continue;
-    if (int code = vantor::ReadSurfaceChunk(load->scene, load->data + chunk.offset, chunk.size, &load->reported)) return code;
+    if (int code = vantor::ReadSurfaceChunk(load->scene, load->data + chunk.offset, chunk.size,
+                                            &load->reported))
+      return code;
   }
   return 0;
 }
@@ -117,14 +124,16 @@ int ReadPoints(ObjectLoad* load) {
   if (chunk == nullptr) return IncorrectFile;
   const int32_t count = chunk->size / 12;
   if (count > kObjectPointCapacity) {
-    SetReportDetailsText("%d points in one object; at most %d are supported", count, kObjectPointCapacity);
+    SetReportDetailsText("%d points in one object; at most %d are supported", count,
+                         kObjectPointCapacity);
     return StructuresOverflow;
   }
   load->pointCount = count;
   load->points = Allocate<Vector3>(count);
   load->normals = Allocate<Vector3>(count);
   load->useCounts = Allocate<uint32_t>(count);
-  if (load->points == nullptr || load->normals == nullptr || load->useCounts == nullptr) return NotEnoughMemory;
+  if (load->points == nullptr || load->normals == nullptr || load->useCounts == nullptr)
+    return NotEnoughMemory;
   const uint8_t* p = load->data + chunk->offset;
   for (int32_t i = 0; i < count; ++i, p += 12) {
     float xyz[3];
@@ -148,7 +157,8 @@ int ReadPolygons(ObjectLoad* load) {
   for (int64_t offset = 0; offset + 2 <= size;) {
     const int vertices = ReadU16(data + offset);
     if (vertices > 3) {
-      SetReportDetailsText("Complex [%i-vertices] polygons not supported. You must TRIPLE object!", vertices);
+      SetReportDetailsText("Complex [%i-vertices] polygons not supported. You must TRIPLE object!",
+                           vertices);
       return FeatureNotSupported;
     }
     offset += 2 + 2 * int64_t{vertices} + 2;
@@ -178,7 +188,8 @@ int ReadPolygons(ObjectLoad* load) {
     for (int j = 0; j < 3; ++j) {
       const uint16_t point = ReadU16(indices + 2 * j);
       if (point >= load->pointCount) {
-        SetReportDetailsText("Polygon point %u is out of range: the object has %d points", point, load->pointCount);
+        SetReportDetailsText("Polygon point %u is out of range: the object has %d points", point,
+                             load->pointCount);
         return IncorrectFile;
       }
       triangle->point[j] = point;
@@ -214,7 +225,8 @@ void BuildNormals(ObjectLoad* load) {
     ScaleVector(normal, 1.0f / static_cast<float>(load->useCounts[i]));
     NormalizeVector(normal);
     const bool zero = normal->x == 0 && normal->y == 0 && normal->z == 0;
-    if (zero || std::isnan(normal->x) || std::isnan(normal->y) || std::isnan(normal->z)) SetVector(0, 0, 1, normal);
+    if (zero || std::isnan(normal->x) || std::isnan(normal->y) || std::isnan(normal->z))
+      SetVector(0, 0, 1, normal);
   }
 }
 
@@ -235,7 +247,8 @@ int BuildGroups(ObjectLoad* load, SceneObject* object) {
   auto* triangleCount = Allocate<int32_t>(groups > 0 ? groups : 1);
   auto* filled = Allocate<int32_t>(groups > 0 ? groups : 1);
   int code = 0;
-  if (!cornerStart || !cornerList || !cornerVertex || !lastPoint || !lastVertex || !vertexCount || !triangleCount || !filled) {
+  if (!cornerStart || !cornerList || !cornerVertex || !lastPoint || !lastVertex || !vertexCount ||
+      !triangleCount || !filled) {
     code = NotEnoughMemory;
   }
 
@@ -281,7 +294,8 @@ int BuildGroups(ObjectLoad* load, SceneObject* object) {
       if (vertexCount[s] > 0) group->baseVertices = Allocate<MeshVertex>(vertexCount[s]);
       if (triangleCount[s] > 0) group->indices = Allocate<uint16_t>(size_t(triangleCount[s]) * 3);
       group->workingVertices = group->baseVertices;
-      if ((vertexCount[s] > 0 && !group->baseVertices) || (triangleCount[s] > 0 && !group->indices)) code = NotEnoughMemory;
+      if ((vertexCount[s] > 0 && !group->baseVertices) || (triangleCount[s] > 0 && !group->indices))
+        code = NotEnoughMemory;
     }
   }
   if (code == 0) {
@@ -327,8 +341,10 @@ int ReadWholeFile(ArchiveFile* file, ObjectLoad* load) {
   load->size = file->size > 0 ? file->size : 0;
   load->data = Allocate<uint8_t>(load->size > 0 ? load->size : 1);
   if (load->data == nullptr) return NotEnoughMemory;
-  if (fread(load->data, 1, load->size, file->stream) != static_cast<size_t>(load->size)) return IncorrectFile;
-  const bool form = load->size >= 12 && memcmp(load->data, "FORM", 4) == 0 && memcmp(load->data + 8, "LWOB", 4) == 0;
+  if (fread(load->data, 1, load->size, file->stream) != static_cast<size_t>(load->size))
+    return IncorrectFile;
+  const bool form = load->size >= 12 && memcmp(load->data, "FORM", 4) == 0 &&
+                    memcmp(load->data + 8, "LWOB", 4) == 0;
   return form ? 0 : IncorrectFile;
 }
 

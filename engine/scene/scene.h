@@ -31,17 +31,19 @@ constexpr int kSceneNameSize = 256;  // 255 characters and the terminator
 
 // ---- TransformNode: the animated transform of objects, lights and the camera
 
-constexpr uint32_t kNodeEvaluated = 1u << 0;        // run time: world is current for this frame
-constexpr uint32_t kNodeNonUniformScale = 1u << 1;  // run time: scale channels differ (own or inherited)
-constexpr uint32_t kNodeScaled = 1u << 2;           // run time: uniform scale other than 1 (own or inherited)
+constexpr uint32_t kNodeEvaluated = 1u << 0;  // run time: world is current for this frame
+constexpr uint32_t kNodeNonUniformScale =
+    1u << 1;  // run time: scale channels differ (own or inherited)
+constexpr uint32_t kNodeScaled = 1u
+                                 << 2;  // run time: uniform scale other than 1 (own or inherited)
 
 struct TransformNode {
-  uint32_t flags;          // kNode*; 0 after loading
-  Motion motion;           // nine channels
-  Vector3 pivot;           // "PivotPoint"
-  TransformNode* parent;   // "ParentObject": an object's node, or none
-  TransformNode* target;   // "TargetObject": an object's node, or none
-  Matrix4 world;           // object to world space, run time
+  uint32_t flags;         // kNode*; 0 after loading
+  Motion motion;          // nine channels
+  Vector3 pivot;          // "PivotPoint"
+  TransformNode* parent;  // "ParentObject": an object's node, or none
+  TransformNode* target;  // "TargetObject": an object's node, or none
+  Matrix4 world;          // object to world space, run time
 };
 
 // ---- Meshes
@@ -59,12 +61,13 @@ struct Surface;
 
 // The triangles of one object that share one surface: one indexed triangle list.
 struct SurfaceGroup {
-  Surface* surface;              // in the scene's surface table
-  int32_t vertexCount;           // in both vertex arrays
-  MeshVertex* baseVertices;      // as loaded; owned
-  MeshVertex* workingVertices;   // drawn; the base array itself unless the object morphs (then owned)
+  Surface* surface;          // in the scene's surface table
+  int32_t vertexCount;       // in both vertex arrays
+  MeshVertex* baseVertices;  // as loaded; owned
+  MeshVertex*
+      workingVertices;  // drawn; the base array itself unless the object morphs (then owned)
   int32_t triangleCount;
-  uint16_t* indices;             // three per triangle; owned
+  uint16_t* indices;  // three per triangle; owned
 };
 
 // ---- Materials
@@ -85,19 +88,19 @@ constexpr uint8_t kAxisY = 2;
 constexpr uint8_t kAxisZ = 3;
 
 struct TextureMapping {
-  uint32_t flags;        // kTexture*
-  uint8_t mappingType;   // kMapping*
-  uint8_t axis;          // kAxis*
-  uint8_t wrapU;         // width wrap value (default 2 for a colour texture)
-  uint8_t wrapV;         // height wrap value (default 2 for a colour texture)
-  Vector3 center;        // "TCTR"
-  Vector3 size;          // "TSIZ"
-  float widthWraps;      // "TFP0"
-  float heightWraps;     // "TFP1"
-  float lodBias;         // "TAAS" - 1.0
-  Vector3 velocity;      // "TVEL", scrolling per frame
-  Vector3 falloff;       // "TFAL"
-  uint32_t stage;        // texture stage given by SetupMaterials
+  uint32_t flags;       // kTexture*
+  uint8_t mappingType;  // kMapping*
+  uint8_t axis;         // kAxis*
+  uint8_t wrapU;        // width wrap value (default 2 for a colour texture)
+  uint8_t wrapV;        // height wrap value (default 2 for a colour texture)
+  Vector3 center;       // "TCTR"
+  Vector3 size;         // "TSIZ"
+  float widthWraps;     // "TFP0"
+  float heightWraps;    // "TFP1"
+  float lodBias;        // "TAAS" - 1.0
+  Vector3 velocity;     // "TVEL", scrolling per frame
+  Vector3 falloff;      // "TFAL"
+  uint32_t stage;       // texture stage given by SetupMaterials
 };
 
 struct TextureSlot {
@@ -117,16 +120,16 @@ constexpr uint32_t kSurfaceAdditive = 1u << 10;
 constexpr uint32_t kSurfaceLuminosityTexture = 1u << 11;
 
 struct Surface {
-  uint32_t flags;               // kSurface*
-  char name[kSceneNameSize];    // case-sensitive key of the surface table
-  uint32_t stateBlock;          // device state block handle, made by SetupMaterials
-  uint32_t color;               // "COLR", alpha 0
-  float luminosity;             // 0 .. 1
-  float specular;               // 0 .. 1
-  int32_t glossiness;           // log2 of the file's value, truncated (16 -> 4; 0 -> 0)
-  float diffuse;                // 0 .. 1
-  float reflection;             // 0 .. 1
-  float transparency;           // 0 .. 1; non-zero (or additive) draws in the second pass
+  uint32_t flags;             // kSurface*
+  char name[kSceneNameSize];  // case-sensitive key of the surface table
+  uint32_t stateBlock;        // device state block handle, made by SetupMaterials
+  uint32_t color;             // "COLR", alpha 0
+  float luminosity;           // 0 .. 1
+  float specular;             // 0 .. 1
+  int32_t glossiness;         // log2 of the file's value, truncated (16 -> 4; 0 -> 0)
+  float diffuse;              // 0 .. 1
+  float reflection;           // 0 .. 1
+  float transparency;         // 0 .. 1; non-zero (or additive) draws in the second pass
   TextureSlot colorTexture;
   TextureSlot luminosityTexture;
   TextureSlot reflectionTexture;
@@ -134,28 +137,29 @@ struct Surface {
 
 // ---- Objects
 
-constexpr uint32_t kObjectDissolve = 1u << 1;                // "ObjDissolve" given
+constexpr uint32_t kObjectDissolve = 1u << 1;  // "ObjDissolve" given
 constexpr uint32_t kObjectDissolveEnvelope = 1u << 2;
-constexpr uint32_t kObjectMorphing = 1u << 3;                // "Metamorph"
+constexpr uint32_t kObjectMorphing = 1u << 3;  // "Metamorph"
 constexpr uint32_t kObjectMorphEnvelope = 1u << 4;
-constexpr uint32_t kObjectSingleMorphEnvelope = 1u << 5;     // "MTSEMorphing"
-constexpr uint32_t kObjectWorldViewCurrent = 1u << 6;        // run time
+constexpr uint32_t kObjectSingleMorphEnvelope = 1u << 5;         // "MTSEMorphing"
+constexpr uint32_t kObjectWorldViewCurrent = 1u << 6;            // run time
 constexpr uint32_t kObjectWorldViewProjectionCurrent = 1u << 7;  // run time
-constexpr uint32_t kObjectUnaffectedByFog = 1u << 8;         // "UnaffectedByFog 1"
+constexpr uint32_t kObjectUnaffectedByFog = 1u << 8;             // "UnaffectedByFog 1"
 
 struct SceneObject {
-  uint32_t flags;                 // kObject*
+  uint32_t flags;  // kObject*
   TransformNode node;
-  Vector3 corners[8];             // object-space box; corner i takes max x if bit 0 of i, max y if bit 1, max z if bit 2
-  int32_t groupCount;             // surface names of the object file; 0 for a null object
-  SurfaceGroup* groups;           // owned
-  Matrix4 worldView;              // run time cache
-  Matrix4 worldViewProjection;    // run time cache
-  float dissolve;                 // 0 visible .. 1 invisible
-  Motion dissolveEnvelope;        // used with kObjectDissolveEnvelope
-  float morphAmount;              // "Metamorph"
-  Motion morphEnvelope;           // used with kObjectMorphEnvelope
-  SceneObject* morphTarget;       // "MorphTarget", in the same scene, or none
+  Vector3 corners[8];  // object-space box; corner i takes max x if bit 0 of i, max y if bit 1, max
+                       // z if bit 2
+  int32_t groupCount;  // surface names of the object file; 0 for a null object
+  SurfaceGroup* groups;         // owned
+  Matrix4 worldView;            // run time cache
+  Matrix4 worldViewProjection;  // run time cache
+  float dissolve;               // 0 visible .. 1 invisible
+  Motion dissolveEnvelope;      // used with kObjectDissolveEnvelope
+  float morphAmount;            // "Metamorph"
+  Motion morphEnvelope;         // used with kObjectMorphEnvelope
+  SceneObject* morphTarget;     // "MorphTarget", in the same scene, or none
 };
 
 // ---- Lights
@@ -174,15 +178,15 @@ constexpr uint32_t kLightSpot = 2;
 constexpr uint32_t kLightTypeMax = 3;
 
 struct SceneLight {
-  uint32_t flags;              // kLight*
-  uint32_t type;               // kLight{Distant,Point,Spot}, or 3
+  uint32_t flags;  // kLight*
+  uint32_t type;   // kLight{Distant,Point,Spot}, or 3
   TransformNode node;
-  uint32_t color;              // "LightColor"
-  float intensity;             // "LgtIntensity" or the latest envelope value
-  Motion intensityEnvelope;    // used with kLightIntensityEnvelope
-  float value[4];              // ColorToValue(color, intensity): blue, green, red, alpha
-  float range;                 // "LightRange"
-  Motion rangeEnvelope;        // used with kLightRangeEnvelope
+  uint32_t color;            // "LightColor"
+  float intensity;           // "LgtIntensity" or the latest envelope value
+  Motion intensityEnvelope;  // used with kLightIntensityEnvelope
+  float value[4];            // ColorToValue(color, intensity): blue, green, red, alpha
+  float range;               // "LightRange"
+  Motion rangeEnvelope;      // used with kLightRangeEnvelope
 };
 
 // ---- Camera
@@ -190,14 +194,14 @@ struct SceneLight {
 constexpr uint32_t kCameraZoomEnvelope = 1u << 1;
 
 struct SceneCamera {
-  uint32_t flags;        // kCamera*
+  uint32_t flags;  // kCamera*
   TransformNode node;
-  Matrix4 view;          // world to view, run time
-  Matrix4 projection;    // view to clip, run time
-  float near;            // "ZClipNear", 1.0 by default
-  float far;             // "ZClipFar", 5000.0 by default
-  float zoom;            // "ZoomFactor" or the latest envelope value
-  Motion zoomEnvelope;   // used with kCameraZoomEnvelope
+  Matrix4 view;         // world to view, run time
+  Matrix4 projection;   // view to clip, run time
+  float near;           // "ZClipNear", 1.0 by default
+  float far;            // "ZClipFar", 5000.0 by default
+  float zoom;           // "ZoomFactor" or the latest envelope value
+  Motion zoomEnvelope;  // used with kCameraZoomEnvelope
 };
 
 // ---- Scene
@@ -213,33 +217,34 @@ constexpr uint32_t kFogOn = 1u << 0;
 constexpr uint32_t kFogTypeMask = 3u << 1;  // LightWave fog type 1, 2 or 3, times 2
 constexpr uint32_t kFogStartEnvelope = 1u << 3;
 constexpr uint32_t kFogEndEnvelope = 1u << 4;
-constexpr uint32_t kFogBackdrop = 1u << 6;  // "BackdropFog": clear to the backdrop colour while fog is on
+constexpr uint32_t kFogBackdrop =
+    1u << 6;  // "BackdropFog": clear to the backdrop colour while fog is on
 
 struct Scene {
-  uint32_t flags;                  // kSceneLoaded
-  int32_t objectCount;             // "LoadObject" plus "AddNullObject" lines
-  SceneObject* objects;            // file order: object n of the file is objects[n - 1]; owned
-  int32_t lightCount;              // "AddLight" lines, at least 1
-  SceneLight* lights;              // owned
-  uint32_t sceneFlags;             // kSceneAmbientEnvelope
-  uint32_t ambientColor;           // "AmbientColor"
-  float ambientIntensity;          // "AmbIntensity" or the latest envelope value
-  Motion ambientEnvelope;          // used with kSceneAmbientEnvelope
-  float ambientValue[4];           // ColorToValue(ambient colour, intensity): blue, green, red, alpha
+  uint32_t flags;          // kSceneLoaded
+  int32_t objectCount;     // "LoadObject" plus "AddNullObject" lines
+  SceneObject* objects;    // file order: object n of the file is objects[n - 1]; owned
+  int32_t lightCount;      // "AddLight" lines, at least 1
+  SceneLight* lights;      // owned
+  uint32_t sceneFlags;     // kSceneAmbientEnvelope
+  uint32_t ambientColor;   // "AmbientColor"
+  float ambientIntensity;  // "AmbIntensity" or the latest envelope value
+  Motion ambientEnvelope;  // used with kSceneAmbientEnvelope
+  float ambientValue[4];   // ColorToValue(ambient colour, intensity): blue, green, red, alpha
   int32_t surfaceCount;
-  Surface* surfaces;               // kSceneSurfaceCapacity entries, shared by all objects; owned
+  Surface* surfaces;  // kSceneSurfaceCapacity entries, shared by all objects; owned
   int32_t textureCount;
-  TextureEntry* textures;          // kSceneTextureCapacity entries, one per distinct image name; owned
-  uint32_t backdropColor;          // "BackdropColor"
+  TextureEntry* textures;  // kSceneTextureCapacity entries, one per distinct image name; owned
+  uint32_t backdropColor;  // "BackdropColor"
   SceneCamera camera;
-  uint32_t fogFlags;               // kFog*
-  uint32_t fogColor;               // "FogColor"
-  float fogStart;                  // "FogMinDist", scene units
-  float fogEnd;                    // "FogMaxDist"
-  Motion fogStartEnvelope;         // used with kFogStartEnvelope
-  Motion fogEndEnvelope;           // used with kFogEndEnvelope
-  float framesPerSecond;           // "FramesPerSecond"
-  char path[kSceneNameSize];       // the name given to LoadScene
+  uint32_t fogFlags;          // kFog*
+  uint32_t fogColor;          // "FogColor"
+  float fogStart;             // "FogMinDist", scene units
+  float fogEnd;               // "FogMaxDist"
+  Motion fogStartEnvelope;    // used with kFogStartEnvelope
+  Motion fogEndEnvelope;      // used with kFogEndEnvelope
+  float framesPerSecond;      // "FramesPerSecond"
+  char path[kSceneNameSize];  // the name given to LoadScene
 };
 
 // ---- Operations

@@ -30,7 +30,9 @@ int Fail(int32_t code) {
   return result != 0 ? result : code;
 }
 
-bool Contains(const char* line, const char* keyword) { return strstr(line, keyword) != nullptr; }
+bool Contains(const char* line, const char* keyword) {
+  return strstr(line, keyword) != nullptr;
+}
 
 // The line's first space is where " (envelope)" begins: an envelope block follows.
 bool Enveloped(const char* line) {
@@ -38,9 +40,13 @@ bool Enveloped(const char* line) {
   return space != nullptr && strncmp(space, " (envelope)", 11) == 0;
 }
 
-void Rewind(SceneReader* r) { fseek(r->file.stream, 0, SEEK_SET); }
+void Rewind(SceneReader* r) {
+  fseek(r->file.stream, 0, SEEK_SET);
+}
 
-void RestoreLoadingText(const SceneReader* r) { SetReportDebugText("%s", r->loadingText); }
+void RestoreLoadingText(const SceneReader* r) {
+  SetReportDebugText("%s", r->loadingText);
+}
 
 // The next non-empty line into r->line; false at the end of the input or
 // once a line has been refused.
@@ -49,7 +55,8 @@ bool NextLine(SceneReader* r) {
   ReadSceneLine(r->line, kSceneLineSize, r->file.stream);
   if (r->line[0] == '\0') return false;
   if (strlen(r->line) >= kSceneLineSize - 1) {
-    SetReportDetailsText("Scene line longer than %d characters: '%.60s...'", kSceneLineSize - 2, r->line);
+    SetReportDetailsText("Scene line longer than %d characters: '%.60s...'", kSceneLineSize - 2,
+                         r->line);
     r->refused = Fail(IncorrectFile);
     return false;
   }
@@ -82,7 +89,8 @@ float ReadFloat(const char* line) {
 
 // A keyword line holds either the value itself or announces an envelope
 // block, which is read and flagged. True for an envelope.
-bool ReadValueOrEnvelope(SceneReader* r, float* value, Motion* envelope, uint32_t* flags, uint32_t envelopeFlag) {
+bool ReadValueOrEnvelope(SceneReader* r, float* value, Motion* envelope, uint32_t* flags,
+                         uint32_t envelopeFlag) {
   if (!Enveloped(r->line)) {
     *value = ReadFloat(r->line);
     return false;
@@ -109,7 +117,8 @@ uint32_t ReadColor(const char* line) {
 int ReadObjectNumber(SceneReader* r, const char* keyword, SceneObject** object) {
   const unsigned n = ReadUnsigned(r->line);
   if (n < 1 || n > static_cast<unsigned>(r->scene->objectCount)) {
-    SetReportDetailsText("%s %u is not an object of this scene (1 to %d)", keyword, n, r->scene->objectCount);
+    SetReportDetailsText("%s %u is not an object of this scene (1 to %d)", keyword, n,
+                         r->scene->objectCount);
     return Fail(IncorrectFile);
   }
   *object = &r->scene->objects[n - 1];
@@ -156,7 +165,8 @@ int CountItems(SceneReader* r) {
 
 int ReadMorph(SceneReader* r, SceneObject* object) {
   object->flags |= kObjectMorphing;
-  ReadValueOrEnvelope(r, &object->morphAmount, &object->morphEnvelope, &object->flags, kObjectMorphEnvelope);
+  ReadValueOrEnvelope(r, &object->morphAmount, &object->morphEnvelope, &object->flags,
+                      kObjectMorphEnvelope);
   const bool found = FindLine(r, "MorphTarget") > 0;
   if (r->refused != 0) return r->refused;
   if (!found || ReadUnsigned(r->line) < 1) return Fail(IncorrectFile);
@@ -184,12 +194,15 @@ int ReadObjectKeyword(SceneReader* r, SceneObject** current) {
   } else if (Contains(line, "ParentObject")) {
     return ReadNodeLink(r, "ParentObject", &object->node.parent);
   } else if (Contains(line, "GoalObject")) {
-    EngineWarning(nullptr, "Goal object used. Inverse Kinematics are not supported.", FeatureNotSupported);
+    EngineWarning(nullptr, "Goal object used. Inverse Kinematics are not supported.",
+                  FeatureNotSupported);
   } else if (Contains(line, "PivotPoint")) {
-    sscanf(line, "%*s %f %f %f", &object->node.pivot.x, &object->node.pivot.y, &object->node.pivot.z);
+    sscanf(line, "%*s %f %f %f", &object->node.pivot.x, &object->node.pivot.y,
+           &object->node.pivot.z);
   } else if (Contains(line, "ObjDissolve")) {
     object->flags |= kObjectDissolve;
-    ReadValueOrEnvelope(r, &object->dissolve, &object->dissolveEnvelope, &object->flags, kObjectDissolveEnvelope);
+    ReadValueOrEnvelope(r, &object->dissolve, &object->dissolveEnvelope, &object->flags,
+                        kObjectDissolveEnvelope);
   } else if (Contains(line, "Metamorph")) {
     return ReadMorph(r, object);
   } else if (Contains(line, "MTSEMorphing")) {
@@ -210,7 +223,8 @@ using ObjectLinks = int (*)(const Scene* scene, int i, int edge);
 
 int NodeObject(const Scene* scene, const TransformNode* node) {
   if (node == nullptr) return -1;
-  const auto offset = reinterpret_cast<const char*>(node) - reinterpret_cast<const char*>(&scene->objects[0].node);
+  const auto offset =
+      reinterpret_cast<const char*>(node) - reinterpret_cast<const char*>(&scene->objects[0].node);
   return static_cast<int>(offset / static_cast<long>(sizeof(SceneObject)));
 }
 
@@ -278,9 +292,11 @@ int PrepareMorphing(SceneReader* r) {
     if (!(object->flags & kObjectMorphing)) continue;
     const SceneObject* target = object->morphTarget;
     bool same = target->groupCount == object->groupCount;
-    for (int g = 0; same && g < object->groupCount; ++g) same = target->groups[g].vertexCount == object->groups[g].vertexCount;
+    for (int g = 0; same && g < object->groupCount; ++g)
+      same = target->groups[g].vertexCount == object->groups[g].vertexCount;
     if (!same) {
-      int result = EngineError("Invalid morphing target!", "You must have objects which only differ by vertices location",
+      int result = EngineError("Invalid morphing target!",
+                               "You must have objects which only differ by vertices location",
                                FeatureNotSupported);
       return result != 0 ? result : FeatureNotSupported;
     }
@@ -330,7 +346,8 @@ int ObjectPass(SceneReader* r) {
   if (ambientColor) scene->ambientColor = ReadColor(r->line);
 
   if (FindLine(r, "AmbIntensity") > 0) {
-    if (!ReadValueOrEnvelope(r, &scene->ambientIntensity, &scene->ambientEnvelope, &scene->sceneFlags, kSceneAmbientEnvelope)) {
+    if (!ReadValueOrEnvelope(r, &scene->ambientIntensity, &scene->ambientEnvelope,
+                             &scene->sceneFlags, kSceneAmbientEnvelope)) {
       ColorToValue(scene->ambientColor, scene->ambientIntensity, scene->ambientValue);
     }
   }
@@ -361,7 +378,8 @@ int ReadLightKeyword(SceneReader* r, SceneLight* light) {
   } else if (Contains(line, "TargetObject")) {
     return ReadNodeLink(r, "TargetObject", &light->node.target);
   } else if (Contains(line, "LgtIntensity")) {
-    if (!ReadValueOrEnvelope(r, &light->intensity, &light->intensityEnvelope, &light->flags, kLightIntensityEnvelope)) {
+    if (!ReadValueOrEnvelope(r, &light->intensity, &light->intensityEnvelope, &light->flags,
+                             kLightIntensityEnvelope)) {
       ColorToValue(light->color, light->intensity, light->value);
     }
   } else if (Contains(line, "LightFalloff")) {
@@ -369,7 +387,8 @@ int ReadLightKeyword(SceneReader* r, SceneLight* light) {
     sscanf(line, "%*s %i", &falloff);
     if (falloff != 0) light->flags |= kLightFalloff;
   } else if (Contains(line, "LightRange")) {
-    ReadValueOrEnvelope(r, &light->range, &light->rangeEnvelope, &light->flags, kLightRangeEnvelope);
+    ReadValueOrEnvelope(r, &light->range, &light->rangeEnvelope, &light->flags,
+                        kLightRangeEnvelope);
   }
   return 0;
 }
@@ -413,9 +432,11 @@ void ReadFogKeyword(SceneReader* r) {
       scene->fogFlags &= ~kFogOn;
     }
   } else if (Contains(line, "FogMinDist")) {
-    ReadValueOrEnvelope(r, &scene->fogStart, &scene->fogStartEnvelope, &scene->fogFlags, kFogStartEnvelope);
+    ReadValueOrEnvelope(r, &scene->fogStart, &scene->fogStartEnvelope, &scene->fogFlags,
+                        kFogStartEnvelope);
   } else if (Contains(line, "FogMaxDist")) {
-    ReadValueOrEnvelope(r, &scene->fogEnd, &scene->fogEndEnvelope, &scene->fogFlags, kFogEndEnvelope);
+    ReadValueOrEnvelope(r, &scene->fogEnd, &scene->fogEndEnvelope, &scene->fogFlags,
+                        kFogEndEnvelope);
   } else if (Contains(line, "FogColor")) {
     scene->fogColor = ReadColor(line);
   } else if (Contains(line, "BackdropColor")) {
@@ -439,7 +460,8 @@ int ReadCameraKeyword(SceneReader* r) {
   } else if (Contains(line, "ParentObject")) {
     return ReadNodeLink(r, "ParentObject", &camera->node.parent);
   } else if (Contains(line, "ZoomFactor")) {
-    ReadValueOrEnvelope(r, &camera->zoom, &camera->zoomEnvelope, &camera->flags, kCameraZoomEnvelope);
+    ReadValueOrEnvelope(r, &camera->zoom, &camera->zoomEnvelope, &camera->flags,
+                        kCameraZoomEnvelope);
   } else {
     ReadFogKeyword(r);
   }
@@ -473,7 +495,8 @@ int CameraPass(SceneReader* r) {
 int ReadSceneParts(SceneReader* r) {
   Scene* scene = r->scene;
   scene->surfaces = static_cast<Surface*>(EngineAlloc(kSceneSurfaceCapacity * sizeof(Surface)));
-  scene->textures = static_cast<TextureEntry*>(EngineAlloc(kSceneTextureCapacity * sizeof(TextureEntry)));
+  scene->textures =
+      static_cast<TextureEntry*>(EngineAlloc(kSceneTextureCapacity * sizeof(TextureEntry)));
   if (scene->surfaces == nullptr || scene->textures == nullptr) return NotEnoughMemory;
   int result = ReadHeader(r);
   if (result == 0) result = CountItems(r);

@@ -32,7 +32,9 @@ struct Layer {
   uint32_t inUseFlag;
 };
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+uint16_t ReadU16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
 
 float ReadReal(const uint8_t* p) {
   uint32_t bits = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
@@ -41,7 +43,9 @@ float ReadReal(const uint8_t* p) {
   return value;
 }
 
-void ReadVector(const uint8_t* p, Vector3* out) { SetVector(ReadReal(p), ReadReal(p + 4), ReadReal(p + 8), out); }
+void ReadVector(const uint8_t* p, Vector3* out) {
+  SetVector(ReadReal(p), ReadReal(p + 4), ReadReal(p + 8), out);
+}
 
 // The sub-chunk's text, NUL-terminated within 255 characters.
 void ReadText(const uint8_t* data, int size, char out[256]) {
@@ -85,7 +89,8 @@ void StartImageLayer(const uint8_t* data, int size, Layer* layer, uint32_t inUse
 }
 
 // "TIMG": the layer's image, registered in the scene and decoded on first use.
-int SetLayerImage(Scene* scene, const uint8_t* data, int size, Surface* surface, const Layer& layer, bool* reported) {
+int SetLayerImage(Scene* scene, const uint8_t* data, int size, Surface* surface, const Layer& layer,
+                  bool* reported) {
   char name[256];
   ReadText(data, size, name);
   TextureEntry* entry = RegisterTexture(scene, name);
@@ -113,9 +118,12 @@ int CheckLayers(const Surface* surface) {
     const char* details;
   };
   const Check checks[] = {
-      {kSurfaceReflectionTexture, &surface->reflectionTexture, nullptr, "Reflection map file not specified!"},
-      {kSurfaceColorTexture, &surface->colorTexture, surface->name, "Color map file not specified!"},
-      {kSurfaceLuminosityTexture, &surface->luminosityTexture, surface->name, "Luminosity map file not specified!"},
+      {kSurfaceReflectionTexture, &surface->reflectionTexture, nullptr,
+       "Reflection map file not specified!"},
+      {kSurfaceColorTexture, &surface->colorTexture, surface->name,
+       "Color map file not specified!"},
+      {kSurfaceLuminosityTexture, &surface->luminosityTexture, surface->name,
+       "Luminosity map file not specified!"},
   };
   for (const Check& check : checks) {
     if ((surface->flags & check.flag) && check.slot->image == nullptr) {
@@ -131,10 +139,10 @@ int NeededSize(const char* tag) {
   static const struct {
     const char* tag;
     int size;
-  } kSizes[] = {{"COLR", 3}, {"FLAG", 2}, {"LUMI", 2}, {"DIFF", 2}, {"SPEC", 2}, {"REFL", 2}, {"TRAN", 2},
-                {"VLUM", 4}, {"VDIF", 4}, {"VSPC", 4}, {"VRFL", 4}, {"VTRN", 4}, {"GLOS", 2}, {"TFLG", 2},
-                {"TSIZ", 12}, {"TCTR", 12}, {"TFAL", 12}, {"TVEL", 12}, {"TFP0", 4}, {"TFP1", 4}, {"TAAS", 4},
-                {"TWRP", 4}};
+  } kSizes[] = {{"COLR", 3}, {"FLAG", 2}, {"LUMI", 2},  {"DIFF", 2},  {"SPEC", 2},  {"REFL", 2},
+                {"TRAN", 2}, {"VLUM", 4}, {"VDIF", 4},  {"VSPC", 4},  {"VRFL", 4},  {"VTRN", 4},
+                {"GLOS", 2}, {"TFLG", 2}, {"TSIZ", 12}, {"TCTR", 12}, {"TFAL", 12}, {"TVEL", 12},
+                {"TFP0", 4}, {"TFP1", 4}, {"TAAS", 4},  {"TWRP", 4}};
   for (const auto& entry : kSizes) {
     if (memcmp(tag, entry.tag, 4) == 0) return entry.size;
   }
@@ -174,9 +182,11 @@ void ApplyLayerParameter(const char* tag, const uint8_t* d, TextureMapping* m) {
 }
 
 // One sub-chunk. Answers 0 or an ErrorCode.
-int ApplySubChunk(Scene* scene, Surface* s, Layer* layer, const char* tag, const uint8_t* d, int size, bool* reported) {
+int ApplySubChunk(Scene* scene, Surface* s, Layer* layer, const char* tag, const uint8_t* d,
+                  int size, bool* reported) {
   if (size < NeededSize(tag)) {
-    SetReportDetailsText("Surface '%s': sub-chunk '%.4s' is too short (%d bytes)", s->name, tag, size);
+    SetReportDetailsText("Surface '%s': sub-chunk '%.4s' is too short (%d bytes)", s->name, tag,
+                         size);
     return IncorrectFile;
   }
   auto is = [tag](const char* name) { return memcmp(tag, name, 4) == 0; };
@@ -257,10 +267,12 @@ int ReadSurfaceChunk(Scene* scene, const uint8_t* data, int32_t size, bool* repo
     const char* tag = reinterpret_cast<const char*>(data + offset);
     const int length = ReadU16(data + offset + 4);
     if (offset + 6 + length > size) {
-      SetReportDetailsText("Surface '%s': sub-chunk '%.4s' runs past the end of its SURF chunk", name, tag);
+      SetReportDetailsText("Surface '%s': sub-chunk '%.4s' runs past the end of its SURF chunk",
+                           name, tag);
       return IncorrectFile;
     }
-    if (int code = ApplySubChunk(scene, surface, &layer, tag, data + offset + 6, length, reported)) return code;
+    if (int code = ApplySubChunk(scene, surface, &layer, tag, data + offset + 6, length, reported))
+      return code;
     offset += 6 + length;
     if (int result = CheckLayers(surface)) {
       *reported = true;

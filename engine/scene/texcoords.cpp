@@ -13,7 +13,8 @@ constexpr double kInversePi = 0.31830987732601135;
 
 // The angle around the mapping axis and the coordinate along it, as the
 // cylinder and the sphere share them. Axis 0 counts as z.
-void AxisAngle(int axis, double dx, double dy, double dz, double* angle, double* along, double* across) {
+void AxisAngle(int axis, double dx, double dy, double dz, double* angle, double* along,
+               double* across) {
   switch (axis) {
     case kAxisX:
       *angle = -atan2(dz, -dy);
@@ -59,7 +60,8 @@ int ComputeBounds(SceneObject* object) {
   for (int g = 0; g < object->groupCount; ++g) {
     const SurfaceGroup& group = object->groups[g];
     for (int k = 0; k < group.vertexCount; ++k) {
-      const float p[3] = {group.baseVertices[k].x, group.baseVertices[k].y, group.baseVertices[k].z};
+      const float p[3] = {group.baseVertices[k].x, group.baseVertices[k].y,
+                          group.baseVertices[k].z};
       for (int axis = 0; axis < 3; ++axis) {
         if (p[axis] > hi[axis]) {
           hi[axis] = p[axis];
@@ -70,7 +72,8 @@ int ComputeBounds(SceneObject* object) {
     }
   }
   for (int i = 0; i < 8; ++i) {
-    SetVector((i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2], &object->corners[i]);
+    SetVector((i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2],
+              &object->corners[i]);
   }
   return 0;
 }
@@ -79,8 +82,10 @@ void GenerateTextureCoords(SceneObject* object) {
   for (int g = 0; g < object->groupCount; ++g) {
     SurfaceGroup* group = &object->groups[g];
     const Surface* surface = group->surface;
-    if (surface->flags & kSurfaceColorTexture) MapGroup(group, &surface->colorTexture.mapping, false);
-    if (surface->flags & kSurfaceLuminosityTexture) MapGroup(group, &surface->luminosityTexture.mapping, true);
+    if (surface->flags & kSurfaceColorTexture)
+      MapGroup(group, &surface->colorTexture.mapping, false);
+    if (surface->flags & kSurfaceLuminosityTexture)
+      MapGroup(group, &surface->luminosityTexture.mapping, true);
   }
 }
 

@@ -46,7 +46,8 @@ namespace {
 // Row pointers of the two upper rows that make lower row y.
 template <typename T>
 const T* UpperRow(const void* upper, uint32_t pitch, uint32_t row) {
-  return reinterpret_cast<const T*>(static_cast<const uint8_t*>(upper) + static_cast<std::size_t>(pitch) * row);
+  return reinterpret_cast<const T*>(static_cast<const uint8_t*>(upper) +
+                                    static_cast<std::size_t>(pitch) * row);
 }
 template <typename T>
 T* LowerRow(void* lower, uint32_t pitch, uint32_t row) {
@@ -92,7 +93,8 @@ void FilterBytes(const void* upper, uint32_t upperPitch, void* lower, uint32_t l
     for (uint32_t x = 0; x < width; ++x) {
       const uint32_t l = 2 * x * kBytes, r = l + kBytes;
       for (uint32_t c = 0; c < 3; ++c) {
-        out[x * kBytes + c] = static_cast<uint8_t>((a[l + c] + a[r + c] + b[l + c] + b[r + c]) >> 2);
+        out[x * kBytes + c] =
+            static_cast<uint8_t>((a[l + c] + a[r + c] + b[l + c] + b[r + c]) >> 2);
       }
       if constexpr (kBytes == 4) out[x * kBytes + 3] = 0;
     }

@@ -15,10 +15,10 @@
 struct IDirectDrawSurface7;
 
 // Conversion flags: one source bit and one destination bit.
-constexpr uint32_t kConvertFrom32 = 0x1;       // 32-bit 0x00RRGGBB
-constexpr uint32_t kConvertTo565 = 0x20000;    // 16-bit 5-6-5
-constexpr uint32_t kConvertTo555 = 0x40000;    // 16-bit 5-5-5, top bit 0
-constexpr uint32_t kConvertTo24 = 0x8000;      // three bytes per texel: blue, green, red
+constexpr uint32_t kConvertFrom32 = 0x1;     // 32-bit 0x00RRGGBB
+constexpr uint32_t kConvertTo565 = 0x20000;  // 16-bit 5-6-5
+constexpr uint32_t kConvertTo555 = 0x40000;  // 16-bit 5-5-5, top bit 0
+constexpr uint32_t kConvertTo24 = 0x8000;    // three bytes per texel: blue, green, red
 
 // Writes `count` converted texels one after the other into `destination` and
 // answers it. Any other flag combination sets the details text to

@@ -26,7 +26,8 @@ struct NamedErrorManager {
 void PrintJpegMessage(j_common_ptr info, const char* what) {
   char message[JMSG_LENGTH_MAX];
   info->err->format_message(info, message);
-  fprintf(stderr, "%s '%s': %s\n", what, reinterpret_cast<NamedErrorManager*>(info->err)->path, message);
+  fprintf(stderr, "%s '%s': %s\n", what, reinterpret_cast<NamedErrorManager*>(info->err)->path,
+          message);
 }
 
 // A fatal decoding error ends the process with status 1, as libjpeg's own
@@ -39,7 +40,9 @@ void PrintJpegMessage(j_common_ptr info, const char* what) {
   longjmp(reinterpret_cast<NamedErrorManager*>(info->err)->abandon, 1);
 }
 
-void WarnOnJpegMessage(j_common_ptr info) { PrintJpegMessage(info, "JPEG image"); }
+void WarnOnJpegMessage(j_common_ptr info) {
+  PrintJpegMessage(info, "JPEG image");
+}
 
 // The whole member in engine memory, so the decoder stops at the member's end
 // instead of reading on into the next member of the archive.
@@ -70,7 +73,8 @@ int DecodeImage(jpeg_decompress_struct* info, TextureEntry* entry) {
     jpeg_read_scanlines(info, row, 1);
     uint32_t* texel = image + size_t{width} * (info->output_scanline - 1);
     const JSAMPLE* rgb = row[0];
-    for (uint32_t x = 0; x < width; ++x, rgb += 3) texel[x] = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+    for (uint32_t x = 0; x < width; ++x, rgb += 3)
+      texel[x] = (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
   }
   jpeg_finish_decompress(info);
   return 0;
@@ -109,7 +113,8 @@ int LoadJpegImage(const char* path, TextureEntry* entry) {
   // declare an image of gigabytes, and a progressive one is decoded whole
   // by jpeg_start_decompress.
   if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
-    SetReportDetailsText("Image '%s' is too large (%u x %u)", path, info.image_width, info.image_height);
+    SetReportDetailsText("Image '%s' is too large (%u x %u)", path, info.image_width,
+                         info.image_height);
     result = EngineError(nullptr, nullptr, NotEnoughMemory);
     if (result == 0) result = NotEnoughMemory;
   } else {

@@ -16,12 +16,12 @@ class IDirectDrawSurface7;
 constexpr int kTextureNameSize = 256;  // 255 characters and the terminator
 
 struct TextureEntry {
-  char name[kTextureNameSize];    // registered name, the table's key
-  uint32_t* image;                // width × height texels 0x00RRGGBB, top row first; owned
-  IDirectDrawSurface7* surface;   // device texture; not owned by the entry
-  uint16_t width;                 // texels
-  uint16_t height;                // texels
-  uint16_t bitsPerTexel;          // of the decoded image: 32
+  char name[kTextureNameSize];   // registered name, the table's key
+  uint32_t* image;               // width × height texels 0x00RRGGBB, top row first; owned
+  IDirectDrawSurface7* surface;  // device texture; not owned by the entry
+  uint16_t width;                // texels
+  uint16_t height;               // texels
+  uint16_t bitsPerTexel;         // of the decoded image: 32
 };
 
 namespace vantor {

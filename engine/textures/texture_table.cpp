@@ -13,7 +13,9 @@
 namespace {
 
 // A failure that the handler let return must still read as a failure.
-int Failed(int handlerResult, int32_t code) { return handlerResult != 0 ? handlerResult : code; }
+int Failed(int handlerResult, int32_t code) {
+  return handlerResult != 0 ? handlerResult : code;
+}
 
 }  // namespace
 

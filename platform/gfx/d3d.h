@@ -43,16 +43,37 @@ constexpr D3DCOLOR RGBA_MAKE(DWORD r, DWORD g, DWORD b, DWORD a) {
 }
 
 struct D3DCOLORVALUE {
-  union { D3DVALUE r; D3DVALUE dvR; };
-  union { D3DVALUE g; D3DVALUE dvG; };
-  union { D3DVALUE b; D3DVALUE dvB; };
-  union { D3DVALUE a; D3DVALUE dvA; };
+  union {
+    D3DVALUE r;
+    D3DVALUE dvR;
+  };
+  union {
+    D3DVALUE g;
+    D3DVALUE dvG;
+  };
+  union {
+    D3DVALUE b;
+    D3DVALUE dvB;
+  };
+  union {
+    D3DVALUE a;
+    D3DVALUE dvA;
+  };
 };
 
 struct D3DVECTOR {
-  union { D3DVALUE x; D3DVALUE dvX; };
-  union { D3DVALUE y; D3DVALUE dvY; };
-  union { D3DVALUE z; D3DVALUE dvZ; };
+  union {
+    D3DVALUE x;
+    D3DVALUE dvX;
+  };
+  union {
+    D3DVALUE y;
+    D3DVALUE dvY;
+  };
+  union {
+    D3DVALUE z;
+    D3DVALUE dvZ;
+  };
 };
 
 // Row-vector matrix: v' = v * M; translation in the fourth row (_41.._43).
@@ -71,10 +92,22 @@ typedef D3DMATRIX* LPD3DMATRIX;
 static_assert(sizeof(D3DMATRIX) == 64, "D3DMATRIX is sixteen floats");
 
 struct D3DRECT {
-  union { LONG x1; LONG lX1; };
-  union { LONG y1; LONG lY1; };
-  union { LONG x2; LONG lX2; };
-  union { LONG y2; LONG lY2; };
+  union {
+    LONG x1;
+    LONG lX1;
+  };
+  union {
+    LONG y1;
+    LONG lY1;
+  };
+  union {
+    LONG x2;
+    LONG lX2;
+  };
+  union {
+    LONG y2;
+    LONG lY2;
+  };
 };
 typedef D3DRECT* LPD3DRECT;
 
@@ -89,11 +122,26 @@ struct D3DVIEWPORT7 {
 typedef D3DVIEWPORT7* LPD3DVIEWPORT7;
 
 struct D3DMATERIAL7 {
-  union { D3DCOLORVALUE diffuse; D3DCOLORVALUE dcvDiffuse; };
-  union { D3DCOLORVALUE ambient; D3DCOLORVALUE dcvAmbient; };
-  union { D3DCOLORVALUE specular; D3DCOLORVALUE dcvSpecular; };
-  union { D3DCOLORVALUE emissive; D3DCOLORVALUE dcvEmissive; };
-  union { D3DVALUE power; D3DVALUE dvPower; };
+  union {
+    D3DCOLORVALUE diffuse;
+    D3DCOLORVALUE dcvDiffuse;
+  };
+  union {
+    D3DCOLORVALUE ambient;
+    D3DCOLORVALUE dcvAmbient;
+  };
+  union {
+    D3DCOLORVALUE specular;
+    D3DCOLORVALUE dcvSpecular;
+  };
+  union {
+    D3DCOLORVALUE emissive;
+    D3DCOLORVALUE dcvEmissive;
+  };
+  union {
+    D3DVALUE power;
+    D3DVALUE dvPower;
+  };
 };
 typedef D3DMATERIAL7* LPD3DMATERIAL7;
 
@@ -524,8 +572,8 @@ extern const GUID IID_IDirect3DTnLHalDevice;  // not offered
 // ---------------------------------------------------------------------------
 // [SECTION] Interfaces
 // ---------------------------------------------------------------------------
-typedef HRESULT (*LPD3DENUMDEVICESCALLBACK7)(LPSTR description, LPSTR name,
-                                             LPD3DDEVICEDESC7 desc, LPVOID context);
+typedef HRESULT (*LPD3DENUMDEVICESCALLBACK7)(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 desc,
+                                             LPVOID context);
 typedef HRESULT (*LPD3DENUMPIXELFORMATSCALLBACK)(LPDDPIXELFORMAT format, LPVOID context);
 
 // The 3D device: one render target with its z-buffer, the fixed-function

@@ -30,7 +30,8 @@ constexpr DWORD kModeSizes[][2] = {{320, 240},   {400, 300},   {512, 384},   {64
 constexpr DWORD kModeDepths[] = {16, 24, 32};
 
 // Identifies this layer's device in GetDeviceIdentifier (our own value).
-constexpr GUID kDeviceIdentifier = {0x5a6f7276, 0x6e69, 0x4761, {0x67, 0x66, 0x78, 0x33, 0x2e, 0x33, 0x00, 0x01}};
+constexpr GUID kDeviceIdentifier = {
+    0x5a6f7276, 0x6e69, 0x4761, {0x67, 0x66, 0x78, 0x33, 0x2e, 0x33, 0x00, 0x01}};
 
 char kHalName[] = "Direct3D HAL";
 char kDisplayName[] = "display";
@@ -69,7 +70,9 @@ void ClearBars(const LetterboxRect& r, int windowWidth, int windowHeight) {
 
 using namespace gfx;
 
-void GfxSetReducedCaps(bool reduced) { gReducedCaps = reduced; }
+void GfxSetReducedCaps(bool reduced) {
+  gReducedCaps = reduced;
+}
 
 const char* GfxRendererName() {
   const GlContextInfo* ctx = GfxContext();
@@ -145,7 +148,9 @@ HRESULT DirectDraw::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-ULONG DirectDraw::AddRef() { return ++refs; }
+ULONG DirectDraw::AddRef() {
+  return ++refs;
+}
 
 ULONG DirectDraw::Release() {
   if (refs == 0) return 0;
@@ -220,7 +225,8 @@ HRESULT DirectDraw::GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 id, DWORD) {
   const GlContextInfo* ctx = GfxContext();
   std::snprintf(id->szDriver, sizeof(id->szDriver), "vantor_gfx (OpenGL %s)",
                 ctx ? ctx->version.c_str() : "");
-  std::snprintf(id->szDescription, sizeof(id->szDescription), "%s", ctx ? ctx->renderer.c_str() : "");
+  std::snprintf(id->szDescription, sizeof(id->szDescription), "%s",
+                ctx ? ctx->renderer.c_str() : "");
   int major = 3, minor = 3;
   if (ctx) std::sscanf(ctx->version.c_str(), "%d.%d", &major, &minor);
   id->liDriverVersion.HighPart = (major << 16) | minor;
@@ -229,7 +235,8 @@ HRESULT DirectDraw::GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 id, DWORD) {
   return DD_OK;
 }
 
-HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* out, IUnknown* outer) {
+HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7* out,
+                                  IUnknown* outer) {
   if (!desc || !out || outer || !(desc->dwFlags & DDSD_CAPS)) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   const DWORD caps = desc->ddsCaps.dwCaps;
@@ -266,7 +273,8 @@ HRESULT DirectDraw::CreatePrimary(const DDSURFACEDESC2& desc, Surface** out) {
   const DWORD caps = desc.ddsCaps.dwCaps;
   DWORD backBuffers = 0;
   if (caps & DDSCAPS_FLIP) {
-    if (!(caps & DDSCAPS_COMPLEX) || !(desc.dwFlags & DDSD_BACKBUFFERCOUNT)) return DDERR_INVALIDPARAMS;
+    if (!(caps & DDSCAPS_COMPLEX) || !(desc.dwFlags & DDSD_BACKBUFFERCOUNT))
+      return DDERR_INVALIDPARAMS;
     backBuffers = desc.dwBackBufferCount;
     if (backBuffers < 1 || backBuffers > 3) return DDERR_INVALIDPARAMS;
     if (!exclusive) return DDERR_NOEXCLUSIVEMODE;
@@ -278,8 +286,8 @@ HRESULT DirectDraw::CreatePrimary(const DDSURFACEDESC2& desc, Surface** out) {
   auto* primary = new Surface(this, SurfaceKind::Primary, w, h);
   primary->format = format;
   primary->renderable = true;
-  primary->caps.dwCaps = caps | DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM | DDSCAPS_VISIBLE |
-                         DDSCAPS_FRONTBUFFER;
+  primary->caps.dwCaps =
+      caps | DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM | DDSCAPS_VISIBLE | DDSCAPS_FRONTBUFFER;
   for (DWORD i = 0; i < backBuffers; ++i) {
     auto* back = new Surface(this, SurfaceKind::BackBuffer, w, h);
     back->format = format;
@@ -304,7 +312,8 @@ HRESULT DirectDraw::CreateTexture(const DDSURFACEDESC2& desc, Surface** out) {
       desc.dwHeight == 0)
     return DDERR_INVALIDPARAMS;
   const GlContextInfo* ctx = GfxContext();
-  const DWORD maxSize = reducedCaps ? kReducedMaxTextureSize : static_cast<DWORD>(ctx->maxTextureSize);
+  const DWORD maxSize =
+      reducedCaps ? kReducedMaxTextureSize : static_cast<DWORD>(ctx->maxTextureSize);
   if (desc.dwWidth > maxSize || desc.dwHeight > maxSize) return DDERR_INVALIDPARAMS;
   PixelFormatId format = DisplayFormat(CurrentBpp());
   if (desc.dwFlags & DDSD_PIXELFORMAT) {
@@ -316,7 +325,8 @@ HRESULT DirectDraw::CreateTexture(const DDSURFACEDESC2& desc, Surface** out) {
   // formats they are plain textures.
   const bool displayFormat = DisplayFormat(FormatInfo(format).bitCount) == format;
   const bool renderable = (caps & DDSCAPS_3DDEVICE) && displayFormat;
-  if ((caps & DDSCAPS_3DDEVICE) && !(caps & DDSCAPS_TEXTURE) && !renderable) return DDERR_INVALIDPIXELFORMAT;
+  if ((caps & DDSCAPS_3DDEVICE) && !(caps & DDSCAPS_TEXTURE) && !renderable)
+    return DDERR_INVALIDPIXELFORMAT;
   // A mip chain: the levels asked for, or all of them down to 1 x 1.
   GLint levels = 1;
   if ((caps & DDSCAPS_MIPMAP) && (caps & DDSCAPS_TEXTURE)) {
@@ -325,8 +335,9 @@ HRESULT DirectDraw::CreateTexture(const DDSURFACEDESC2& desc, Surface** out) {
     levels = (desc.dwFlags & DDSD_MIPMAPCOUNT) ? static_cast<GLint>(desc.dwMipMapCount) : full;
     if (levels < 1 || levels > full) return DDERR_INVALIDPARAMS;
   }
-  auto* top = new Surface(this, (caps & DDSCAPS_TEXTURE) ? SurfaceKind::Texture : SurfaceKind::RenderTarget,
-                          desc.dwWidth, desc.dwHeight);
+  auto* top =
+      new Surface(this, (caps & DDSCAPS_TEXTURE) ? SurfaceKind::Texture : SurfaceKind::RenderTarget,
+                  desc.dwWidth, desc.dwHeight);
   top->format = format;
   top->renderable = renderable;
   top->levelCount = levels;
@@ -382,7 +393,8 @@ HRESULT DirectDraw::EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCAL
   return D3D_OK;
 }
 
-HRESULT DirectDraw::CreateDevice(REFCLSID device, LPDIRECTDRAWSURFACE7 target, LPDIRECT3DDEVICE7* out) {
+HRESULT DirectDraw::CreateDevice(REFCLSID device, LPDIRECTDRAWSURFACE7 target,
+                                 LPDIRECT3DDEVICE7* out) {
   if (!out) return DDERR_INVALIDPARAMS;
   *out = nullptr;
   if (device != IID_IDirect3DHALDevice) return D3DERR_INVALID_DEVICE;
@@ -398,17 +410,19 @@ void DirectDraw::FillCaps(D3DDEVICEDESC7* d) const {
   std::memset(d, 0, sizeof(*d));
   const GlContextInfo* ctx = GfxContext();
   const bool aniso = !reducedCaps && ctx && ctx->maxAnisotropy > 1.0f;
-  d->dwDevCaps = D3DDEVCAPS_FLOATTLVERTEX | D3DDEVCAPS_EXECUTESYSTEMMEMORY |
-                 D3DDEVCAPS_TLVERTEXSYSTEMMEMORY | D3DDEVCAPS_TEXTUREVIDEOMEMORY |
-                 D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP |
-                 D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWRASTERIZATION;
+  d->dwDevCaps =
+      D3DDEVCAPS_FLOATTLVERTEX | D3DDEVCAPS_EXECUTESYSTEMMEMORY | D3DDEVCAPS_TLVERTEXSYSTEMMEMORY |
+      D3DDEVCAPS_TEXTUREVIDEOMEMORY | D3DDEVCAPS_DRAWPRIMTLVERTEX | D3DDEVCAPS_CANRENDERAFTERFLIP |
+      D3DDEVCAPS_DRAWPRIMITIVES2 | D3DDEVCAPS_DRAWPRIMITIVES2EX | D3DDEVCAPS_HWRASTERIZATION;
   D3DPRIMCAPS p{};
   p.dwSize = sizeof(p);
-  p.dwMiscCaps = D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
+  p.dwMiscCaps =
+      D3DPMISCCAPS_MASKZ | D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
   p.dwRasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_SUBPIXEL |
-                   D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_MIPMAPLODBIAS |
-                   D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_WFOG | (aniso ? D3DPRASTERCAPS_ANISOTROPY : 0);
-  p.dwZCmpCaps = p.dwAlphaCmpCaps = 0xFF;  // all eight comparisons
+                   D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE |
+                   D3DPRASTERCAPS_MIPMAPLODBIAS | D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_WFOG |
+                   (aniso ? D3DPRASTERCAPS_ANISOTROPY : 0);
+  p.dwZCmpCaps = p.dwAlphaCmpCaps = 0xFF;         // all eight comparisons
   p.dwSrcBlendCaps = p.dwDestBlendCaps = 0x1FFF;  // all thirteen factors
   p.dwShadeCaps = D3DPSHADECAPS_COLORFLATRGB | D3DPSHADECAPS_COLORGOURAUDRGB |
                   D3DPSHADECAPS_SPECULARFLATRGB | D3DPSHADECAPS_SPECULARGOURAUDRGB |
@@ -416,14 +430,16 @@ void DirectDraw::FillCaps(D3DDEVICEDESC7* d) const {
                   D3DPSHADECAPS_FOGFLAT | D3DPSHADECAPS_FOGGOURAUD;
   p.dwTextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_BORDER |
                     D3DPTEXTURECAPS_PROJECTED | (reducedCaps ? D3DPTEXTURECAPS_SQUAREONLY : 0);
-  p.dwTextureFilterCaps = D3DPTFILTERCAPS_NEAREST | D3DPTFILTERCAPS_LINEAR | D3DPTFILTERCAPS_MIPNEAREST |
-                          D3DPTFILTERCAPS_MIPLINEAR | D3DPTFILTERCAPS_LINEARMIPNEAREST |
-                          D3DPTFILTERCAPS_LINEARMIPLINEAR | D3DPTFILTERCAPS_MINFPOINT |
-                          D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
-                          D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR |
-                          (aniso ? D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC : 0);
-  p.dwTextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
-                           D3DPTADDRESSCAPS_BORDER | D3DPTADDRESSCAPS_INDEPENDENTUV;
+  p.dwTextureFilterCaps =
+      D3DPTFILTERCAPS_NEAREST | D3DPTFILTERCAPS_LINEAR | D3DPTFILTERCAPS_MIPNEAREST |
+      D3DPTFILTERCAPS_MIPLINEAR | D3DPTFILTERCAPS_LINEARMIPNEAREST |
+      D3DPTFILTERCAPS_LINEARMIPLINEAR | D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
+      D3DPTFILTERCAPS_MIPFPOINT | D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
+      D3DPTFILTERCAPS_MAGFLINEAR |
+      (aniso ? D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC : 0);
+  p.dwTextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR |
+                           D3DPTADDRESSCAPS_CLAMP | D3DPTADDRESSCAPS_BORDER |
+                           D3DPTADDRESSCAPS_INDEPENDENTUV;
   d->dpcTriCaps = p;
   d->dpcLineCaps = p;
   d->dwDeviceRenderBitDepth = DDBD_16 | DDBD_24 | DDBD_32;
@@ -470,7 +486,8 @@ void DirectDraw::Present(Surface* front, bool vsync) {
   }
   if (!presentFbo) gl.GenFramebuffers(1, &presentFbo);
   GlBindReadFbo(presentFbo);
-  gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front->texture, 0);
+  gl.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front->texture,
+                          0);
   GlBindDrawFbo(0);
   GlColorMask(true, true, true, true);
   const LetterboxRect r = Letterbox(front->width, front->height, ww, wh);

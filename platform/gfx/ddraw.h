@@ -13,7 +13,9 @@
 // [SECTION] Results
 // ---------------------------------------------------------------------------
 // DirectDraw and Direct3D failures carry facility 0x876: 0x88760000 | code.
-constexpr HRESULT MakeDdHresult(DWORD code) { return static_cast<HRESULT>(0x88760000u | code); }
+constexpr HRESULT MakeDdHresult(DWORD code) {
+  return static_cast<HRESULT>(0x88760000u | code);
+}
 
 constexpr HRESULT DD_OK = 0;
 constexpr HRESULT DD_FALSE = S_FALSE;
@@ -146,8 +148,8 @@ constexpr int MAX_DDDEVICEID_STRING = 512;
 // [SECTION] Structures
 // ---------------------------------------------------------------------------
 struct DDPIXELFORMAT {
-  DWORD dwSize;    // sizeof(DDPIXELFORMAT)
-  DWORD dwFlags;   // DDPF_*
+  DWORD dwSize;   // sizeof(DDPIXELFORMAT)
+  DWORD dwFlags;  // DDPF_*
   DWORD dwFourCC;
   union {
     DWORD dwRGBBitCount;      // DDPF_RGB: bits per pixel

@@ -44,25 +44,27 @@ class Surface final : public IDirectDrawSurface7 {
   DDSCAPS2 caps{};
   PixelFormatId format = PixelFormatId::None;  // colour surfaces
   DWORD zDepth = 0;                            // z-buffers
-  GLuint texture = 0;       // colour: the GL texture (shared along a mip chain)
-  GLenum storage = 0;       // colour, on the root: the texture's internal format
-  GLint level = 0;          // colour: the mip level this surface is
-  GLint levelCount = 1;     // on the root: levels in the chain
-  GLuint renderbuffer = 0;  // z-buffer
-  Surface* root = nullptr;  // complex parts (back buffers, lower mip levels): the root
-  Surface* nextLevel = nullptr;               // next smaller mip level
-  std::vector<Surface*> chain;                // primary: its back buffers, first first
-  Surface* zbuffer = nullptr;                 // attached z-buffer
-  bool renderable = false;                    // may be a device's render target
+  GLuint texture = 0;                          // colour: the GL texture (shared along a mip chain)
+  GLenum storage = 0;                          // colour, on the root: the texture's internal format
+  GLint level = 0;                             // colour: the mip level this surface is
+  GLint levelCount = 1;                        // on the root: levels in the chain
+  GLuint renderbuffer = 0;                     // z-buffer
+  Surface* root = nullptr;       // complex parts (back buffers, lower mip levels): the root
+  Surface* nextLevel = nullptr;  // next smaller mip level
+  std::vector<Surface*> chain;   // primary: its back buffers, first first
+  Surface* zbuffer = nullptr;    // attached z-buffer
+  bool renderable = false;       // may be a device's render target
   bool lockedReadOnly = false;
   bool locked = false;
-  std::vector<BYTE> memory;                   // Lock memory, pitch = width x bytes per pixel
+  std::vector<BYTE> memory;  // Lock memory, pitch = width x bytes per pixel
   ULONG refs = 1;
 
   // The GL texture holding this surface's pixels (a lower mip level shares its root's).
   GLuint GlTexture() const { return level > 0 ? root->texture : texture; }
   GLenum GlStorage() const { return level > 0 ? root->storage : storage; }
-  DWORD Pitch() const { return width * (format == PixelFormatId::None ? 0 : BytesPerPixel(format)); }
+  DWORD Pitch() const {
+    return width * (format == PixelFormatId::None ? 0 : BytesPerPixel(format));
+  }
   // Makes the GL storage; false when GL refused (no GL object is left then).
   bool CreateStorage();
   void DestroyStorage();
@@ -96,7 +98,8 @@ class DirectDraw final : public IDirectDraw7, public IDirect3D7 {
   HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, LPVOID context) override;
   HRESULT EnumZBufferFormats(REFCLSID device, LPD3DENUMPIXELFORMATSCALLBACK callback,
                              LPVOID context) override;
-  HRESULT CreateDevice(REFCLSID device, LPDIRECTDRAWSURFACE7 target, LPDIRECT3DDEVICE7* out) override;
+  HRESULT CreateDevice(REFCLSID device, LPDIRECTDRAWSURFACE7 target,
+                       LPDIRECT3DDEVICE7* out) override;
 
   // The capabilities the device reports (reduced or full).
   void FillCaps(D3DDEVICEDESC7* desc) const;
@@ -119,7 +122,9 @@ class DirectDraw final : public IDirectDraw7, public IDirect3D7 {
 
   DWORD CurrentBpp() const { return modeBpp ? modeBpp : 32; }
   DWORD CurrentWidth() const { return modeWidth ? modeWidth : static_cast<DWORD>(desktopWidth); }
-  DWORD CurrentHeight() const { return modeHeight ? modeHeight : static_cast<DWORD>(desktopHeight); }
+  DWORD CurrentHeight() const {
+    return modeHeight ? modeHeight : static_cast<DWORD>(desktopHeight);
+  }
 
  private:
   HRESULT CreatePrimary(const DDSURFACEDESC2& desc, Surface** out);

@@ -90,28 +90,38 @@ void TransferState(Device& dev, StateBlock& b) {
   const StateMask& m = b.mask;
   for (DWORD i = 0; i < kD3DRenderStateCount; ++i) {
     if (!m.renderState[i]) continue;
-    if constexpr (T == Transfer::Capture) v.renderState[i] = cur.renderState[i];
-    else dev.ApplyRenderState(i, v.renderState[i]);
+    if constexpr (T == Transfer::Capture)
+      v.renderState[i] = cur.renderState[i];
+    else
+      dev.ApplyRenderState(i, v.renderState[i]);
   }
   for (DWORD s = 0; s < kD3DMaxTextureStages; ++s) {
     for (DWORD i = 1; i < kD3DTextureStageStateCount; ++i) {
       if (!m.stageState[s][i]) continue;
-      if constexpr (T == Transfer::Capture) v.stageState[s][i] = cur.stageState[s][i];
-      else dev.ApplyStageState(s, i, v.stageState[s][i]);
+      if constexpr (T == Transfer::Capture)
+        v.stageState[s][i] = cur.stageState[s][i];
+      else
+        dev.ApplyStageState(s, i, v.stageState[s][i]);
     }
     if (m.texture[s]) {
-      if constexpr (T == Transfer::Capture) v.texture[s] = cur.texture[s];
-      else dev.ApplyTexture(s, v.texture[s]);
+      if constexpr (T == Transfer::Capture)
+        v.texture[s] = cur.texture[s];
+      else
+        dev.ApplyTexture(s, v.texture[s]);
     }
   }
   for (DWORD t = 0; t < kTransformSlots; ++t) {
     if (!m.transform[t]) continue;
-    if constexpr (T == Transfer::Capture) v.transform[t] = cur.transform[t];
-    else dev.ApplyTransform(t, v.transform[t]);
+    if constexpr (T == Transfer::Capture)
+      v.transform[t] = cur.transform[t];
+    else
+      dev.ApplyTransform(t, v.transform[t]);
   }
   if (m.material) {
-    if constexpr (T == Transfer::Capture) v.material = cur.material;
-    else dev.ApplyMaterial(v.material);
+    if constexpr (T == Transfer::Capture)
+      v.material = cur.material;
+    else
+      dev.ApplyMaterial(v.material);
   }
   for (DWORD i = 0; i < kMaxLights; ++i) {
     if (m.light[i]) {
@@ -123,8 +133,10 @@ void TransferState(Device& dev, StateBlock& b) {
       }
     }
     if (m.lightEnabled[i]) {
-      if constexpr (T == Transfer::Capture) v.lightEnabled[i] = cur.lightEnabled[i];
-      else dev.ApplyLightEnable(i, v.lightEnabled[i]);
+      if constexpr (T == Transfer::Capture)
+        v.lightEnabled[i] = cur.lightEnabled[i];
+      else
+        dev.ApplyLightEnable(i, v.lightEnabled[i]);
     }
   }
 }
@@ -179,7 +191,9 @@ HRESULT Device::QueryInterface(REFIID, void** out) {
   return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() { return ++refs_; }
+ULONG Device::AddRef() {
+  return ++refs_;
+}
 
 ULONG Device::Release() {
   if (refs_ == 0) return 0;
@@ -285,7 +299,8 @@ HRESULT Device::GetMaterial(LPD3DMATERIAL7 m) {
 
 HRESULT Device::SetLight(DWORD index, LPD3DLIGHT7 light) {
   if (!light || index >= kMaxLights) return DDERR_INVALIDPARAMS;
-  if (light->dltType < D3DLIGHT_POINT || light->dltType > D3DLIGHT_DIRECTIONAL) return DDERR_INVALIDPARAMS;
+  if (light->dltType < D3DLIGHT_POINT || light->dltType > D3DLIGHT_DIRECTIONAL)
+    return DDERR_INVALIDPARAMS;
   // Ranges up to sqrt(FLT_MAX) are documented; larger ones (however the
   // caller rounded that root) act the same, so only a negative range is refused.
   if (!(light->dvRange >= 0.0f)) return DDERR_INVALIDPARAMS;
@@ -477,21 +492,24 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, LPDWORD handle) {
 
 HRESULT Device::ApplyStateBlock(DWORD handle) {
   if (recording_) return D3DERR_INBEGINSTATEBLOCK;
-  if (handle == 0 || handle > blocks_.size() || !blocks_[handle - 1]) return D3DERR_INVALIDSTATEBLOCK;
+  if (handle == 0 || handle > blocks_.size() || !blocks_[handle - 1])
+    return D3DERR_INVALIDSTATEBLOCK;
   TransferState<Transfer::Apply>(*this, *blocks_[handle - 1]);
   return D3D_OK;
 }
 
 HRESULT Device::CaptureStateBlock(DWORD handle) {
   if (recording_) return D3DERR_INBEGINSTATEBLOCK;
-  if (handle == 0 || handle > blocks_.size() || !blocks_[handle - 1]) return D3DERR_INVALIDSTATEBLOCK;
+  if (handle == 0 || handle > blocks_.size() || !blocks_[handle - 1])
+    return D3DERR_INVALIDSTATEBLOCK;
   TransferState<Transfer::Capture>(*this, *blocks_[handle - 1]);
   return D3D_OK;
 }
 
 HRESULT Device::DeleteStateBlock(DWORD handle) {
   if (recording_) return D3DERR_INBEGINSTATEBLOCK;
-  if (handle == 0 || handle > blocks_.size() || !blocks_[handle - 1]) return D3DERR_INVALIDSTATEBLOCK;
+  if (handle == 0 || handle > blocks_.size() || !blocks_[handle - 1])
+    return D3DERR_INVALIDSTATEBLOCK;
   blocks_[handle - 1].reset();
   return D3D_OK;
 }
@@ -517,14 +535,18 @@ HRESULT Device::ValidateDevice(LPDWORD passes) {
     if (op < D3DTOP_DISABLE || op > D3DTOP_BLENDCURRENTALPHA) return false;
     return !(reduced && (op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X));
   };
-  auto argOk = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) <= D3DTA_SPECULAR && (arg & ~0x3Fu) == 0; };
+  auto argOk = [](DWORD arg) {
+    return (arg & D3DTA_SELECTMASK) <= D3DTA_SPECULAR && (arg & ~0x3Fu) == 0;
+  };
   for (DWORD s = 0; s < kD3DMaxTextureStages; ++s) {
     const DWORD* ts = state.stageState[s];
     if (ts[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
     if (!opOk(ts[D3DTSS_COLOROP])) return D3DERR_UNSUPPORTEDCOLOROPERATION;
-    if (!argOk(ts[D3DTSS_COLORARG1]) || !argOk(ts[D3DTSS_COLORARG2])) return D3DERR_UNSUPPORTEDCOLORARG;
+    if (!argOk(ts[D3DTSS_COLORARG1]) || !argOk(ts[D3DTSS_COLORARG2]))
+      return D3DERR_UNSUPPORTEDCOLORARG;
     if (!opOk(ts[D3DTSS_ALPHAOP])) return D3DERR_UNSUPPORTEDALPHAOPERATION;
-    if (!argOk(ts[D3DTSS_ALPHAARG1]) || !argOk(ts[D3DTSS_ALPHAARG2])) return D3DERR_UNSUPPORTEDALPHAARG;
+    if (!argOk(ts[D3DTSS_ALPHAARG1]) || !argOk(ts[D3DTSS_ALPHAARG2]))
+      return D3DERR_UNSUPPORTEDALPHAARG;
     const DWORD mag = ts[D3DTSS_MAGFILTER], min = ts[D3DTSS_MINFILTER], mip = ts[D3DTSS_MIPFILTER];
     const bool anisoOk = !reduced;
     if (!(mag == D3DTFG_POINT || mag == D3DTFG_LINEAR || (mag == D3DTFG_ANISOTROPIC && anisoOk)))

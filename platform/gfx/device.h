@@ -21,13 +21,13 @@ extern uint64_t gGfxDrawCount;
 
 // What a state change makes stale. A draw recomputes and sends only these.
 enum DirtyBits : uint32_t {
-  kDirtyKey = 1u << 0,        // the pipeline shape (program)
+  kDirtyKey = 1u << 0,         // the pipeline shape (program)
   kDirtyTransforms = 1u << 1,  // Transforms block
   kDirtyShading = 1u << 2,     // Shading block
   kDirtyLights = 1u << 3,      // Lights block
   kDirtyBlend = 1u << 4,
   kDirtyDepth = 1u << 5,
-  kDirtyRaster = 1u << 6,      // culling, fill
+  kDirtyRaster = 1u << 6,  // culling, fill
   kDirtyTextures = 1u << 7,
   kDirtySamplers = 1u << 8,
   kDirtyViewport = 1u << 9,
@@ -106,8 +106,8 @@ class Device final : public IDirect3DDevice7 {
   void UploadLights();
   GLuint VertexArrayFor(DWORD fvf, GLsizei* stride);
   // Copies data into a streaming buffer; returns the byte offset used.
-  GLintptr Stream(GLenum target, GLuint buffer, GLsizeiptr* capacity, GLintptr* head, const void* data,
-                  GLsizeiptr size, GLsizeiptr align);
+  GLintptr Stream(GLenum target, GLuint buffer, GLsizeiptr* capacity, GLintptr* head,
+                  const void* data, GLsizeiptr size, GLsizeiptr align);
   HRESULT Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
                const WORD* indices, DWORD indexCount);
 
@@ -131,7 +131,7 @@ class Device final : public IDirect3DDevice7 {
   GLuint sampler_[kD3DMaxTextureStages] = {};
   std::unordered_map<DWORD, GLuint> vaos_;
   EsIndexList esIndices_;  // ES: the last draw's index list, kept for its storage
-  GLuint fillVao_ = 0;  // no attributes: the dithered clear's triangle
+  GLuint fillVao_ = 0;     // no attributes: the dithered clear's triangle
   bool targetHasAlpha_ = false;
   PixelFormatId targetFormat_ = PixelFormatId::None;
 };

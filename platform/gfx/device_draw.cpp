@@ -20,7 +20,9 @@ Device* gBoundDevice = nullptr;
 
 constexpr GLsizeiptr kMinStreamSize = 4 << 20;
 
-float Channel(D3DCOLOR c, int shift) { return static_cast<float>((c >> shift) & 0xFF) / 255.0f; }
+float Channel(D3DCOLOR c, int shift) {
+  return static_cast<float>((c >> shift) & 0xFF) / 255.0f;
+}
 
 void ColourToFloats(D3DCOLOR c, float out[4]) {
   out[0] = Channel(c, 16);
@@ -47,14 +49,15 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   D3DMATRIX r{};
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                  a.m[i][3] * b.m[3][j];
   return r;
 }
 
 // Normals transform by the inverse transpose of the 3 x 3 part.
 void NormalMatrix(const D3DMATRIX& m, float out[16]) {
-  const float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32,
-              i = m._33;
+  const float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31,
+              h = m._32, i = m._33;
   const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
   const float D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
   const float G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
@@ -62,7 +65,8 @@ void NormalMatrix(const D3DMATRIX& m, float out[16]) {
   if (std::fabs(det) < 1e-20f) det = 1.0f;
   const float inv = 1.0f / det;
   // inverse = cofactor^T / det; its transpose = cofactor / det.
-  const float n[3][3] = {{A * inv, B * inv, C * inv}, {D * inv, E * inv, F * inv}, {G * inv, H * inv, I * inv}};
+  const float n[3][3] = {
+      {A * inv, B * inv, C * inv}, {D * inv, E * inv, F * inv}, {G * inv, H * inv, I * inv}};
   std::memset(out, 0, 16 * sizeof(float));
   for (int r = 0; r < 3; ++r)
     for (int col = 0; col < 3; ++col) out[r * 4 + col] = n[r][col];
@@ -77,31 +81,51 @@ GLenum BlendFactor(DWORD b, bool targetHasAlpha) {
     if (b == D3DBLEND_SRCALPHASAT) return GL_ZERO;  // min(As, 1 - Ad) with Ad = 1
   }
   switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_ONE: return GL_ONE;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_ONE:
+      return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum CompareFunc(DWORD f) {
   switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
@@ -109,22 +133,33 @@ GLenum CompareFunc(DWORD f) {
 // shader puts the border colour outside 0..1 (ffp_shader.cpp).
 GLint AddressMode(DWORD a) {
   switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return gl.es ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+      return gl.es ? GL_CLAMP_TO_EDGE : GL_CLAMP_TO_BORDER;
+    default:
+      return GL_REPEAT;
   }
 }
 
 GLenum PrimitiveMode(D3DPRIMITIVETYPE t) {
   switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return 0;
+    case D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+      return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return 0;
   }
 }
 
@@ -170,12 +205,14 @@ bool Device::BindTarget() {
 
 void Device::UploadTransforms() {
   FfpTransformBlock b;
-  const D3DMATRIX wv = Multiply(state.transform[D3DTRANSFORMSTATE_WORLD], state.transform[D3DTRANSFORMSTATE_VIEW]);
+  const D3DMATRIX wv =
+      Multiply(state.transform[D3DTRANSFORMSTATE_WORLD], state.transform[D3DTRANSFORMSTATE_VIEW]);
   std::memcpy(b.worldView, &wv, sizeof(b.worldView));
   std::memcpy(b.projection, &state.transform[D3DTRANSFORMSTATE_PROJECTION], sizeof(b.projection));
   NormalMatrix(wv, b.normalMatrix);
   for (DWORD s = 0; s < kD3DMaxTextureStages; ++s)
-    std::memcpy(b.texture[s], &state.transform[D3DTRANSFORMSTATE_TEXTURE0 + s], sizeof(b.texture[s]));
+    std::memcpy(b.texture[s], &state.transform[D3DTRANSFORMSTATE_TEXTURE0 + s],
+                sizeof(b.texture[s]));
   UploadBlock(ubo_[kTransformBinding], &b, sizeof(b));
 }
 
@@ -219,11 +256,13 @@ void Device::UploadLights() {
     const float* p = &l.dvPosition.x;
     const float* d = &l.dvDirection.x;
     for (int c = 0; c < 3; ++c) {
-      out.position[c] = p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
+      out.position[c] =
+          p[0] * view.m[0][c] + p[1] * view.m[1][c] + p[2] * view.m[2][c] + view.m[3][c];
       out.direction[c] = -(d[0] * view.m[0][c] + d[1] * view.m[1][c] + d[2] * view.m[2][c]);
     }
-    const float len = std::sqrt(out.direction[0] * out.direction[0] + out.direction[1] * out.direction[1] +
-                                out.direction[2] * out.direction[2]);
+    const float len =
+        std::sqrt(out.direction[0] * out.direction[0] + out.direction[1] * out.direction[1] +
+                  out.direction[2] * out.direction[2]);
     if (len > 0.0f)
       for (int c = 0; c < 3; ++c) out.direction[c] /= len;
     const bool directional = l.dltType == D3DLIGHT_DIRECTIONAL;
@@ -246,8 +285,10 @@ void Device::FlushSamplers() {
     const DWORD mag = ts[D3DTSS_MAGFILTER], min = ts[D3DTSS_MINFILTER], mip = ts[D3DTSS_MIPFILTER];
     const bool minLinear = min != D3DTFN_POINT;
     GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
-    if (mip == D3DTFP_POINT) minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-    if (mip == D3DTFP_LINEAR) minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    if (mip == D3DTFP_POINT)
+      minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip == D3DTFP_LINEAR)
+      minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     gl.SamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, minFilter);
     gl.SamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, mag == D3DTFG_POINT ? GL_NEAREST : GL_LINEAR);
     gl.SamplerParameteri(smp, GL_TEXTURE_WRAP_S, AddressMode(ts[D3DTSS_ADDRESSU]));
@@ -260,7 +301,9 @@ void Device::FlushSamplers() {
     gl.SamplerParameterf(smp, GL_TEXTURE_MIN_LOD, static_cast<float>(ts[D3DTSS_MAXMIPLEVEL]));
     if (ctx && ctx->maxAnisotropy > 1.0f) {
       const bool aniso = mag == D3DTFG_ANISOTROPIC || min == D3DTFN_ANISOTROPIC;
-      const float amount = aniso ? std::clamp(static_cast<float>(ts[D3DTSS_MAXANISOTROPY]), 1.0f, ctx->maxAnisotropy) : 1.0f;
+      const float amount =
+          aniso ? std::clamp(static_cast<float>(ts[D3DTSS_MAXANISOTROPY]), 1.0f, ctx->maxAnisotropy)
+                : 1.0f;
       gl.SamplerParameterf(smp, kGlTextureMaxAnisotropy, amount);
     }
   }
@@ -378,8 +421,8 @@ GLuint Device::VertexArrayFor(DWORD fvf, GLsizei* stride) {
   return vao;
 }
 
-GLintptr Device::Stream(GLenum target, GLuint buffer, GLsizeiptr* capacity, GLintptr* head, const void* data,
-                        GLsizeiptr size, GLsizeiptr align) {
+GLintptr Device::Stream(GLenum target, GLuint buffer, GLsizeiptr* capacity, GLintptr* head,
+                        const void* data, GLsizeiptr size, GLsizeiptr align) {
   if (target == GL_ARRAY_BUFFER) GlBindArrayBuffer(buffer);
   GLintptr offset = (*head + align - 1) / align * align;
   if (offset + size > *capacity) {
@@ -435,17 +478,19 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWO
   return D3D_OK;
 }
 
-HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, DWORD) {
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
+                              DWORD) {
   return Draw(type, fvf, vertices, vertexCount, nullptr, 0);
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
-                                     LPWORD indices, DWORD indexCount, DWORD) {
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices,
+                                     DWORD vertexCount, LPWORD indices, DWORD indexCount, DWORD) {
   if (!indices) return DDERR_INVALIDPARAMS;
   return Draw(type, fvf, vertices, vertexCount, indices, indexCount);
 }
 
-HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z, DWORD) {
+HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color, D3DVALUE z,
+                      DWORD) {
   if (count && !rects) return DDERR_INVALIDPARAMS;
   if (!BindTarget()) return DDERR_INVALIDOBJECT;
   if ((flags & D3DCLEAR_ZBUFFER) && !target_->zbuffer) return D3DERR_ZBUFFER_NOTPRESENT;
@@ -453,8 +498,9 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR color,
   // drawn on it: a flat clear one step off would stand out beside dithered
   // colours near it (fog fading into the cleared sky).
   const FfpDither dither =
-      (flags & D3DCLEAR_TARGET) && state.renderState[D3DRENDERSTATE_DITHERENABLE] ? DitherFor(targetFormat_)
-                                                                                   : kDitherNone;
+      (flags & D3DCLEAR_TARGET) && state.renderState[D3DRENDERSTATE_DITHERENABLE]
+          ? DitherFor(targetFormat_)
+          : kDitherNone;
   float c[4];
   ColourToFloats(color, c);
   GLbitfield bits = 0;

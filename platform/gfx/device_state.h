@@ -42,7 +42,9 @@ struct StateBlock {
 };
 
 // Is this a transform slot Direct3D 7 defines (WORLD..WORLD3, TEXTURE0..7)?
-inline bool IsTransformSlot(DWORD t) { return (t >= 1 && t <= 6) || (t >= 16 && t <= 23); }
+inline bool IsTransformSlot(DWORD t) {
+  return (t >= 1 && t <= 6) || (t >= 16 && t <= 23);
+}
 
 // The initial state of a device, as Direct3D 7 documents the defaults.
 void InitDeviceState(DeviceState* s, bool hasZBuffer);

@@ -36,14 +36,14 @@ struct FfpStageKey {
   uint64_t alphaOp : 5;
   uint64_t alphaArg1 : 6;
   uint64_t alphaArg2 : 6;
-  uint64_t coordSet : 3;    // texture coordinate set read (D3DTSS_TEXCOORDINDEX)
-  uint64_t coordSize : 3;   // components of that set in the vertex (1..4), 0 absent
-  uint64_t ttffCount : 3;   // D3DTSS_TEXTURETRANSFORMFLAGS count, 0 = no transform
+  uint64_t coordSet : 3;   // texture coordinate set read (D3DTSS_TEXCOORDINDEX)
+  uint64_t coordSize : 3;  // components of that set in the vertex (1..4), 0 absent
+  uint64_t ttffCount : 3;  // D3DTSS_TEXTURETRANSFORMFLAGS count, 0 = no transform
   uint64_t projected : 1;
-  uint64_t textured : 1;    // a texture is bound on the stage
-  uint64_t samples : 1;     // the stage reads its texture
-  uint64_t lodBias : 1;     // D3DTSS_MIPMAPLODBIAS is not 0 (the value: Shading's uLodBias)
-  uint64_t borderU : 1;     // ES: D3DTADDRESS_BORDER done in the shader (GL: by the sampler)
+  uint64_t textured : 1;  // a texture is bound on the stage
+  uint64_t samples : 1;   // the stage reads its texture
+  uint64_t lodBias : 1;   // D3DTSS_MIPMAPLODBIAS is not 0 (the value: Shading's uLodBias)
+  uint64_t borderU : 1;   // ES: D3DTADDRESS_BORDER done in the shader (GL: by the sampler)
   uint64_t borderV : 1;
   uint64_t pad : 15;
 };
@@ -61,12 +61,12 @@ struct FfpKey {
   uint32_t ambientSource : 2;
   uint32_t emissiveSource : 2;
   uint32_t flat : 1;
-  uint32_t fogMode : 2;      // D3DFOGMODE; 0 = no fog
+  uint32_t fogMode : 2;       // D3DFOGMODE; 0 = no fog
   uint32_t fogPerVertex : 1;  // vertex fog (FOGVERTEXMODE) rather than table fog
   uint32_t rangeFog : 1;
   uint32_t specularEnable : 1;
-  uint32_t alphaFunc : 4;  // D3DCMPFUNC of the alpha test, 0 = off
-  uint32_t dither : 2;     // FfpDither: the steps the colour is dithered to
+  uint32_t alphaFunc : 4;      // D3DCMPFUNC of the alpha test, 0 = off
+  uint32_t dither : 2;         // FfpDither: the steps the colour is dithered to
   uint32_t ditherBlended : 1;  // dithered as the source term of SRCALPHA blending (colour x alpha)
   uint32_t pad : 5;
   uint32_t pad2;
@@ -96,7 +96,7 @@ constexpr GLuint kShadingBinding = 1;
 constexpr GLuint kLightBinding = 2;
 
 struct FfpTransformBlock {
-  float worldView[16];     // D3D layout: GLSL reads rows as columns, so M * v is v * M
+  float worldView[16];  // D3D layout: GLSL reads rows as columns, so M * v is v * M
   float projection[16];
   float normalMatrix[16];  // inverse transpose of worldView's 3 x 3
   float texture[kD3DMaxTextureStages][16];
@@ -108,8 +108,8 @@ struct FfpShadingBlock {
   float globalAmbient[4];                                  // D3DRENDERSTATE_AMBIENT
   float fogColor[4];
   float textureFactor[4];
-  float params[4];  // power, fog start, fog end, fog density
-  float alphaRef[4];  // x: D3DRENDERSTATE_ALPHAREF (0..255)
+  float params[4];                             // power, fog start, fog end, fog density
+  float alphaRef[4];                           // x: D3DRENDERSTATE_ALPHAREF (0..255)
   float borderColor[kD3DMaxTextureStages][4];  // D3DTSS_BORDERCOLOR by stage
   float lodBias[kD3DMaxTextureStages];         // D3DTSS_MIPMAPLODBIAS by stage, four to a vec4
 };

@@ -7,13 +7,21 @@ namespace gfx {
 
 namespace {
 
-bool OpUsesArg1(DWORD op) { return op != D3DTOP_SELECTARG2; }
-bool OpUsesArg2(DWORD op) { return op != D3DTOP_SELECTARG1; }
+bool OpUsesArg1(DWORD op) {
+  return op != D3DTOP_SELECTARG2;
+}
+bool OpUsesArg2(DWORD op) {
+  return op != D3DTOP_SELECTARG1;
+}
 bool OpReadsTextureAlpha(DWORD op) {
   return op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM;
 }
-bool IsTextureArg(DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
-DWORD KnownOp(DWORD op) { return op >= D3DTOP_DISABLE && op <= D3DTOP_BLENDCURRENTALPHA ? op : D3DTOP_DISABLE; }
+bool IsTextureArg(DWORD arg) {
+  return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+}
+DWORD KnownOp(DWORD op) {
+  return op >= D3DTOP_DISABLE && op <= D3DTOP_BLENDCURRENTALPHA ? op : D3DTOP_DISABLE;
+}
 
 // Components of texture coordinate set i in a vertex format (D3DFVF_TEXCOORDSIZEn bits).
 DWORD CoordSize(DWORD fvf, DWORD set) {
@@ -32,11 +40,15 @@ uint32_t MaterialSource(DWORD value, bool colorVertex, bool hasDiffuse, bool has
 
 FfpDither DitherFor(PixelFormatId target) {
   switch (target) {
-    case PixelFormatId::R5G6B5: return kDither565;
+    case PixelFormatId::R5G6B5:
+      return kDither565;
     case PixelFormatId::X1R5G5B5:
-    case PixelFormatId::A1R5G5B5: return kDither555;
-    case PixelFormatId::A4R4G4B4: return kDither4444;
-    default: return kDitherNone;
+    case PixelFormatId::A1R5G5B5:
+      return kDither555;
+    case PixelFormatId::A4R4G4B4:
+      return kDither4444;
+    default:
+      return kDitherNone;
   }
 }
 
@@ -52,10 +64,14 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
     k.normalize = rs[D3DRENDERSTATE_NORMALIZENORMALS] != 0;
     k.localViewer = rs[D3DRENDERSTATE_LOCALVIEWER] != 0;
     const bool cv = rs[D3DRENDERSTATE_COLORVERTEX] != 0;
-    k.diffuseSource = MaterialSource(rs[D3DRENDERSTATE_DIFFUSEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
-    k.specularSource = MaterialSource(rs[D3DRENDERSTATE_SPECULARMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
-    k.ambientSource = MaterialSource(rs[D3DRENDERSTATE_AMBIENTMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
-    k.emissiveSource = MaterialSource(rs[D3DRENDERSTATE_EMISSIVEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.diffuseSource =
+        MaterialSource(rs[D3DRENDERSTATE_DIFFUSEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.specularSource =
+        MaterialSource(rs[D3DRENDERSTATE_SPECULARMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.ambientSource =
+        MaterialSource(rs[D3DRENDERSTATE_AMBIENTMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    k.emissiveSource =
+        MaterialSource(rs[D3DRENDERSTATE_EMISSIVEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
   }
   k.flat = rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
   k.specularEnable = rs[D3DRENDERSTATE_SPECULARENABLE] != 0;
@@ -75,7 +91,8 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
     if (func >= D3DCMP_NEVER && func < D3DCMP_ALWAYS) k.alphaFunc = func;
   }
   if (rs[D3DRENDERSTATE_DITHERENABLE]) k.dither = DitherFor(target);
-  k.ditherBlended = k.dither && rs[D3DRENDERSTATE_ALPHABLENDENABLE] && rs[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA;
+  k.ditherBlended = k.dither && rs[D3DRENDERSTATE_ALPHABLENDENABLE] &&
+                    rs[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_SRCALPHA;
   // The cascade ends at the first stage whose colour op is DISABLE.
   for (DWORD i = 0; i < kD3DMaxTextureStages; ++i) {
     const DWORD* ts = s.stageState[i];
@@ -91,9 +108,10 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
       if (OpUsesArg1(alphaOp)) st.alphaArg1 = ts[D3DTSS_ALPHAARG1] & 0x3F;
       if (OpUsesArg2(alphaOp)) st.alphaArg2 = ts[D3DTSS_ALPHAARG2] & 0x3F;
     }
-    const bool reads = IsTextureArg(st.colorArg1) || IsTextureArg(st.colorArg2) ||
-                       (alphaOp != D3DTOP_DISABLE && (IsTextureArg(st.alphaArg1) || IsTextureArg(st.alphaArg2))) ||
-                       OpReadsTextureAlpha(colorOp) || OpReadsTextureAlpha(alphaOp);
+    const bool reads =
+        IsTextureArg(st.colorArg1) || IsTextureArg(st.colorArg2) ||
+        (alphaOp != D3DTOP_DISABLE && (IsTextureArg(st.alphaArg1) || IsTextureArg(st.alphaArg2))) ||
+        OpReadsTextureAlpha(colorOp) || OpReadsTextureAlpha(alphaOp);
     st.textured = s.texture[i] != nullptr;
     if (reads && st.textured) {
       st.samples = 1;

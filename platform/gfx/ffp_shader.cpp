@@ -59,7 +59,9 @@ layout(std140) uniform Lights {
 };
 )";
 
-std::string N(int i) { return std::to_string(i); }
+std::string N(int i) {
+  return std::to_string(i);
+}
 
 // Fog factor f (1 = no fog) from a depth d:
 //   LINEAR f = (end - d) / (end - start); EXP f = 1/e^(d*density);
@@ -67,18 +69,25 @@ std::string N(int i) { return std::to_string(i); }
 std::string FogFormula(uint32_t mode, const char* d) {
   std::string dd = d;
   switch (mode) {
-    case D3DFOG_LINEAR: return "clamp((uParams.z - " + dd + ") / (uParams.z - uParams.y), 0.0, 1.0)";
-    case D3DFOG_EXP: return "clamp(exp(-" + dd + " * uParams.w), 0.0, 1.0)";
-    case D3DFOG_EXP2: return "clamp(exp(-pow(" + dd + " * uParams.w, 2.0)), 0.0, 1.0)";
-    default: return "1.0";
+    case D3DFOG_LINEAR:
+      return "clamp((uParams.z - " + dd + ") / (uParams.z - uParams.y), 0.0, 1.0)";
+    case D3DFOG_EXP:
+      return "clamp(exp(-" + dd + " * uParams.w), 0.0, 1.0)";
+    case D3DFOG_EXP2:
+      return "clamp(exp(-pow(" + dd + " * uParams.w, 2.0)), 0.0, 1.0)";
+    default:
+      return "1.0";
   }
 }
 
 std::string MaterialColour(uint32_t source, const char* material) {
   switch (source) {
-    case 1: return "aDiffuse";
-    case 2: return "aSpecular";
-    default: return material;
+    case 1:
+      return "aDiffuse";
+    case 2:
+      return "aSpecular";
+    default:
+      return material;
   }
 }
 
@@ -87,12 +96,24 @@ std::string MaterialColour(uint32_t source, const char* material) {
 std::string Arg(uint32_t arg, bool alpha) {
   std::string v;
   switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: v = "diffuse"; break;
-    case D3DTA_CURRENT: v = "current"; break;
-    case D3DTA_TEXTURE: v = "tex"; break;
-    case D3DTA_TFACTOR: v = "uTextureFactor"; break;
-    case D3DTA_SPECULAR: v = "specular"; break;
-    default: v = "vec4(1.0)"; break;
+    case D3DTA_DIFFUSE:
+      v = "diffuse";
+      break;
+    case D3DTA_CURRENT:
+      v = "current";
+      break;
+    case D3DTA_TEXTURE:
+      v = "tex";
+      break;
+    case D3DTA_TFACTOR:
+      v = "uTextureFactor";
+      break;
+    case D3DTA_SPECULAR:
+      v = "specular";
+      break;
+    default:
+      v = "vec4(1.0)";
+      break;
   }
   if (arg & D3DTA_ALPHAREPLICATE) v = "vec4(" + v + ".a)";
   if (arg & D3DTA_COMPLEMENT) v = "(vec4(1.0) - " + v + ")";
@@ -104,36 +125,60 @@ std::string Op(uint32_t op, const std::string& a1, const std::string& a2, bool a
   const std::string one = alpha ? "1.0" : "vec3(1.0)";
   const std::string half = alpha ? "0.5" : "vec3(0.5)";
   switch (op) {
-    case D3DTOP_SELECTARG1: return a1;                                     // Arg1
-    case D3DTOP_SELECTARG2: return a2;                                     // Arg2
-    case D3DTOP_MODULATE: return a1 + " * " + a2;                          // Arg1 x Arg2
-    case D3DTOP_MODULATE2X: return "(" + a1 + " * " + a2 + ") * 2.0";      // (Arg1 x Arg2) << 1
-    case D3DTOP_MODULATE4X: return "(" + a1 + " * " + a2 + ") * 4.0";      // (Arg1 x Arg2) << 2
-    case D3DTOP_ADD: return a1 + " + " + a2;                               // Arg1 + Arg2
-    case D3DTOP_ADDSIGNED: return a1 + " + " + a2 + " - " + half;          // Arg1 + Arg2 - 0.5
-    case D3DTOP_ADDSIGNED2X: return "(" + a1 + " + " + a2 + " - " + half + ") * 2.0";
-    case D3DTOP_SUBTRACT: return a1 + " - " + a2;                          // Arg1 - Arg2
-    case D3DTOP_ADDSMOOTH: return a1 + " + " + a2 + " * (" + one + " - " + a1 + ")";  // Arg1 + Arg2 - Arg1 x Arg2
+    case D3DTOP_SELECTARG1:
+      return a1;  // Arg1
+    case D3DTOP_SELECTARG2:
+      return a2;  // Arg2
+    case D3DTOP_MODULATE:
+      return a1 + " * " + a2;  // Arg1 x Arg2
+    case D3DTOP_MODULATE2X:
+      return "(" + a1 + " * " + a2 + ") * 2.0";  // (Arg1 x Arg2) << 1
+    case D3DTOP_MODULATE4X:
+      return "(" + a1 + " * " + a2 + ") * 4.0";  // (Arg1 x Arg2) << 2
+    case D3DTOP_ADD:
+      return a1 + " + " + a2;  // Arg1 + Arg2
+    case D3DTOP_ADDSIGNED:
+      return a1 + " + " + a2 + " - " + half;  // Arg1 + Arg2 - 0.5
+    case D3DTOP_ADDSIGNED2X:
+      return "(" + a1 + " + " + a2 + " - " + half + ") * 2.0";
+    case D3DTOP_SUBTRACT:
+      return a1 + " - " + a2;  // Arg1 - Arg2
+    case D3DTOP_ADDSMOOTH:
+      return a1 + " + " + a2 + " * (" + one + " - " + a1 + ")";  // Arg1 + Arg2 - Arg1 x Arg2
     // Arg1 x Alpha + Arg2 x (1 - Alpha), Alpha from the diffuse, texture, factor or current
-    case D3DTOP_BLENDDIFFUSEALPHA: return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA: return "mix(" + a2 + ", " + a1 + ", tex.a)";
-    case D3DTOP_BLENDFACTORALPHA: return "mix(" + a2 + ", " + a1 + ", uTextureFactor.a)";
-    case D3DTOP_BLENDCURRENTALPHA: return "mix(" + a2 + ", " + a1 + ", current.a)";
-    case D3DTOP_BLENDTEXTUREALPHAPM: return a1 + " + " + a2 + " * (1.0 - tex.a)";  // Arg1 + Arg2 x (1 - Alpha)
-    default: return alpha ? "current.a" : "current.rgb";
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA:
+      return "mix(" + a2 + ", " + a1 + ", tex.a)";
+    case D3DTOP_BLENDFACTORALPHA:
+      return "mix(" + a2 + ", " + a1 + ", uTextureFactor.a)";
+    case D3DTOP_BLENDCURRENTALPHA:
+      return "mix(" + a2 + ", " + a1 + ", current.a)";
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+      return a1 + " + " + a2 + " * (1.0 - tex.a)";  // Arg1 + Arg2 x (1 - Alpha)
+    default:
+      return alpha ? "current.a" : "current.rgb";
   }
 }
 
 const char* CompareGlsl(uint32_t func) {
   switch (func) {
-    case D3DCMP_NEVER: return "false";
-    case D3DCMP_LESS: return "a < ref";
-    case D3DCMP_EQUAL: return "a == ref";
-    case D3DCMP_LESSEQUAL: return "a <= ref";
-    case D3DCMP_GREATER: return "a > ref";
-    case D3DCMP_NOTEQUAL: return "a != ref";
-    case D3DCMP_GREATEREQUAL: return "a >= ref";
-    default: return "true";
+    case D3DCMP_NEVER:
+      return "false";
+    case D3DCMP_LESS:
+      return "a < ref";
+    case D3DCMP_EQUAL:
+      return "a == ref";
+    case D3DCMP_LESSEQUAL:
+      return "a <= ref";
+    case D3DCMP_GREATER:
+      return "a > ref";
+    case D3DCMP_NOTEQUAL:
+      return "a != ref";
+    case D3DCMP_GREATEREQUAL:
+      return "a >= ref";
+    default:
+      return "true";
   }
 }
 
@@ -143,20 +188,29 @@ const char* CompareGlsl(uint32_t func) {
 std::string CoordVector(const FfpStageKey& st) {
   const std::string a = "aTex" + N(st.coordSet);
   switch (st.coordSize) {
-    case 1: return "vec4(" + a + ", 1.0, 0.0, 0.0)";
-    case 2: return "vec4(" + a + ", 1.0, 0.0)";
-    case 3: return "vec4(" + a + ", 1.0)";
-    case 4: return a;
-    default: return "vec4(0.0, 0.0, 1.0, 0.0)";
+    case 1:
+      return "vec4(" + a + ", 1.0, 0.0, 0.0)";
+    case 2:
+      return "vec4(" + a + ", 1.0, 0.0)";
+    case 3:
+      return "vec4(" + a + ", 1.0)";
+    case 4:
+      return a;
+    default:
+      return "vec4(0.0, 0.0, 1.0, 0.0)";
   }
 }
 
 const char* CoordType(uint32_t size) {
   switch (size) {
-    case 1: return "float";
-    case 3: return "vec3";
-    case 4: return "vec4";
-    default: return "vec2";
+    case 1:
+      return "float";
+    case 3:
+      return "vec3";
+    case 4:
+      return "vec4";
+    default:
+      return "vec2";
   }
 }
 
@@ -165,16 +219,22 @@ const char* CoordType(uint32_t size) {
 // repeated below themselves (n << 3 | n >> 2 for five bits).
 const char* DitherSteps(uint32_t dither) {
   switch (dither) {
-    case kDither565: return "vec3(31.0, 63.0, 31.0)";
-    case kDither555: return "vec3(31.0)";
-    default: return "vec3(15.0)";
+    case kDither565:
+      return "vec3(31.0, 63.0, 31.0)";
+    case kDither555:
+      return "vec3(31.0)";
+    default:
+      return "vec3(15.0)";
   }
 }
 const char* DitherSpans(uint32_t dither) {
   switch (dither) {
-    case kDither565: return "vec3(8.25, 4.0625, 8.25)";
-    case kDither555: return "vec3(8.25)";
-    default: return "vec3(17.0)";
+    case kDither565:
+      return "vec3(8.25, 4.0625, 8.25)";
+    case kDither555:
+      return "vec3(8.25)";
+    default:
+      return "vec3(17.0)";
   }
 }
 
@@ -197,7 +257,8 @@ const char* DitherSpans(uint32_t dither) {
 std::string DitherGlsl(uint32_t dither, bool blended) {
   std::string s = "  ivec2 ditherPixel = ivec2(gl_FragCoord.xy);\n";
   s += "  int ditherX = ditherPixel.x ^ ditherPixel.y, ditherY = ditherPixel.y;\n";
-  s += "  int ditherIndex = ((ditherX & 1) << 3) | ((ditherY & 1) << 2) | (ditherX & 2) | ((ditherY & 2) >> 1);\n";
+  s += "  int ditherIndex = ((ditherX & 1) << 3) | ((ditherY & 1) << 2) | (ditherX & 2) | "
+       "((ditherY & 2) >> 1);\n";
   s += "  float ditherThreshold = (float(ditherIndex) + 0.5) / 16.0;\n";
   s += std::string("  vec3 ditherSteps = ") + DitherSteps(dither) + ";\n";
   s += std::string("  vec3 ditherSpan = ") + DitherSpans(dither) + ";\n";
@@ -207,10 +268,12 @@ std::string DitherGlsl(uint32_t dither, bool blended) {
   s += "  vec3 ditherLow = floor(ditherValue / ditherSpan);\n";
   s += "  ditherLow += step(floor((ditherLow + 1.0) * ditherSpan), ditherValue);\n";
   s += "  vec3 ditherBase = floor(ditherLow * ditherSpan);\n";
-  s += "  vec3 ditherPlace = (ditherValue - ditherBase) / (floor((ditherLow + 1.0) * ditherSpan) - ditherBase);\n";
+  s += "  vec3 ditherPlace = (ditherValue - ditherBase) / (floor((ditherLow + 1.0) * ditherSpan) - "
+       "ditherBase);\n";
   s += "  vec3 ditherStep = ditherLow + floor(ditherPlace + ditherThreshold);\n";
   if (blended)
-    s += "  if (ditherWeight > 0.0) current.rgb = (ditherStep + 0.25) / (ditherSteps * ditherWeight);\n";
+    s += "  if (ditherWeight > 0.0) current.rgb = (ditherStep + 0.25) / (ditherSteps * "
+         "ditherWeight);\n";
   else
     s += "  current.rgb = ditherStep / ditherSteps;\n";
   return s;
@@ -291,8 +354,8 @@ std::string FfpVertexShader(const FfpKey& k) {
     }
     s += "  }\n";
     // Colour = Emissive + Ambient_m x (GlobalAmbient + sum La) + Diffuse_m x sum Ld..
-    s += "  vDiffuse.rgb = clamp(" + me + ".rgb + " + ma + ".rgb * (uGlobalAmbient.rgb + ambientSum) + " + md +
-         ".rgb * diffuseSum, 0.0, 1.0);\n";
+    s += "  vDiffuse.rgb = clamp(" + me + ".rgb + " + ma +
+         ".rgb * (uGlobalAmbient.rgb + ambientSum) + " + md + ".rgb * diffuseSum, 0.0, 1.0);\n";
     s += "  vDiffuse.a = clamp(" + md + ".a, 0.0, 1.0);\n";  // alpha: the diffuse material's
     s += "  vSpecular = vec4(clamp(" + ms + ".rgb * specularSum, 0.0, 1.0), 0.0);\n";
   } else {
@@ -339,7 +402,10 @@ std::string FfpFragmentShader(const FfpKey& k) {
       std::string c = "vTex" + N(i);
       std::string uv = c + ".xy";
       if (st.projected) {
-        const char* w = st.ttffCount == 1 ? ".x" : st.ttffCount == 2 ? ".y" : st.ttffCount == 3 ? ".z" : ".w";
+        const char* w = st.ttffCount == 1   ? ".x"
+                        : st.ttffCount == 2 ? ".y"
+                        : st.ttffCount == 3 ? ".z"
+                                            : ".w";
         uv = "(" + c + ".xy / " + c + w + ")";
       }
       // MIPMAPLODBIAS is added to the level of detail GL computes.
@@ -350,16 +416,19 @@ std::string FfpFragmentShader(const FfpKey& k) {
         // sampler clamps to the edge; ES 3.0 has no border of its own).
         std::string outside;
         if (st.borderU) outside = "coord.x < 0.0 || coord.x > 1.0";
-        if (st.borderV) outside += std::string(outside.empty() ? "" : " || ") + "coord.y < 0.0 || coord.y > 1.0";
-        s += "  { vec2 coord = " + uv + ";\n    if (" + outside + ") tex = uBorderColor[" + N(i) + "]; }\n";
+        if (st.borderV)
+          outside += std::string(outside.empty() ? "" : " || ") + "coord.y < 0.0 || coord.y > 1.0";
+        s += "  { vec2 coord = " + uv + ";\n    if (" + outside + ") tex = uBorderColor[" + N(i) +
+             "]; }\n";
       }
     } else {
       s += "  tex = vec4(1.0);\n";  // no texture bound: the texture argument is opaque white
     }
-    const std::string colour = Op(st.colorOp, Arg(st.colorArg1, false), Arg(st.colorArg2, false), false);
-    const std::string alpha = st.alphaOp == D3DTOP_DISABLE
-                                  ? "current.a"
-                                  : Op(st.alphaOp, Arg(st.alphaArg1, true), Arg(st.alphaArg2, true), true);
+    const std::string colour =
+        Op(st.colorOp, Arg(st.colorArg1, false), Arg(st.colorArg2, false), false);
+    const std::string alpha = st.alphaOp == D3DTOP_DISABLE ? "current.a"
+                                                           : Op(st.alphaOp, Arg(st.alphaArg1, true),
+                                                                Arg(st.alphaArg2, true), true);
     // Each stage's result is clamped to 0..1, as the fixed-point hardware does.
     s += "  current = clamp(vec4(" + colour + ", " + alpha + "), 0.0, 1.0);\n";
   }

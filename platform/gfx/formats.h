@@ -66,10 +66,10 @@ PixelFormatId FindFormat(const DDPIXELFORMAT& pf);
 PixelFormatId DisplayFormat(DWORD bpp);
 
 // Texture formats in the order EnumTextureFormats lists them.
-constexpr PixelFormatId kTextureFormats[] = {
-    PixelFormatId::R5G6B5,   PixelFormatId::X1R5G5B5, PixelFormatId::A1R5G5B5,
-    PixelFormatId::A4R4G4B4, PixelFormatId::R8G8B8,   PixelFormatId::X8R8G8B8,
-    PixelFormatId::A8R8G8B8};
+constexpr PixelFormatId kTextureFormats[] = {PixelFormatId::R5G6B5,   PixelFormatId::X1R5G5B5,
+                                             PixelFormatId::A1R5G5B5, PixelFormatId::A4R4G4B4,
+                                             PixelFormatId::R8G8B8,   PixelFormatId::X8R8G8B8,
+                                             PixelFormatId::A8R8G8B8};
 
 // Z-buffer depths EnumZBufferFormats lists, and the GL storage of each.
 constexpr DWORD kZBufferDepths[] = {16, 24, 32};

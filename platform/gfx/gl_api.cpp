@@ -12,11 +12,11 @@ GlApi gl;
 bool LoadGlApi(bool es, const char** missing) {
   gl = GlApi{};
   gl.es = es;
-#define VANTOR_GL_LOAD(name, type)                                                     \
+#define VANTOR_GL_LOAD(name, type)                                                        \
   gl.name.fn = reinterpret_cast<decltype(gl.name.fn)>(SDL_GL_GetProcAddress("gl" #name)); \
-  if (!gl.name.fn) {                                                                   \
-    if (missing) *missing = "gl" #name;                                                \
-    return false;                                                                      \
+  if (!gl.name.fn) {                                                                      \
+    if (missing) *missing = "gl" #name;                                                   \
+    return false;                                                                         \
   }
   VANTOR_GL_FUNCTIONS(VANTOR_GL_LOAD)
   if (es) {

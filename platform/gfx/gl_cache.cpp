@@ -117,11 +117,20 @@ void GlBindReadFbo(GLuint fbo) {
 void GlEnable(GLenum cap, bool on) {
   bool* slot = nullptr;
   switch (cap) {
-    case GL_BLEND: slot = &gGl.blend; break;
-    case GL_DEPTH_TEST: slot = &gGl.depthTest; break;
-    case GL_CULL_FACE: slot = &gGl.cull; break;
-    case GL_SCISSOR_TEST: slot = &gGl.scissorTest; break;
-    default: return;
+    case GL_BLEND:
+      slot = &gGl.blend;
+      break;
+    case GL_DEPTH_TEST:
+      slot = &gGl.depthTest;
+      break;
+    case GL_CULL_FACE:
+      slot = &gGl.cull;
+      break;
+    case GL_SCISSOR_TEST:
+      slot = &gGl.scissorTest;
+      break;
+    default:
+      return;
   }
   if (*slot == on) return;
   if (on)
@@ -151,7 +160,8 @@ void GlDepthMask(bool on) {
 }
 
 void GlColorMask(bool r, bool g, bool b, bool a) {
-  if (gGl.colorMask[0] == r && gGl.colorMask[1] == g && gGl.colorMask[2] == b && gGl.colorMask[3] == a)
+  if (gGl.colorMask[0] == r && gGl.colorMask[1] == g && gGl.colorMask[2] == b &&
+      gGl.colorMask[3] == a)
     return;
   gl.ColorMask(r, g, b, a);
   gGl.colorMask[0] = r;

@@ -112,13 +112,16 @@ const GlContextInfo* GfxContext() {
   return record.ok ? &record.info : nullptr;
 }
 
-const char* GfxContextError() { return record.error.c_str(); }
+const char* GfxContextError() {
+  return record.error.c_str();
+}
 
 bool GfxMakeCurrent(SDL_Window* window) {
   if (!GfxContext()) return false;
   SDL_Window* target = window ? window : record.hidden;
   // Asked of SDL: the dialogs' context may have been current in between.
-  if (target == SDL_GL_GetCurrentWindow() && SDL_GL_GetCurrentContext() == record.context) return true;
+  if (target == SDL_GL_GetCurrentWindow() && SDL_GL_GetCurrentContext() == record.context)
+    return true;
   return SDL_GL_MakeCurrent(target, record.context) == 0;
 }
 

@@ -9,15 +9,16 @@ struct LetterboxRect {
 };
 
 inline LetterboxRect Letterbox(int frameWidth, int frameHeight, int windowWidth, int windowHeight) {
-  if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0) return {0, 0, 0, 0};
+  if (frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 || windowHeight <= 0)
+    return {0, 0, 0, 0};
   long long w = windowWidth;
   long long h = w * frameHeight / frameWidth;
   if (h > windowHeight) {
     h = windowHeight;
     w = h * frameWidth / frameHeight;
   }
-  return {static_cast<int>((windowWidth - w) / 2), static_cast<int>((windowHeight - h) / 2), static_cast<int>(w),
-          static_cast<int>(h)};
+  return {static_cast<int>((windowWidth - w) / 2), static_cast<int>((windowHeight - h) / 2),
+          static_cast<int>(w), static_cast<int>(h)};
 }
 
 }  // namespace gfx

@@ -39,4 +39,6 @@ HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* he
   return DD_OK;
 }
 
-GfxCounters GfxGetCounters() { return GfxCounters{gGlCallCount, gGfxDrawCount, gGfxProgramCount}; }
+GfxCounters GfxGetCounters() {
+  return GfxCounters{gGlCallCount, gGfxDrawCount, gGfxProgramCount};
+}

@@ -80,7 +80,9 @@ HRESULT Surface::QueryInterface(REFIID iid, void** out) {
   return E_NOINTERFACE;
 }
 
-ULONG Surface::AddRef() { return ++refs; }
+ULONG Surface::AddRef() {
+  return ++refs;
+}
 
 ULONG Surface::Release() {
   if (refs == 0) return 0;
@@ -94,7 +96,8 @@ ULONG Surface::Release() {
 HRESULT Surface::AddAttachedSurface(LPDIRECTDRAWSURFACE7 attach) {
   auto* z = static_cast<Surface*>(attach);
   if (!z || z == this) return DDERR_INVALIDPARAMS;
-  if (kind == SurfaceKind::ZBuffer || z->kind != SurfaceKind::ZBuffer) return DDERR_CANNOTATTACHSURFACE;
+  if (kind == SurfaceKind::ZBuffer || z->kind != SurfaceKind::ZBuffer)
+    return DDERR_CANNOTATTACHSURFACE;
   if (z->width != width || z->height != height) return DDERR_CANNOTATTACHSURFACE;
   if (zbuffer) return DDERR_SURFACEALREADYATTACHED;
   zbuffer = z;

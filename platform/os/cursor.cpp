@@ -47,7 +47,9 @@ int ShowCursor(BOOL show) {
   return DisplayCount;
 }
 
-bool OsCursorVisible() { return Current && DisplayCount >= 0; }
+bool OsCursorVisible() {
+  return Current && DisplayCount >= 0;
+}
 
 void OsCursorOverWindow(HWND window) {
   HCURSOR classCursor = nullptr;

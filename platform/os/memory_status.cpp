@@ -74,8 +74,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
     status->dwAvailPhys = Clamp(available);
     status->dwTotalPageFile = Clamp(total + info.totalswap * unit);
     status->dwAvailPageFile = Clamp(available + info.freeswap * unit);
-    status->dwMemoryLoad =
-        total ? static_cast<DWORD>((total - available) * 100 / total) : 0;
+    status->dwMemoryLoad = total ? static_cast<DWORD>((total - available) * 100 / total) : 0;
   }
 
   const unsigned long long space = AddressSpaceBytes();

@@ -73,8 +73,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, DWORD type) {
     const DWORD icon = type & 0xF0;
     if (icon == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
     if (icon == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-    const SDL_MessageBoxData box = {flags, owner ? OsSdlWindow(owner) : nullptr, caption,
-                                    text,  buttons.count, data, nullptr};
+    const SDL_MessageBoxData box = {
+        flags, owner ? OsSdlWindow(owner) : nullptr, caption, text, buttons.count, data, nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) == 0) return chosen >= 0 ? chosen : defaultId;
   }

@@ -27,7 +27,9 @@ uint16_t LastModifiers = 0;
 POINT LastMouse = {0, 0};
 OsSdlEventHook EventHook = nullptr;
 
-bool IsMouseMessage(UINT message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP; }
+bool IsMouseMessage(UINT message) {
+  return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
+}
 
 bool IsKeyMessage(UINT message) {
   return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
@@ -72,7 +74,9 @@ bool OsMessageQueued(HWND window, UINT message) {
   });
 }
 
-uint16_t OsMessageModifiers() { return LastModifiers; }
+uint16_t OsMessageModifiers() {
+  return LastModifiers;
+}
 
 OsSdlEventHook OsSetSdlEventHook(OsSdlEventHook hook) {
   OsSdlEventHook previous = EventHook;

@@ -109,10 +109,13 @@ LSTATUS WriteError(int error) {
   switch (error) {
     case EACCES:
     case EPERM:
-    case EROFS: return ERROR_ACCESS_DENIED;
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    default: return ERROR_CANTWRITE;
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    default:
+      return ERROR_CANTWRITE;
   }
 }
 

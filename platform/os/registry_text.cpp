@@ -60,11 +60,21 @@ bool ReadQuoted(LineReader& in, std::string* out, size_t limit) {
       if (in.AtEnd()) return false;
       const char e = *in.p++;
       switch (e) {
-        case '\\': out->push_back('\\'); break;
-        case '"': out->push_back('"'); break;
-        case 'n': out->push_back('\n'); break;
-        case 'r': out->push_back('\r'); break;
-        case 't': out->push_back('\t'); break;
+        case '\\':
+          out->push_back('\\');
+          break;
+        case '"':
+          out->push_back('"');
+          break;
+        case 'n':
+          out->push_back('\n');
+          break;
+        case 'r':
+          out->push_back('\r');
+          break;
+        case 't':
+          out->push_back('\t');
+          break;
         case 'x': {
           if (in.end - in.p < 2) return false;
           const int hi = HexDigit(in.p[0]), lo = HexDigit(in.p[1]);
@@ -73,7 +83,8 @@ bool ReadQuoted(LineReader& in, std::string* out, size_t limit) {
           in.p += 2;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
       return false;
@@ -113,7 +124,8 @@ bool ReadType(LineReader& in, DWORD* type) {
       return true;
     }
   unsigned long long number = 0;
-  if (word.empty() || word[0] < '0' || word[0] > '9' || !ParseUnsigned(word, 0xFFFFFFFFull, &number))
+  if (word.empty() || word[0] < '0' || word[0] > '9' ||
+      !ParseUnsigned(word, 0xFFFFFFFFull, &number))
     return false;
   *type = static_cast<DWORD>(number);
   return true;
@@ -173,11 +185,21 @@ void AppendQuoted(std::string* out, const char* bytes, size_t size) {
   for (size_t i = 0; i < size; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     switch (c) {
-      case '\\': *out += "\\\\"; break;
-      case '"': *out += "\\\""; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
-      case '\t': *out += "\\t"; break;
+      case '\\':
+        *out += "\\\\";
+        break;
+      case '"':
+        *out += "\\\"";
+        break;
+      case '\n':
+        *out += "\\n";
+        break;
+      case '\r':
+        *out += "\\r";
+        break;
+      case '\t':
+        *out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char escape[5];

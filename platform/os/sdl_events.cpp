@@ -55,10 +55,17 @@ void QueueButton(const SDL_MouseButtonEvent& button) {
   const bool down = button.type == SDL_MOUSEBUTTONDOWN;
   UINT message;
   switch (button.button) {
-    case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-    case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-    case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-    default: return;
+    case SDL_BUTTON_LEFT:
+      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      break;
+    case SDL_BUTTON_RIGHT:
+      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      break;
+    default:
+      return;
   }
   HWND window = OsWindowFromSdlId(button.windowID);
   if (!window) return;

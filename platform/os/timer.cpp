@@ -16,10 +16,16 @@ DWORD OsMonotonicMilliseconds() {
   return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-DWORD timeGetTime() { return Clock.load(std::memory_order_acquire)(); }
+DWORD timeGetTime() {
+  return Clock.load(std::memory_order_acquire)();
+}
 
-MMRESULT timeBeginPeriod(UINT periodMs) { return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
-MMRESULT timeEndPeriod(UINT periodMs) { return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR; }
+MMRESULT timeBeginPeriod(UINT periodMs) {
+  return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR;
+}
+MMRESULT timeEndPeriod(UINT periodMs) {
+  return periodMs == 0 ? TIMERR_NOCANDO : TIMERR_NOERROR;
+}
 
 OsClock OsSetClock(OsClock clock) {
   return Clock.exchange(clock ? clock : &OsMonotonicMilliseconds, std::memory_order_acq_rel);

@@ -77,21 +77,25 @@ bool Named(const char* variable) {
 bool OpenVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     // SDL_VIDEODRIVER unset: the named displays were tried and none answered.
-    lastError = std::string(Named("SDL_VIDEODRIVER") ? "SDL video: " : "SDL video: no display (none answered): ") +
+    lastError = std::string(Named("SDL_VIDEODRIVER") ? "SDL video: "
+                                                     : "SDL video: no display (none answered): ") +
                 SDL_GetError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (IsHeadlessDriver(driver) && !HeadlessByChoice(driver)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    lastError = "SDL video: no display (no window system answered; "
-                "SDL_VIDEODRIVER=offscreen runs without one)";
+    lastError =
+        "SDL video: no display (no window system answered; "
+        "SDL_VIDEODRIVER=offscreen runs without one)";
     return false;
   }
   return true;
 }
 
-bool DisplayNamed() { return Named("DISPLAY") || Named("WAYLAND_DISPLAY"); }
+bool DisplayNamed() {
+  return Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+}
 
 // Only the window systems whose display is named are tried (Wayland first,
 // as SDL orders them): a driver probed without its display says so on
@@ -126,8 +130,9 @@ void ReleaseSdlWindow(SDL_Window* sdl) {
 bool OsVideoInit() {
   if (videoUsers == 0) {
     if (!DisplayNamed() && !Named("SDL_VIDEODRIVER")) {
-      lastError = "SDL video: no display (neither DISPLAY nor WAYLAND_DISPLAY is set; "
-                  "SDL_VIDEODRIVER=offscreen runs without one)";
+      lastError =
+          "SDL video: no display (neither DISPLAY nor WAYLAND_DISPLAY is set; "
+          "SDL_VIDEODRIVER=offscreen runs without one)";
       return false;
     }
     ChooseVideoDrivers();
@@ -210,7 +215,9 @@ SDL_Window* OsCreateContextWindow() {
   return SDL_CreateWindow("vantor_gfx", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 
-void OsDestroyContextWindow(SDL_Window* window) { SDL_DestroyWindow(window); }
+void OsDestroyContextWindow(SDL_Window* window) {
+  SDL_DestroyWindow(window);
+}
 
 BOOL DestroyWindow(HWND window) {
   if (!OsIsWindow(window)) return FALSE;
@@ -244,7 +251,9 @@ void OsDestroyAllWindows() {
 void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
   if (OsIsWindow(window)) window->procedure = procedure;
 }
-WNDPROC OsGetWindowProcedure(HWND window) { return OsIsWindow(window) ? window->procedure : nullptr; }
+WNDPROC OsGetWindowProcedure(HWND window) {
+  return OsIsWindow(window) ? window->procedure : nullptr;
+}
 void OsSetWindowClass(HWND window, const os::WindowClass* windowClass) {
   if (OsIsWindow(window)) window->windowClass = windowClass;
 }
@@ -265,8 +274,12 @@ HWND OsCreateChildHandle(HWND parent, int controlId) {
   liveWindows.push_back(child);
   return child;
 }
-HWND OsGetParent(HWND window) { return OsIsWindow(window) ? window->parent : nullptr; }
-int OsGetControlId(HWND window) { return OsIsWindow(window) ? window->controlId : 0; }
+HWND OsGetParent(HWND window) {
+  return OsIsWindow(window) ? window->parent : nullptr;
+}
+int OsGetControlId(HWND window) {
+  return OsIsWindow(window) ? window->controlId : 0;
+}
 
 HWND OsWindowFromSdlId(uint32_t id) {
   for (os::Window* window : liveWindows)
@@ -344,7 +357,8 @@ bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
   if (fullscreen == window->fullscreen) return true;
   if (fullscreen ? !OsHasWindowManager(window->sdl) : window->covering) {
     if (!CoverDesktop(window, fullscreen)) return false;
-  } else if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  } else if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+             0) {
     RememberSdlError("full screen");
     return false;
   } else if (fullscreen) {
@@ -354,7 +368,9 @@ bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
   return true;
 }
 
-void OsSetWindowGoingHook(OsWindowGoingHook hook) { windowGoing = hook; }
+void OsSetWindowGoingHook(OsWindowGoingHook hook) {
+  windowGoing = hook;
+}
 
 void OsSetApplicationId(const char* id) {
   // SDL 2.26 takes the X11 class and the Wayland app id from these
@@ -363,6 +379,10 @@ void OsSetApplicationId(const char* id) {
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", id, 0);
 }
 
-const char* OsLastError() { return lastError.c_str(); }
+const char* OsLastError() {
+  return lastError.c_str();
+}
 
-SDL_Window* OsSdlWindow(HWND window) { return OsIsWindow(window) ? window->sdl : nullptr; }
+SDL_Window* OsSdlWindow(HWND window) {
+  return OsIsWindow(window) ? window->sdl : nullptr;
+}

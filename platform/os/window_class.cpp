@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/os/message_loop.h"
-#include "platform/ui/icon_images.h"
 #include "platform/os/window_sdl.h"
+#include "platform/ui/icon_images.h"
 
 struct os::WindowClass {
   std::string name;
@@ -47,9 +47,9 @@ const os::WindowClass* FindClass(LPCSTR name) {
 void ApplyIcon(HWND window, const os::Icon* icon) {
   SDL_Window* sdl = OsSdlWindow(window);
   if (!sdl || !icon || icon->rgba.empty()) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32, icon->width * 4,
-      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon->rgba.data()), icon->width,
+                                         icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return;
   SDL_SetWindowIcon(sdl, surface);
   SDL_FreeSurface(surface);
@@ -100,8 +100,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if (windowClass->fields.hIcon) ApplyIcon(window, windowClass->fields.hIcon);
   }
 
-  CREATESTRUCTA create = {param, instance, menu, parent, height, width, y, x,
-                          static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTA create = {
+      param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(window);
     return nullptr;
@@ -140,7 +141,9 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
   return icon.get();
 }
 
-WORD OsIconId(HICON icon) { return icon ? icon->id : 0; }
+WORD OsIconId(HICON icon) {
+  return icon ? icon->id : 0;
+}
 
 void OsSetIconImage(WORD id, int width, int height, const uint8_t* rgba) {
   if (width <= 0 || height <= 0 || !rgba) return;

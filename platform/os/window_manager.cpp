@@ -22,8 +22,8 @@ bool OsHasWindowManager(SDL_Window* window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* value = nullptr;
-  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                        &type, &format, &count, &after, &value);
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &after, &value);
   const bool announced = status == Success && type == XA_WINDOW && count == 1;
   if (value) XFree(value);
   return announced;

@@ -142,8 +142,7 @@ int BASS_SetVolume(uint32_t volume) {
   return 1;
 }
 
-HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t length,
-                      uint32_t flags) {
+HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t length, uint32_t flags) {
   uint32_t rate;
   HMUSIC handle;
   {
@@ -162,7 +161,8 @@ HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t lengt
   }
   ModuleData data = OpenModuleData(std::move(image));
   if (!data.decoder) return 0;
-  auto channel = std::make_unique<MusicChannel>(handle, std::move(data), rate, flags & BASS_MUSIC_RAMP);
+  auto channel =
+      std::make_unique<MusicChannel>(handle, std::move(data), rate, flags & BASS_MUSIC_RAMP);
   Guard guard(Sound().lock);
   if (Sound().output == OutputKind::None) return 0;  // BASS_Free came in between
   Sound().channels.push_back(std::move(channel));
@@ -182,11 +182,13 @@ int BASS_MusicFree(HMUSIC handle) {
 }
 
 int BASS_MusicSetPositionScaler(HMUSIC handle, uint32_t scale) {
-  return ChangeChannel(handle, scale >= 1 && scale <= 256, [&](MusicChannel& c) { c.setScaler(scale); });
+  return ChangeChannel(handle, scale >= 1 && scale <= 256,
+                       [&](MusicChannel& c) { c.setScaler(scale); });
 }
 
 int BASS_MusicSetPanSep(HMUSIC handle, uint32_t pan) {
-  return ChangeChannel(handle, pan <= kMaxPercent, [&](MusicChannel& c) { c.setPanSeparation(pan); });
+  return ChangeChannel(handle, pan <= kMaxPercent,
+                       [&](MusicChannel& c) { c.setPanSeparation(pan); });
 }
 
 int BASS_MusicSetAmplify(HMUSIC handle, uint32_t amp) {

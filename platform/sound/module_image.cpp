@@ -10,14 +10,20 @@ namespace sound {
 
 namespace {
 
-uint32_t ReadU16Le(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t ReadU16Le(const uint8_t* p) {
+  return p[0] | (p[1] << 8);
+}
 uint32_t ReadU32Le(const uint8_t* p) {
   return ReadU16Le(p) | (static_cast<uint32_t>(ReadU16Le(p + 2)) << 16);
 }
-uint32_t ReadU16Be(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+uint32_t ReadU16Be(const uint8_t* p) {
+  return (p[0] << 8) | p[1];
+}
 
 // `count` bytes at `offset` lie inside `size` (no overflow: 64-bit sums).
-bool Inside(uint64_t offset, uint64_t count, size_t size) { return offset + count <= size; }
+bool Inside(uint64_t offset, uint64_t count, size_t size) {
+  return offset + count <= size;
+}
 
 // Channels of a 31-sample MOD from its tag at 1080, 0 when the tag is unknown.
 int ModChannels(const uint8_t* tag) {
@@ -29,8 +35,8 @@ int ModChannels(const uint8_t* tag) {
     return 8;
   auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
   if (digit(tag[0]) && std::memcmp(tag + 1, "CHN", 3) == 0) return tag[0] - '0';
-  if (digit(tag[0]) && digit(tag[1]) && (std::memcmp(tag + 2, "CH", 2) == 0 ||
-                                         std::memcmp(tag + 2, "CN", 2) == 0))
+  if (digit(tag[0]) && digit(tag[1]) &&
+      (std::memcmp(tag + 2, "CH", 2) == 0 || std::memcmp(tag + 2, "CN", 2) == 0))
     return (tag[0] - '0') * 10 + (tag[1] - '0');
   return 0;
 }
@@ -59,15 +65,16 @@ bool ReadModLayout(const uint8_t* data, size_t size, ModLayout& layout) {
   if (size < layout.patternData) return false;
   layout.patterns = 0;
   for (size_t i = 0; i < 128; ++i)
-    if (data[layout.orderTable + i] + 1u > layout.patterns) layout.patterns = data[layout.orderTable + i] + 1u;
+    if (data[layout.orderTable + i] + 1u > layout.patterns)
+      layout.patterns = data[layout.orderTable + i] + 1u;
   return true;
 }
 
 bool ModComplete(const uint8_t* data, size_t size) {
   ModLayout layout;
   if (!ReadModLayout(data, size, layout)) return false;
-  uint64_t need = layout.patternData +
-                  static_cast<uint64_t>(layout.patterns) * kModRows * layout.channels * kModCellBytes;
+  uint64_t need = layout.patternData + static_cast<uint64_t>(layout.patterns) * kModRows *
+                                           layout.channels * kModCellBytes;
   for (int s = 0; s < layout.samples; ++s)
     need += 2ull * ReadU16Be(data + kModSampleHeaders + s * kModSampleHeaderSize + kModSampleWords);
   return need <= size;

@@ -46,8 +46,7 @@ OpenMptModule CreateOpenMptModule(const ModuleImage& image) {
       nullptr, &error, &message, nullptr));
   openmpt_free_string(message);
   if (!module) return nullptr;
-  if (!ModuleImageComplete(Metadata(module.get(), "type").c_str(), image->data(),
-                           image->size()))
+  if (!ModuleImageComplete(Metadata(module.get(), "type").c_str(), image->data(), image->size()))
     return nullptr;
   // Play once and stop: at the end a read answers fewer frames than asked
   // (after that the decoder's order and row mean nothing).
@@ -57,14 +56,21 @@ OpenMptModule CreateOpenMptModule(const ModuleImage& image) {
 }
 
 MusicChannel::MusicChannel(HMUSIC handle, ModuleData data, uint32_t rate, bool ramp)
-    : handle_(handle), image_(std::move(data.image)), module_(std::move(data.decoder)),
-      rate_(rate), ramp_(ramp), syncEffects_(std::move(data.syncEffects)) {
+    : handle_(handle),
+      image_(std::move(data.image)),
+      module_(std::move(data.decoder)),
+      rate_(rate),
+      ramp_(ramp),
+      syncEffects_(std::move(data.syncEffects)) {
   setRamp(ramp);
-  runStart_ = {0, 0, 0, static_cast<uint16_t>(std::max(1, openmpt_module_get_current_speed(module_.get()))),
+  runStart_ = {0, 0, 0,
+               static_cast<uint16_t>(std::max(1, openmpt_module_get_current_speed(module_.get()))),
                TickFrames(rate_, openmpt_module_get_current_tempo(module_.get()))};
 }
 
-int32_t MusicChannel::orderCount() const { return openmpt_module_get_num_orders(module_.get()); }
+int32_t MusicChannel::orderCount() const {
+  return openmpt_module_get_num_orders(module_.get());
+}
 
 int32_t MusicChannel::rowCount(int32_t order) const {
   if (order < 0 || order >= orderCount()) return 0;
@@ -110,8 +116,8 @@ SyncEffectTable ScanSyncEffects(openmpt_module* mod, const std::string& type) {
     const int32_t rows = openmpt_module_get_pattern_num_rows(mod, p);
     for (int32_t r = 0; r < rows; ++r) {
       for (int32_t c = 0; c < channels; ++c) {
-        const uint8_t effect =
-            openmpt_module_get_pattern_row_channel_command(mod, p, r, c, OPENMPT_MODULE_COMMAND_EFFECT);
+        const uint8_t effect = openmpt_module_get_pattern_row_channel_command(
+            mod, p, r, c, OPENMPT_MODULE_COMMAND_EFFECT);
         if (!effect) continue;
         if (kind[effect] == kUnknown) {
           const char* text = openmpt_module_format_pattern_row_channel_command(
@@ -174,9 +180,10 @@ uint32_t MusicChannel::decode(float* out, uint32_t frames, uint64_t outputFrame,
     if (static_cast<int64_t>(frames_) >= stepFrom)
       want = 1;
     else
-      want = static_cast<uint32_t>(std::min<int64_t>(want, stepFrom - static_cast<int64_t>(frames_)));
-    const size_t got =
-        openmpt_module_read_interleaved_float_stereo(module_.get(), static_cast<int32_t>(rate_), want, out + 2 * done);
+      want =
+          static_cast<uint32_t>(std::min<int64_t>(want, stepFrom - static_cast<int64_t>(frames_)));
+    const size_t got = openmpt_module_read_interleaved_float_stereo(
+        module_.get(), static_cast<int32_t>(rate_), want, out + 2 * done);
     frames_ += got;
     done += static_cast<uint32_t>(got);
     if (got < want) {  // the end: the decoder's position is no longer meaningful
@@ -209,13 +216,16 @@ void MusicChannel::startRow(int32_t order, int32_t row, uint64_t frame, uint64_t
   order_ = order;
   row_ = row;
   predictedEnd_ = static_cast<double>(frame) + speed * tickFrames_;
-  history_[historyCount_ % kHistory] = {frame, static_cast<uint16_t>(order), static_cast<uint16_t>(row),
-                                        static_cast<uint16_t>(speed), tickFrames_};
+  history_[historyCount_ % kHistory] = {frame, static_cast<uint16_t>(order),
+                                        static_cast<uint16_t>(row), static_cast<uint16_t>(speed),
+                                        tickFrames_};
   ++historyCount_;
 
-  const uint32_t position = static_cast<uint32_t>(order & 0xFFFF) | static_cast<uint32_t>(row) << 16;
-  const auto effects = syncEffects_.find(static_cast<uint32_t>(openmpt_module_get_current_pattern(mod)) << 16 |
-                                         static_cast<uint32_t>(row));
+  const uint32_t position = static_cast<uint32_t>(order & 0xFFFF) | static_cast<uint32_t>(row)
+                                                                        << 16;
+  const auto effects =
+      syncEffects_.find(static_cast<uint32_t>(openmpt_module_get_current_pattern(mod)) << 16 |
+                        static_cast<uint32_t>(row));
   for (const SyncRecord& sync : syncs_) {
     if (sync.type == BASS_SYNC_MUSICPOS) {
       const uint32_t wantOrder = sync.param & 0xFFFF, wantRow = sync.param >> 16;
@@ -239,9 +249,10 @@ uint32_t MusicChannel::positionAt(uint64_t runFrame) const {
     if (candidate.frame <= runFrame) break;
   }
   const uint64_t into = runFrame > entry->frame ? runFrame - entry->frame : 0;
-  const uint64_t tick = std::min<uint64_t>(static_cast<uint64_t>(into / std::max(entry->tickFrames, 1.0)),
-                                           entry->speed - 1u);
-  const uint64_t scaled = entry->row * static_cast<uint64_t>(scaler_) + tick * scaler_ / entry->speed;
+  const uint64_t tick = std::min<uint64_t>(
+      static_cast<uint64_t>(into / std::max(entry->tickFrames, 1.0)), entry->speed - 1u);
+  const uint64_t scaled =
+      entry->row * static_cast<uint64_t>(scaler_) + tick * scaler_ / entry->speed;
   return entry->order | static_cast<uint32_t>(std::min<uint64_t>(scaled, 0xFFFF)) << 16;
 }
 

@@ -17,7 +17,7 @@ namespace sound {
 
 struct SyncRecord {
   HSYNC handle;
-  uint32_t type;   // BASS_SYNC_MUSICPOS or BASS_SYNC_MUSICFX
+  uint32_t type;  // BASS_SYNC_MUSICPOS or BASS_SYNC_MUSICFX
   uint32_t param;
   SYNCPROC* proc;
   void* user;
@@ -104,8 +104,7 @@ class MusicChannel {
   // counted from `outputFrame` (the output frame of this call's first frame).
   // Answers the frames produced: fewer than asked at the module's end, after
   // which the module is ended and no longer playing.
-  uint32_t decode(float* out, uint32_t frames, uint64_t outputFrame,
-                  std::vector<FiredSync>& fired);
+  uint32_t decode(float* out, uint32_t frames, uint64_t outputFrame, std::vector<FiredSync>& fired);
 
   // Frames decoded in this run, and the output frame just past the last of them.
   uint64_t decodedFrames() const { return frames_; }
@@ -146,8 +145,8 @@ class MusicChannel {
   // next row shows, so each row start is seen at its exact frame.
   uint64_t frames_ = 0;
   uint64_t outputEnd_ = 0;
-  int32_t order_ = -1, row_ = -1;   // the row being decoded; -1 before the first
-  double predictedEnd_ = 0;         // run frame where the next row should start
+  int32_t order_ = -1, row_ = -1;  // the row being decoded; -1 before the first
+  double predictedEnd_ = 0;        // run frame where the next row should start
   double tickFrames_ = 0;
   static constexpr size_t kHistory = 64;
   std::array<RowStart, kHistory> history_{};

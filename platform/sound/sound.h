@@ -128,8 +128,7 @@ int BASS_SetVolume(uint32_t volume);
 // `offset` (length 0 is refused). mem 0: `file` is a path; `length` 0 reads to
 // the end. flags: BASS_MUSIC_RAMP or 0. Answers the handle, 0 on failure. The
 // module starts stopped at order 0, row 0, scaler 1, volume 100, amplify 50.
-HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t length,
-                      uint32_t flags);
+HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t length, uint32_t flags);
 
 // Stops and releases the module; its handle and syncs become invalid.
 int BASS_MusicFree(HMUSIC handle);

@@ -84,7 +84,7 @@ bool OpenOutput(int device) {
   uint32_t rate;
   {
     Guard guard(s.lock);
-    kind = s.offlineChosen ? OutputKind::Offline
+    kind = s.offlineChosen                 ? OutputKind::Offline
            : device == BASS_DEVICE_DEFAULT ? OutputKind::Device
            : device == BASS_DEVICE_NOSOUND ? OutputKind::Clock
                                            : OutputKind::None;

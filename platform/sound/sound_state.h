@@ -30,17 +30,17 @@ struct SoundState {
   OutputKind output = OutputKind::None;
   bool offlineChosen = false;  // SoundUseOffline: the next BASS_Init opens Offline
   uint32_t rate = 44100;
-  bool running = false;  // BASS_Start / BASS_Stop
+  bool running = false;   // BASS_Start / BASS_Stop
   uint32_t volume = 100;  // BASS_SetVolume
 
   std::vector<std::unique_ptr<MusicChannel>> channels;
   uint32_t nextHandle = 1;  // music and sync handles share it: never 0, never reused
 
-  uint64_t mixedFrames = 0;         // output frames mixed since BASS_Init
-  std::vector<FiredSync> pending;   // found while mixing, not yet fired
-  bool firing = false;              // a sync callback is running...
-  uint64_t firingFrame = 0;         // ...for the row starting at this frame
-  bool rendering = false;           // inside SoundRender
+  uint64_t mixedFrames = 0;        // output frames mixed since BASS_Init
+  std::vector<FiredSync> pending;  // found while mixing, not yet fired
+  bool firing = false;             // a sync callback is running...
+  uint64_t firingFrame = 0;        // ...for the row starting at this frame
+  bool rendering = false;          // inside SoundRender
 
   // Device output: when the last SDL callback ran and what it had mixed before.
   bool deviceCalled = false;

@@ -19,9 +19,9 @@
 extern "C" {
 // web_audio.js
 int zv_audio_open(int rate);
-double zv_audio_heard_seconds();  // stream seconds heard now; < 0 while not running
+double zv_audio_heard_seconds();   // stream seconds heard now; < 0 while not running
 double zv_audio_queued_seconds();  // stream seconds scheduled so far
-void zv_audio_restart();          // the next block starts a new stream
+void zv_audio_restart();           // the next block starts a new stream
 void zv_audio_queue(const int16_t* frames, int count);
 }
 
@@ -95,12 +95,15 @@ void Pump() {
     s.heardAdvancing = s.running;
     const uint64_t aim = AimedFrame() + kBlockFrames;
     while (s.mixedFrames < aim)
-      MixBlock(nullptr, static_cast<uint32_t>(std::min<uint64_t>(kBlockFrames, aim - s.mixedFrames)));
+      MixBlock(nullptr,
+               static_cast<uint32_t>(std::min<uint64_t>(kBlockFrames, aim - s.mixedFrames)));
     const bool music = s.running && AnyPlaying(s);
     if (!music) web.musicSince = now;
-    if (music && !web.said && std::chrono::duration<double>(now - web.musicSince).count() > kRefusedSeconds) {
+    if (music && !web.said &&
+        std::chrono::duration<double>(now - web.musicSince).count() > kRefusedSeconds) {
       web.said = true;
-      WebPageNotice("zorvenia: no audio output (the browser did not start audio); the show plays silent");
+      WebPageNotice(
+          "zorvenia: no audio output (the browser did not start audio); the show plays silent");
     }
   }
   FireSyncsBefore(AimedFrame() + 1);
@@ -109,7 +112,9 @@ void Pump() {
 }  // namespace
 
 // In the browser the sound server is Web Audio, whatever SDL_AUDIODRIVER says.
-bool ServerWanted() { return true; }
+bool ServerWanted() {
+  return true;
+}
 
 bool OpenServerOutput(uint32_t rate) {
   if (!zv_audio_open(static_cast<int>(rate))) {
@@ -133,7 +138,9 @@ bool OpenServerOutput(uint32_t rate) {
 }  // namespace sound
 
 // The page's timer and the frame loop's yields call this.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebAudioPump() { sound::Pump(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void WebAudioPump() {
+  sound::Pump();
+}
 
 double WebSoundHeardSeconds() {
   sound::SoundState& s = sound::Sound();

@@ -34,7 +34,8 @@ EM_JS(int, zv_page_logging, (), {
 // writing, and the seconds the music's stream ran dry so far (web_audio.js).
 EM_JS(void, zv_page_log, (const char* line), {
   var audio = Module['zorveniaAudio'];
-  console.log('zorvenia-log ' + UTF8ToString(line) + ' clock=' + (audio ? audio.currentTime.toFixed(4) : '-1') +
+  var clock = audio ? audio.currentTime.toFixed(4) : '-1';
+  console.log('zorvenia-log ' + UTF8ToString(line) + ' clock=' + clock +
               ' gaps=' + (Module['zorveniaAudioGaps'] || 0).toFixed(4));
 });
 // clang-format on
@@ -47,7 +48,15 @@ void WebPageStageSize(int* width, int* height) {
 void WebPageCanvasShown(const char* title, int width, int height, bool fullscreen) {
   zv_page_canvas_shown(title, width, height, fullscreen ? 1 : 0);
 }
-void WebPageNotice(const char* text) { zv_page_notice(text); }
-void WebPageMessage(const char* caption, const char* text) { zv_page_message(caption, text); }
-bool WebPageLogging() { return zv_page_logging() != 0; }
-void WebPageLog(const char* line) { zv_page_log(line); }
+void WebPageNotice(const char* text) {
+  zv_page_notice(text);
+}
+void WebPageMessage(const char* caption, const char* text) {
+  zv_page_message(caption, text);
+}
+bool WebPageLogging() {
+  return zv_page_logging() != 0;
+}
+void WebPageLog(const char* line) {
+  zv_page_log(line);
+}

@@ -38,7 +38,7 @@ std::string lastError;
 std::vector<os::Window*> liveWindows;  // every record not yet destroyed
 std::vector<os::Window*> shownOrder;   // visible top-level windows, the last on top
 SDL_Window* canvas = nullptr;
-os::Window* canvasOwner = nullptr;     // whose size the canvas has
+os::Window* canvasOwner = nullptr;  // whose size the canvas has
 
 // The size the window shows at: full screen is the page's whole stage.
 void ShownSize(const os::Window* window, int* width, int* height) {
@@ -176,7 +176,9 @@ void OsDestroyAllWindows() {
 void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
   if (OsIsWindow(window)) window->procedure = procedure;
 }
-WNDPROC OsGetWindowProcedure(HWND window) { return OsIsWindow(window) ? window->procedure : nullptr; }
+WNDPROC OsGetWindowProcedure(HWND window) {
+  return OsIsWindow(window) ? window->procedure : nullptr;
+}
 void OsSetWindowClass(HWND window, const os::WindowClass* windowClass) {
   if (OsIsWindow(window)) window->windowClass = windowClass;
 }
@@ -196,8 +198,12 @@ HWND OsCreateChildHandle(HWND parent, int controlId) {
   liveWindows.push_back(child);
   return child;
 }
-HWND OsGetParent(HWND window) { return OsIsWindow(window) ? window->parent : nullptr; }
-int OsGetControlId(HWND window) { return OsIsWindow(window) ? window->controlId : 0; }
+HWND OsGetParent(HWND window) {
+  return OsIsWindow(window) ? window->parent : nullptr;
+}
+int OsGetControlId(HWND window) {
+  return OsIsWindow(window) ? window->controlId : 0;
+}
 
 // Every event of the canvas belongs to the window it shows: the one drawn
 // last (dialogs show themselves by drawing), else the shown one on top.
@@ -247,7 +253,9 @@ bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
 void OsSetWindowGoingHook(OsWindowGoingHook) {}
 void OsSetApplicationId(const char*) {}
 
-const char* OsLastError() { return lastError.c_str(); }
+const char* OsLastError() {
+  return lastError.c_str();
+}
 
 // The canvas, for any top-level window; drawing into a window gives the
 // canvas that window's size first.

@@ -45,10 +45,14 @@ TEST_F(ArchiveTest, NamesAreMatchedWholeAndCaseSensitivelyFirstRecordWins) {
     const char* content;
   };
   const Case cases[] = {
-      {"scenes\\common.lws", 0, "lower"}, {"Scenes\\common.lws", 1, "upper"},
-      {"dup", 2, "first"},                {"SCENES\\COMMON.LWS", -1, nullptr},
-      {"scenes\\common.lw", -1, nullptr}, {"scenes\\common.lws ", -1, nullptr},
-      {"scenes/common.lws", -1, nullptr}, {"", -1, nullptr},
+      {"scenes\\common.lws", 0, "lower"},
+      {"Scenes\\common.lws", 1, "upper"},
+      {"dup", 2, "first"},
+      {"SCENES\\COMMON.LWS", -1, nullptr},
+      {"scenes\\common.lw", -1, nullptr},
+      {"scenes\\common.lws ", -1, nullptr},
+      {"scenes/common.lws", -1, nullptr},
+      {"", -1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,11 +112,12 @@ TEST_F(ArchiveTest, SeeksFollowTheMemberBounds) {
     int atEnd;
   };
   const Case cases[] = {
-      {0, SEEK_SET, 0, 0, 0},     {10, SEEK_SET, 0, 10, 1},   {11, SEEK_SET, 1, 3, 0},
-      {9, SEEK_SET, 0, 9, 0},     {-3, SEEK_SET, 0, -3, 0},   {4, SEEK_CUR, 0, 7, 0},
-      {20, SEEK_CUR, 0, 23, 1},   {-3, SEEK_CUR, 0, 0, 0},    {-1, SEEK_END, 0, 9, 0},
-      {0, SEEK_END, 0, 10, 1},    {3, SEEK_END, 0, 13, 1},    {-10, SEEK_END, 0, 0, 0},
-      {0, 3, 1, 3, 0},            {-1000, SEEK_CUR, 1, 3, 0},  // before the file: refused by the stream
+      {0, SEEK_SET, 0, 0, 0},   {10, SEEK_SET, 0, 10, 1},   {11, SEEK_SET, 1, 3, 0},
+      {9, SEEK_SET, 0, 9, 0},   {-3, SEEK_SET, 0, -3, 0},   {4, SEEK_CUR, 0, 7, 0},
+      {20, SEEK_CUR, 0, 23, 1}, {-3, SEEK_CUR, 0, 0, 0},    {-1, SEEK_END, 0, 9, 0},
+      {0, SEEK_END, 0, 10, 1},  {3, SEEK_END, 0, 13, 1},    {-10, SEEK_END, 0, 0, 0},
+      {0, 3, 1, 3, 0},          {-1000, SEEK_CUR, 1, 3, 0},  // before the file: refused by the
+                                                             // stream
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " origin " << c.origin);

@@ -1,5 +1,7 @@
 // The command line: what each option sets, and a clear reason naming the
 // option for every line that cannot work.
+#include "tools/zorvenia-capture/capture_options.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,8 +9,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "tools/zorvenia-capture/capture_options.h"
 
 namespace {
 
@@ -80,14 +80,17 @@ TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
       {{"--wav", "a.wav", "--to", "0"}, "--to takes a part (tunnel"},
       {{"--wav", "a.wav", "--fr", "8"}, "ambiguous option '--fr' (--from or --frames)"},
       {{"--out", "a.mp4", "--crf", "64"}, "--crf takes a whole number from 0 to 63, not '64'"},
-      {{"--out", "a.mp4", "--audio-bitrate", "5"}, "--audio-bitrate takes bits per second from 8k to 1000k"},
+      {{"--out", "a.mp4", "--audio-bitrate", "5"},
+       "--audio-bitrate takes bits per second from 8k to 1000k"},
       {{"--out", "a.mp4", "--audio-bitrate", "12x"}, "not '12x'"},
-      {{"--wav", "a.wav", "--crf", "20"}, "--crf, --preset, --audio-bitrate and --encoder-options set the video's"},
+      {{"--wav", "a.wav", "--crf", "20"},
+       "--crf, --preset, --audio-bitrate and --encoder-options set the video's"},
       {{"--out", "a.mp4", "--preset="}, "--preset needs a value"},
       {{"--wav", "a.wav", "--discard=yes"}, "--discard takes no value"},
       {{"--wav", "a.wav", "extra"}, "unexpected argument 'extra'"},
       {{"--frames", "-"}, "--frames writes a folder of files, not standard output ('-')"},
-      {{"--out", "-", "--wav", "-"}, "only one of --out, --wav and --log can go to standard output"},
+      {{"--out", "-", "--wav", "-"},
+       "only one of --out, --wav and --log can go to standard output"},
       {{"--wav", "-", "--log", "-"}, "only one of --out, --wav and --log"},
       {{"--wav", "a.wav", "--from", "12", "--to", "12"}, "--to must be an order after --from (12)"},
       {{"--out", "a.mp4", "--frames", "dir"}, "--out and --frames cannot go together"},
@@ -99,16 +102,18 @@ TEST(CaptureOptions, BadLinesAreRefusedWithTheOptionNamed) {
     CaptureOptions o;
     std::string error;
     EXPECT_EQ(ParseStatus(c.args, &o, &error), 2) << c.reason;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << "expected '" << c.reason << "', got '" << error << "'";
+    EXPECT_NE(error.find(c.reason), std::string::npos)
+        << "expected '" << c.reason << "', got '" << error << "'";
   }
 }
 
 TEST(CaptureOptions, PartsByNameAndEncoderSettings) {
   CaptureOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--from", "balls", "--to=Hidden-World", "--out", "a.mp4", "--crf", "23", "--preset", "slow",
-                     "--audio-bitrate", "128k", "--encoder-options", "tune=animation"},
-                    &o, &error))
+  ASSERT_TRUE(
+      Parse({"--from", "balls", "--to=Hidden-World", "--out", "a.mp4", "--crf", "23", "--preset",
+             "slow", "--audio-bitrate", "128k", "--encoder-options", "tune=animation"},
+            &o, &error))
       << error;
   EXPECT_EQ(o.fromOrder, 26);
   EXPECT_EQ(o.toOrder, 38);
@@ -126,7 +131,9 @@ TEST(CaptureOptions, PartsByNameAndEncoderSettings) {
 TEST(CaptureOptions, EqualsFormsShortFormsAndStandardOutput) {
   CaptureOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--fps=25", "-s", "320x240", "--from=8", "-w", "-", "--log", "run.log"}, &o, &error)) << error;
+  ASSERT_TRUE(
+      Parse({"--fps=25", "-s", "320x240", "--from=8", "-w", "-", "--log", "run.log"}, &o, &error))
+      << error;
   EXPECT_EQ(o.fps, 25u);
   EXPECT_EQ(o.width, 320u);
   EXPECT_EQ(o.fromOrder, 8);

@@ -2,6 +2,8 @@
 // of exactly the samples given, an MP4 with H.264 video and AAC audio of the
 // right length through libavcodec (checked with ffprobe), encoder settings
 // taken or refused in words, and failures that say what failed.
+#include "tools/zorvenia-capture/capture_output.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/program_run.h"
-#include "tools/zorvenia-capture/capture_output.h"
 
 namespace {
 
@@ -26,8 +27,9 @@ class CaptureOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::signal(SIGPIPE, SIG_IGN);  // as the tool does
-    dir_ = fs::temp_directory_path() / ("capture-output-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("capture-output-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -53,7 +55,8 @@ class CaptureOutputTest : public ::testing::Test {
     for (size_t i = 0; i < tenth.size(); ++i) tenth[i] = static_cast<int16_t>(i * 7);
     for (int k = 0; k < frames; ++k) {
       const auto rgba = Frame(static_cast<uint8_t>(k * 20));
-      if (!output.WriteFrame(k, rgba.data(), 64, 48, error) || !output.WriteAudio(tenth.data(), 4410, error))
+      if (!output.WriteFrame(k, rgba.data(), 64, 48, error) ||
+          !output.WriteAudio(tenth.data(), 4410, error))
         return false;
     }
     return output.Finish(error);
@@ -73,7 +76,8 @@ TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) 
     ASSERT_EQ(rgb.size(), 64u * 48 * 3) << FrameFileName(k);
     const auto rgba = Frame(static_cast<uint8_t>(k * 20));
     for (size_t p = 0; p < 64 * 48; ++p)
-      for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[3 * p + c], rgba[4 * p + c]) << "frame " << k << " pixel " << p;
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(rgb[3 * p + c], rgba[4 * p + c]) << "frame " << k << " pixel " << p;
   }
   EXPECT_EQ(FrameFileName(0), "frame000000.png");
   EXPECT_EQ(FrameFileName(123456), "frame123456.png");
@@ -88,9 +92,10 @@ TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) 
 
 // The streams of a media file as ffprobe lists them, one "codec,frames,duration" line each.
 std::string Probe(const fs::path& path) {
-  return RunProgram("ffprobe -v error -count_frames -show_entries "
-                    "stream=codec_name,nb_read_frames:format=duration -of csv=p=0 " +
-                    ShellQuoted(path.string()))
+  return RunProgram(
+             "ffprobe -v error -count_frames -show_entries "
+             "stream=codec_name,nb_read_frames:format=duration -of csv=p=0 " +
+             ShellQuoted(path.string()))
       .output;
 }
 
@@ -108,7 +113,8 @@ TEST_F(CaptureOutputTest, TheVideoIsH264AndAacInMp4AndItsTemporariesAreGone) {
   EXPECT_NE(streams.find("\n2.0"), std::string::npos) << streams;
   EXPECT_TRUE(fs::exists(dir_ / "kept.wav"));
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir_))
+    left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"kept.wav", "show.mp4"}));
 }
@@ -156,7 +162,9 @@ TEST_F(CaptureOutputTest, EncoderSettingsAreTakenOrRefusedInWords) {
   std::string error;
   ASSERT_TRUE(Capture(options, 10, &error)) << error;
   const std::string format =
-      RunProgram("ffprobe -v error -show_entries format=format_name -of csv=p=0 " + ShellQuoted(options.out)).output;
+      RunProgram("ffprobe -v error -show_entries format=format_name -of csv=p=0 " +
+                 ShellQuoted(options.out))
+          .output;
   EXPECT_NE(format.find("matroska"), std::string::npos) << format;
   EXPECT_NE(Probe(options.out).find("h264,10"), std::string::npos);
 
@@ -180,7 +188,8 @@ TEST_F(CaptureOutputTest, EncoderSettingsAreTakenOrRefusedInWords) {
     EXPECT_FALSE(fs::exists(options.out));
   }
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir_))
+    left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, (std::vector<std::string>{"tuned.mkv"}));  // no temporaries
 }
 

@@ -1,8 +1,8 @@
 // The fixed frame clock: every step is the rate divided by the frame rate,
 // rounded one way or the other, and the sums never drift from k / fps.
-#include <gtest/gtest.h>
-
 #include "tools/zorvenia-capture/frame_step.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,8 @@ TEST_P(FrameStepTest, EachStepIsTheRateOverFpsRoundedEitherWay) {
   for (uint64_t k = 0; k < 5000; ++k) {
     const uint64_t ms = step.Millis(k + 1) - step.Millis(k);
     const uint64_t samples = step.Samples(k + 1) - step.Samples(k);
-    ASSERT_TRUE(ms == 1000 / fps || ms == (1000 + fps - 1) / fps) << "frame " << k << ": " << ms << " ms";
+    ASSERT_TRUE(ms == 1000 / fps || ms == (1000 + fps - 1) / fps)
+        << "frame " << k << ": " << ms << " ms";
     ASSERT_TRUE(samples == kCaptureSampleRate / fps ||
                 samples == (kCaptureSampleRate + fps - 1) / fps)
         << "frame " << k << ": " << samples << " samples";
@@ -42,7 +43,8 @@ TEST_P(FrameStepTest, FrameKIsAtOrAfterEverySampleUpToItsOwn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FrameStepTest, ::testing::Values(1u, 7u, 10u, 24u, 25u, 30u, 60u, 1000u));
+INSTANTIATE_TEST_SUITE_P(Rates, FrameStepTest,
+                         ::testing::Values(1u, 7u, 10u, 24u, 25u, 30u, 60u, 1000u));
 
 TEST(FrameStep, FramesInRoundsUp) {
   const FrameStep step{30};

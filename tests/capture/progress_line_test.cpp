@@ -1,11 +1,11 @@
 // The progress line: its content, and how often and in what form it is
 // written on a terminal and elsewhere.
+#include "tools/zorvenia-capture/progress_line.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-
-#include "tools/zorvenia-capture/progress_line.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // SoundStepper: the track reaches the sink whole and in order, the mixer
 // stays one sample ahead, and a sync lands in the first frame at or after
 // its row, with a scripted mixer and with the real library offline.
+#include "tools/zorvenia-capture/sound_stepper.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 
 #include "tests/sound/test_modules.h"
 #include "tools/zorvenia-capture/frame_step.h"
-#include "tools/zorvenia-capture/sound_stepper.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ struct ScriptedMixer {
   int calls = 0;
 
   uint32_t Mix(int16_t* out, uint32_t frames) {
-    for (uint32_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = static_cast<int16_t>((made + i) & 0x7FFF);
+    for (uint32_t i = 0; i < frames; ++i)
+      out[2 * i] = out[2 * i + 1] = static_cast<int16_t>((made + i) & 0x7FFF);
     for (size_t s = 0; s < syncFrames.size(); ++s)
       if (syncFrames[s] >= made && syncFrames[s] < made + frames) firedInCall[s] = calls;
     made += frames;
@@ -33,8 +35,9 @@ struct ScriptedMixer {
 TEST(SoundStepper, TrackIsEverySampleOnceInOrderAndEndsAtTheLastFramesTime) {
   ScriptedMixer mixer;
   std::vector<int16_t> track;
-  SoundStepper stepper([&](int16_t* out, uint32_t n) { return mixer.Mix(out, n); },
-                       [&](const int16_t* s, uint32_t n) { track.insert(track.end(), s, s + 2 * n); });
+  SoundStepper stepper(
+      [&](int16_t* out, uint32_t n) { return mixer.Mix(out, n); },
+      [&](const int16_t* s, uint32_t n) { track.insert(track.end(), s, s + 2 * n); });
   const FrameStep step{24};  // 1837.5 samples a frame: steps of 1837 and 1838
   for (uint64_t k = 1; k <= 100; ++k) {
     ASSERT_TRUE(stepper.AdvanceTo(step.Samples(k)));
@@ -42,7 +45,8 @@ TEST(SoundStepper, TrackIsEverySampleOnceInOrderAndEndsAtTheLastFramesTime) {
     EXPECT_EQ(stepper.mixedFrames(), step.Samples(k) + 1) << "one sample ahead";
   }
   ASSERT_EQ(track.size(), 2 * step.Samples(100));
-  for (size_t i = 0; i < track.size() / 2; ++i) ASSERT_EQ(track[2 * i], static_cast<int16_t>(i & 0x7FFF)) << i;
+  for (size_t i = 0; i < track.size() / 2; ++i)
+    ASSERT_EQ(track[2 * i], static_cast<int16_t>(i & 0x7FFF)) << i;
   // Asking for the present or the past mixes nothing more.
   EXPECT_TRUE(stepper.AdvanceTo(step.Samples(50)));
   EXPECT_EQ(stepper.mixedFrames(), step.Samples(100) + 1);
@@ -60,7 +64,8 @@ TEST(SoundStepper, ASyncFiresBeforeTheFirstFrameAtOrAfterIt) {
   for (uint64_t k = 1; k <= 4; ++k) ASSERT_TRUE(stepper.AdvanceTo(step.Samples(k)));
   const int expectedFrame[] = {1, 1, 2, 2, 3};
   for (size_t s = 0; s < mixer.syncFrames.size(); ++s)
-    EXPECT_EQ(mixer.firedInCall[s] + 1, expectedFrame[s]) << "sync at sample " << mixer.syncFrames[s];
+    EXPECT_EQ(mixer.firedInCall[s] + 1, expectedFrame[s])
+        << "sync at sample " << mixer.syncFrames[s];
 }
 
 TEST(SoundStepper, AMixerThatFailsStopsTheStepping) {
@@ -72,7 +77,8 @@ TEST(SoundStepper, AMixerThatFailsStopsTheStepping) {
 // The real library: rows of 5292 samples (speed 6, 125 BPM). At 25 fps a
 // frame is 1764 samples, so every row starts exactly on the time of frame 3r;
 // at 30 fps (1470) only every fifth row does.
-class OfflineStepping : public soundtest::OfflineSound, public ::testing::WithParamInterface<uint32_t> {};
+class OfflineStepping : public soundtest::OfflineSound,
+                        public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(OfflineStepping, RowsAndTheirSyncsShowInTheFirstFrameAtOrAfterTheirStart) {
   using namespace soundtest;

@@ -1,12 +1,13 @@
 // The pieces every tool's command line is read with: whole numbers, decimal
 // numbers and sizes taken whole and range-checked with the option named,
 // and the status an engine report ends a tool with.
+#include "tools/cli/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tools/cli/command_line.h"
 #include "tools/cli/exit_status.h"
 
 namespace {
@@ -18,10 +19,14 @@ TEST(ParseWholeOption, TakesOnlyWholeNumbersInRange) {
     long value;
   };
   const Case cases[] = {
-      {"0", true, 0},    {"60", true, 60},   {"1000", true, 1000}, {"-5", true, -5},
-      {"1001", false, 0}, {"-6", false, 0},   {"", false, 0},       {"abc", false, 0},
-      {"12abc", false, 0}, {"1.5", false, 0}, {" 5", false, 0},     {"+5", false, 0},
-      {"5 ", false, 0},   {"0x10", false, 0}, {"-", false, 0},      {"99999999999999999999", false, 0},
+      {"0", true, 0},       {"60", true, 60},
+      {"1000", true, 1000}, {"-5", true, -5},
+      {"1001", false, 0},   {"-6", false, 0},
+      {"", false, 0},       {"abc", false, 0},
+      {"12abc", false, 0},  {"1.5", false, 0},
+      {" 5", false, 0},     {"+5", false, 0},
+      {"5 ", false, 0},     {"0x10", false, 0},
+      {"-", false, 0},      {"99999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     long value = 12345;
@@ -30,7 +35,8 @@ TEST(ParseWholeOption, TakesOnlyWholeNumbersInRange) {
     if (c.accepted) EXPECT_EQ(value, c.value) << c.text;
     if (!c.accepted) {
       EXPECT_EQ(value, 12345) << "untouched on a fault: " << c.text;
-      EXPECT_EQ(fault, std::string("--fps takes a whole number from -5 to 1000, not '") + c.text + "'");
+      EXPECT_EQ(fault,
+                std::string("--fps takes a whole number from -5 to 1000, not '") + c.text + "'");
     }
   }
 }
@@ -52,7 +58,8 @@ TEST(ParseSizeOption, TakesWidthTimesHeight) {
   EXPECT_EQ(ParseSizeOption("--size", "640x480", &width, &height), "");
   EXPECT_EQ(width, 640u);
   EXPECT_EQ(height, 480u);
-  for (const char* bad : {"640", "640x", "x480", "0x480", "640x-1", "640X480", "640x480x", "20000x10"})
+  for (const char* bad :
+       {"640", "640x", "x480", "0x480", "640x-1", "640X480", "640x480x", "20000x10"})
     EXPECT_EQ(ParseSizeOption("--size", bad, &width, &height),
               std::string("--size takes WIDTHxHEIGHT, such as 640x480, not '") + bad + "'")
         << bad;

@@ -1,6 +1,8 @@
 // Files written whole or not at all: the bytes go to a temporary beside the
 // target, which replaces it only on Commit; a discarded, failed or
 // interrupted file leaves the old target as it was and no temporary behind.
+#include "tools/cli/output_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 
 #include "tests/support/file_bytes.h"
 #include "tools/cli/interrupts.h"
-#include "tools/cli/output_file.h"
 
 namespace {
 
@@ -21,14 +22,16 @@ namespace fs = std::filesystem;
 class OutputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("output-file-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("output-file-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -79,7 +82,8 @@ TEST_F(OutputFileTest, FailuresNameThePathAndTheSystemsReason) {
   OutputFile file;
   std::string error;
   EXPECT_FALSE(file.Open((dir_ / "missing" / "x.bin").string(), &error));
-  EXPECT_EQ(error, "cannot write '" + (dir_ / "missing" / "x.bin").string() + "': No such file or directory");
+  EXPECT_EQ(error, "cannot write '" + (dir_ / "missing" / "x.bin").string() +
+                       "': No such file or directory");
   // A device is written straight (never replaced); its failure shows on Commit.
   ASSERT_TRUE(file.Open("/dev/full", &error)) << error;
   EXPECT_EQ(file.temporary(), "");
@@ -92,7 +96,8 @@ TEST_F(OutputFileTest, FailuresNameThePathAndTheSystemsReason) {
   WriteFile(dir_ / "taken" / "inside", "x");
   ASSERT_TRUE(file.Open((dir_ / "taken").string(), &error)) << error;
   EXPECT_FALSE(file.Commit(&error));
-  EXPECT_NE(error.find("cannot write '" + (dir_ / "taken").string() + "': "), std::string::npos) << error;
+  EXPECT_NE(error.find("cannot write '" + (dir_ / "taken").string() + "': "), std::string::npos)
+      << error;
   EXPECT_EQ(Names(), (std::vector<std::string>{"taken"}));
   EXPECT_EQ(CannotWrite("-", EPIPE), "cannot write to standard output: Broken pipe");
 }

@@ -30,21 +30,24 @@ struct FailureCase {
   Needs needs;
   std::string command;  // run by sh in the scratch folder; $B is the build folder
   int status;
-  std::string says;     // standard error: exactly this, or (ending in "...") holding it
+  std::string says;               // standard error: exactly this, or (ending in "...") holding it
   std::vector<std::string> left;  // what the tmpfs holds afterwards ("full/..."), sorted
 };
 
 class ToolFailures : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tool-failures-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("tool-failures-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_ / "full");
     fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     // 64 KiB of disk: a member, a frame or a second of sound fills it.
     fullDisk_ = ::mount("tmpfs", (dir_ / "full").c_str(), "tmpfs", 0, "size=64k,mode=0777") == 0;
-    otherUser_ = RunProgram("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null").status == 0;
+    otherUser_ =
+        RunProgram("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null").status ==
+        0;
 
     WriteFile(dir_ / "tree" / "big.bin", std::string(100 * 1024, 'b'));
     WriteFile(dir_ / "tree" / "small.txt", "small\n");
@@ -56,8 +59,9 @@ class ToolFailures : public ::testing::Test {
     fs::create_directories(dir_ / "folder.alf");
     fs::create_directories(dir_ / "src" / "scenes");
     fs::create_directories(dir_ / "ro");
-    fs::permissions(dir_ / "ro", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_ / "ro", fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
   }
   void TearDown() override {
     if (fullDisk_) ::umount((dir_ / "full").c_str());
@@ -76,10 +80,11 @@ class ToolFailures : public ::testing::Test {
         std::printf("skipped (setpriv cannot run as another user here): %s\n", c.command.c_str());
         continue;
       }
-      const std::string user = c.needs & kOtherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-      const ProgramRun run = RunProgram("cd " + ShellQuoted(dir_.string()) + " && B=" + ShellQuoted(build) + " " +
-                                        user + "sh -c " + ShellQuoted(c.command) + " 2>" +
-                                        ShellQuoted((dir_ / "err").string()));
+      const std::string user =
+          c.needs & kOtherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+      const ProgramRun run = RunProgram(
+          "cd " + ShellQuoted(dir_.string()) + " && B=" + ShellQuoted(build) + " " + user +
+          "sh -c " + ShellQuoted(c.command) + " 2>" + ShellQuoted((dir_ / "err").string()));
       const std::string err = ReadFile(dir_ / "err");
       EXPECT_EQ(run.status, c.status) << err;
       if (c.says.size() > 3 && c.says.compare(c.says.size() - 3, 3, "...") == 0)
@@ -109,26 +114,60 @@ class ToolFailures : public ::testing::Test {
 
 TEST_F(ToolFailures, Alf) {
   Expect({
-      {kAnyone, "$B/alf pack out.alf missing", 1, "alf: cannot read 'missing': No such file or directory\n", {}},
+      {kAnyone,
+       "$B/alf pack out.alf missing",
+       1,
+       "alf: cannot read 'missing': No such file or directory\n",
+       {}},
       {kAnyone, "$B/alf pack out.alf notes.txt", 1, "alf: 'notes.txt' is not a directory\n", {}},
-      {kFullDisk, "$B/alf pack full/out.alf tree", 1, "alf: cannot write 'full/out.alf': No space left on device\n",
+      {kFullDisk,
+       "$B/alf pack full/out.alf tree",
+       1,
+       "alf: cannot write 'full/out.alf': No space left on device\n",
        {}},
-      {kFullDisk, "$B/alf extract big.alf full/x", 1,
-       "alf: cannot write 'full/x/big.bin': No space left on device\n", {}},
-      {kAnyone, "$B/alf cat big.alf small.txt >/dev/full", 1,
-       "alf: cannot write to standard output: No space left on device\n", {}},
-      {kOtherUser, "$B/alf extract big.alf ro/sub", 1, "alf: cannot make the folder 'ro/sub': Permission denied\n",
+      {kFullDisk,
+       "$B/alf extract big.alf full/x",
+       1,
+       "alf: cannot write 'full/x/big.bin': No space left on device\n",
        {}},
-      {kOtherUser, "$B/alf pack ro/out.alf tree", 1, "alf: cannot write 'ro/out.alf': Permission denied\n", {}},
+      {kAnyone,
+       "$B/alf cat big.alf small.txt >/dev/full",
+       1,
+       "alf: cannot write to standard output: No space left on device\n",
+       {}},
+      {kOtherUser,
+       "$B/alf extract big.alf ro/sub",
+       1,
+       "alf: cannot make the folder 'ro/sub': Permission denied\n",
+       {}},
+      {kOtherUser,
+       "$B/alf pack ro/out.alf tree",
+       1,
+       "alf: cannot write 'ro/out.alf': Permission denied\n",
+       {}},
       // The archive reader's four cases, in the one wording every tool uses.
-      {kAnyone, "$B/alf list folder.alf", 1, "alf: 'folder.alf' is a directory, not an ALF archive\n", {}},
+      {kAnyone,
+       "$B/alf list folder.alf",
+       1,
+       "alf: 'folder.alf' is a directory, not an ALF archive\n",
+       {}},
       {kAnyone, "$B/alf list empty.alf", 1, "alf: 'empty.alf' is empty, not an ALF archive\n", {}},
-      {kAnyone, "$B/alf list truncated.alf", 1,
-       "alf: 'truncated.alf' is a truncated ALF archive: its directory or a member lies past the end of the file\n",
+      {kAnyone,
+       "$B/alf list truncated.alf",
+       1,
+       "alf: 'truncated.alf' is a truncated ALF archive: its directory or a member lies past the "
+       "end of the file\n",
        {}},
-      {kAnyone, "$B/alf list notes.txt", 1, "alf: 'notes.txt' is not an ALF archive: it does not begin with \"ALF!\"\n",
+      {kAnyone,
+       "$B/alf list notes.txt",
+       1,
+       "alf: 'notes.txt' is not an ALF archive: it does not begin with \"ALF!\"\n",
        {}},
-      {kAnyone, "$B/alf list nothing.alf", 1, "alf: cannot open 'nothing.alf': No such file or directory\n", {}},
+      {kAnyone,
+       "$B/alf list nothing.alf",
+       1,
+       "alf: cannot open 'nothing.alf': No such file or directory\n",
+       {}},
   });
   // The full disk left nothing behind, and the place alf extract would have
   // made is gone too.
@@ -141,56 +180,99 @@ TEST_F(ToolFailures, Alf) {
 TEST_F(ToolFailures, AnInterruptedAlfExtractLeavesNothingOfItsOwn) {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
   fs::create_directories(dir_ / "x");
-  const ProgramRun run = RunProgram("cd " + ShellQuoted(dir_.string()) + " && mkfifo x/small.txt && { " +
-                                    ShellQuoted(std::string(build) + "/alf") +
-                                    " extract big.alf x 2>err & p=$!; sleep 1; kill -TERM $p; wait $p; }");
+  const ProgramRun run =
+      RunProgram("cd " + ShellQuoted(dir_.string()) + " && mkfifo x/small.txt && { " +
+                 ShellQuoted(std::string(build) + "/alf") +
+                 " extract big.alf x 2>err & p=$!; sleep 1; kill -TERM $p; wait $p; }");
   EXPECT_EQ(run.status, 143) << ReadFile(dir_ / "err");
   EXPECT_EQ(ReadFile(dir_ / "err"), "");
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir_ / "x")) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir_ / "x"))
+    left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, (std::vector<std::string>{"small.txt"})) << "big.bin, whole, was taken back too";
 }
 
 TEST_F(ToolFailures, AlfCatToATerminalIsRefused) {
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
-  const ProgramRun run = RunProgram("cd " + ShellQuoted(dir_.string()) + " && script -qec " +
-                                    ShellQuoted(std::string(build) + "/alf cat big.alf small.txt") + " /dev/null");
+  const ProgramRun run =
+      RunProgram("cd " + ShellQuoted(dir_.string()) + " && script -qec " +
+                 ShellQuoted(std::string(build) + "/alf cat big.alf small.txt") + " /dev/null");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.output.find("alf: will not write an archive member to a terminal"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("alf: will not write an archive member to a terminal"),
+            std::string::npos)
+      << run.output;
   EXPECT_EQ(run.output.find("small\n"), std::string::npos) << run.output;
 }
 
 TEST_F(ToolFailures, VantorPlay) {
   Expect({
-      {kAnyone, "$B/vantor-play folder.alf", 1, "vantor-play: cannot read 'folder.alf': Is a directory\n", {}},
+      {kAnyone,
+       "$B/vantor-play folder.alf",
+       1,
+       "vantor-play: cannot read 'folder.alf': Is a directory\n",
+       {}},
       // Said before any sound output is tried: no line about audio first.
-      {kAnyone, "$B/vantor-play notes.txt", 1, "vantor-play: 'notes.txt' is not a module the library can play\n", {}},
-      {kAnyone, "$B/vantor-play empty.alf:song.it", 1, "vantor-play: 'empty.alf' is empty, not an ALF archive\n", {}},
-      {kAnyone, "$B/vantor-play truncated.alf:song.it", 1,
-       "vantor-play: 'truncated.alf' is a truncated ALF archive: its directory or a member lies past the end of the "
+      {kAnyone,
+       "$B/vantor-play notes.txt",
+       1,
+       "vantor-play: 'notes.txt' is not a module the library can play\n",
+       {}},
+      {kAnyone,
+       "$B/vantor-play empty.alf:song.it",
+       1,
+       "vantor-play: 'empty.alf' is empty, not an ALF archive\n",
+       {}},
+      {kAnyone,
+       "$B/vantor-play truncated.alf:song.it",
+       1,
+       "vantor-play: 'truncated.alf' is a truncated ALF archive: its directory or a member lies "
+       "past the end of the "
        "file\n",
        {}},
-      {kFullDisk, "$B/vantor-play -q --wav full/song.wav \"$B/Zorvenia.alf:kri#tq.it\"", 1,
-       "vantor-play: cannot write 'full/song.wav': No space left on device\n", {}},
-      {kAnyone, "$B/vantor-play -q --wav - \"$B/Zorvenia.alf:kri#tq.it\" >/dev/full", 1,
-       "vantor-play: cannot write to standard output: No space left on device\n", {}},
+      {kFullDisk,
+       "$B/vantor-play -q --wav full/song.wav \"$B/Zorvenia.alf:kri#tq.it\"",
+       1,
+       "vantor-play: cannot write 'full/song.wav': No space left on device\n",
+       {}},
+      {kAnyone,
+       "$B/vantor-play -q --wav - \"$B/Zorvenia.alf:kri#tq.it\" >/dev/full",
+       1,
+       "vantor-play: cannot write to standard output: No space left on device\n",
+       {}},
   });
 }
 
 TEST_F(ToolFailures, VantorScene) {
   Expect({
-      {kAnyone, "$B/vantor-scene info src scenes", 1, "vantor-scene: cannot read 'src/scenes': Is a directory\n", {}},
-      {kAnyone, "$B/vantor-scene info empty.alf scenes/tunnel.lws", 1,
-       "vantor-scene: 'empty.alf' is empty, not an ALF archive\n", {}},
+      {kAnyone,
+       "$B/vantor-scene info src scenes",
+       1,
+       "vantor-scene: cannot read 'src/scenes': Is a directory\n",
+       {}},
+      {kAnyone,
+       "$B/vantor-scene info empty.alf scenes/tunnel.lws",
+       1,
+       "vantor-scene: 'empty.alf' is empty, not an ALF archive\n",
+       {}},
       // A scene missing from a folder is the engine's report 1, shown with that number.
-      {kAnyone, "$B/vantor-scene info folder.alf scenes/tunnel.lws", 11,
-       "vantor-scene: error\n  code:        1\n  description: [1] File not found\n...", {}},
+      {kAnyone,
+       "$B/vantor-scene info folder.alf scenes/tunnel.lws",
+       11,
+       "vantor-scene: error\n  code:        1\n  description: [1] File not found\n...",
+       {}},
       {kFullDisk,
-       "$B/vantor-scene render \"$B/Zorvenia.alf\" scenes/tunnel.lws --frame 100 --size 640x480 --out full/t.png", 1,
-       "vantor-scene: cannot write '" + (dir_ / "full" / "t.png").string() + "': No space left on device\n", {}},
-      {kAnyone, "$B/vantor-scene render \"$B/Zorvenia.alf\" scenes/tunnel.lws --frame 1 --size 333x250 --out t.png",
+       "$B/vantor-scene render \"$B/Zorvenia.alf\" scenes/tunnel.lws --frame 100 --size 640x480 "
+       "--out full/t.png",
+       1,
+       "vantor-scene: cannot write '" + (dir_ / "full" / "t.png").string() +
+           "': No space left on device\n",
+       {}},
+      {kAnyone,
+       "$B/vantor-scene render \"$B/Zorvenia.alf\" scenes/tunnel.lws --frame 1 --size 333x250 "
+       "--out t.png",
        2,
-       "vantor-scene: 333x250 at 32 bpp is not a display mode of this device (4:3, at least 320x240, 16 or 32 "
+       "vantor-scene: 333x250 at 32 bpp is not a display mode of this device (4:3, at least "
+       "320x240, 16 or 32 "
        "bpp)\nTry 'vantor-scene --help'.\n",
        {}},
   });
@@ -200,19 +282,30 @@ TEST_F(ToolFailures, VantorScene) {
 TEST_F(ToolFailures, Capture) {
   const std::string run = "$B/zorvenia-capture --fps 5 --from 1 --to 2 --size 320x240 ";
   fs::create_directories(dir_ / "lonely");
-  fs::copy_file(fs::path(std::getenv("ZORVENIA_BUILD_DIR")) / "zorvenia-capture", dir_ / "lonely" / "zorvenia-capture");
+  fs::copy_file(fs::path(std::getenv("ZORVENIA_BUILD_DIR")) / "zorvenia-capture",
+                dir_ / "lonely" / "zorvenia-capture");
   const std::string lonely = (dir_ / "lonely").string();
   Expect({
-      {kAnyone, run + "--wav a.wav --log /dev/full", 1,
-       "zorvenia-capture: cannot write '/dev/full': No space left on device\n...", {}},
+      {kAnyone,
+       run + "--wav a.wav --log /dev/full",
+       1,
+       "zorvenia-capture: cannot write '/dev/full': No space left on device\n...",
+       {}},
       // The reader goes after 100 bytes: a quiet end, as SIGPIPE would end it.
       {kAnyone, "bash -o pipefail -c \"" + run + "--out - | head -c 100 >/dev/null\"", 141, "", {}},
-      {kAnyone, "lonely/zorvenia-capture --wav a.wav", 1,
-       "zorvenia-capture: cannot find the show's archive Zorvenia.alf; looked in:\n  cannot open '" + lonely +
-           "/Zorvenia.alf': No such file or directory\n  cannot open '" + lonely +
+      {kAnyone,
+       "lonely/zorvenia-capture --wav a.wav",
+       1,
+       "zorvenia-capture: cannot find the show's archive Zorvenia.alf; looked in:\n  cannot open "
+       "'" +
+           lonely + "/Zorvenia.alf': No such file or directory\n  cannot open '" + lonely +
            "/../share/zorvenia/Zorvenia.alf': No such file or directory\n",
        {}},
-      {kAnyone, "$B/zorvenia-capture --size 333x250 --wav a.wav", 2, "\nTry 'zorvenia-capture --help'.\n...", {}},
+      {kAnyone,
+       "$B/zorvenia-capture --size 333x250 --wav a.wav",
+       2,
+       "\nTry 'zorvenia-capture --help'.\n...",
+       {}},
   });
 }
 
@@ -220,13 +313,15 @@ TEST_F(ToolFailures, Capture) {
 TEST_F(ToolFailures, CaptureOnAFullDiskKeepsOnlyWholeFiles) {
   if (!fullDisk_) GTEST_SKIP() << "no tmpfs can be mounted here";
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
-  const std::string run = "cd " + ShellQuoted(dir_.string()) + " && " + ShellQuoted(std::string(build) + "/zorvenia-capture") +
+  const std::string run = "cd " + ShellQuoted(dir_.string()) + " && " +
+                          ShellQuoted(std::string(build) + "/zorvenia-capture") +
                           " --fps 5 --from 1 --to 2 --size 320x240 ";
 
   ProgramRun wav = RunProgram(run + "--wav full/a.wav 2>&1");
   EXPECT_EQ(wav.status, 1);
-  EXPECT_NE(wav.output.find("zorvenia-capture: cannot write 'full/a.wav': No space left on device\n"),
-            std::string::npos)
+  EXPECT_NE(
+      wav.output.find("zorvenia-capture: cannot write 'full/a.wav': No space left on device\n"),
+      std::string::npos)
       << wav.output;
   EXPECT_EQ(wav.output.find("Inappropriate"), std::string::npos) << wav.output;
   EXPECT_NE(wav.output.find("nothing written"), std::string::npos) << wav.output;
@@ -244,7 +339,8 @@ TEST_F(ToolFailures, CaptureOnAFullDiskKeepsOnlyWholeFiles) {
     ++whole;
   }
   EXPECT_GT(whole, 0);
-  EXPECT_NE(frames.output.find(std::to_string(whole) + " frames in full/f"), std::string::npos) << frames.output;
+  EXPECT_NE(frames.output.find(std::to_string(whole) + " frames in full/f"), std::string::npos)
+      << frames.output;
 }
 
 }  // namespace

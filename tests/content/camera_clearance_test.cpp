@@ -46,7 +46,8 @@ struct TriangleRef {
 std::vector<std::vector<TriangleRef>> Shells(const SceneObject& object) {
   std::vector<int> base;  // first point number of each group
   int points = 0;
-  for (int g = 0; g < object.groupCount; ++g) base.push_back(std::exchange(points, points + object.groups[g].vertexCount));
+  for (int g = 0; g < object.groupCount; ++g)
+    base.push_back(std::exchange(points, points + object.groups[g].vertexCount));
   std::vector<int> parent(points);
   std::iota(parent.begin(), parent.end(), 0);
   auto root = [&](int p) {
@@ -59,8 +60,9 @@ std::vector<std::vector<TriangleRef>> Shells(const SceneObject& object) {
   for (int g = 0; g < object.groupCount; ++g)
     for (int i = 0; i < object.groups[g].vertexCount; ++i) {
       const MeshVertex& v = object.groups[g].baseVertices[i];
-      std::string key = std::to_string(std::lround(v.x * 1000)) + "," + std::to_string(std::lround(v.y * 1000)) +
-                        "," + std::to_string(std::lround(v.z * 1000));
+      std::string key = std::to_string(std::lround(v.x * 1000)) + "," +
+                        std::to_string(std::lround(v.y * 1000)) + "," +
+                        std::to_string(std::lround(v.z * 1000));
       auto [it, added] = places.emplace(key, base[g] + i);
       if (!added) join(base[g] + i, it->second);
     }
@@ -84,7 +86,8 @@ std::vector<std::vector<TriangleRef>> Shells(const SceneObject& object) {
 
 // How far along the ray from `o` along `d` (in lengths of `d`) it meets the
 // triangle a-b-c; negative when it misses.
-float HitDistance(Vector3 o, Vector3 d, const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
+float HitDistance(Vector3 o, Vector3 d, const MeshVertex& a, const MeshVertex& b,
+                  const MeshVertex& c) {
   float e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
   float p[3] = {d.y * e2[2] - d.z * e2[1], d.z * e2[0] - d.x * e2[2], d.x * e2[1] - d.y * e2[0]};
   float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
@@ -92,7 +95,8 @@ float HitDistance(Vector3 o, Vector3 d, const MeshVertex& a, const MeshVertex& b
   float s[3] = {o.x - a.x, o.y - a.y, o.z - a.z};
   float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) / det;
   if (u < 0 || u > 1) return -1;
-  float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+  float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                s[0] * e1[1] - s[1] * e1[0]};
   float v = (d.x * q[0] + d.y * q[1] + d.z * q[2]) / det;
   if (v < 0 || u + v > 1) return -1;
   return (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
@@ -138,12 +142,14 @@ TEST_P(CameraClearance, CameraStaysOutsideEverySolidObject) {
         for (const TriangleRef& t : shells[i][n]) {
           const SurfaceGroup& g = object.groups[t.group];
           const MeshVertex* v = g.workingVertices;
-          crossings += Crosses(o, up, v[g.indices[t.first]], v[g.indices[t.first + 1]], v[g.indices[t.first + 2]]);
+          crossings += Crosses(o, up, v[g.indices[t.first]], v[g.indices[t.first + 1]],
+                               v[g.indices[t.first + 2]]);
         }
-        ASSERT_EQ(crossings % 2, 0) << "at " << float(k) / 30 << " s (frame " << frame << ") the camera ("
-                                    << camera.x << ", " << camera.y << ", " << camera.z << ") is inside object "
-                                    << i + 1 << " (surface " << object.groups[shells[i][n][0].group].surface->name
-                                    << "), shell " << n;
+        ASSERT_EQ(crossings % 2, 0)
+            << "at " << float(k) / 30 << " s (frame " << frame << ") the camera (" << camera.x
+            << ", " << camera.y << ", " << camera.z << ") is inside object " << i + 1
+            << " (surface " << object.groups[shells[i][n][0].group].surface->name << "), shell "
+            << n;
       }
     }
   }
@@ -151,7 +157,6 @@ TEST_P(CameraClearance, CameraStaysOutsideEverySolidObject) {
 
 INSTANTIATE_TEST_SUITE_P(Show, CameraClearance, ::testing::ValuesIn(kScenes + 1, std::end(kScenes)),
                          SceneTestName);
-
 
 // What the camera looks at. At the show's frame times a grid of rays through
 // the view finds the nearest visible surface in each direction; half the
@@ -166,10 +171,11 @@ struct ViewDistance {
   float nearest;
 };
 const ViewDistance kViewDistances[] = {
-    {"scenes\\tunnel.lws", 12},       {"scenes\\landscape.lws", 7500}, {"scenes\\picture.lws", 30},
-    {"scenes\\CubeWorld.lws", 12},    {"scenes\\500.lws", 60},         {"scenes\\balls.lws", 40},
-    {"scenes\\Sss.lws", 40},          {"scenes\\hidden_world.lws", 30}, {"scenes\\last_action.lws", 100},
-    {"scenes\\credits.lws", 40},
+    {"scenes\\tunnel.lws", 12},       {"scenes\\landscape.lws", 7500},
+    {"scenes\\picture.lws", 30},      {"scenes\\CubeWorld.lws", 12},
+    {"scenes\\500.lws", 60},          {"scenes\\balls.lws", 40},
+    {"scenes\\Sss.lws", 40},          {"scenes\\hidden_world.lws", 30},
+    {"scenes\\last_action.lws", 100}, {"scenes\\credits.lws", 40},
 };
 
 float ViewDistanceOf(const char* member) {
@@ -181,7 +187,9 @@ float ViewDistanceOf(const char* member) {
 constexpr int kRaysAcross = 16, kRaysDown = 12;
 
 // Surfaces that hide what lies behind them.
-bool Opaque(const Surface& surface) { return !(surface.flags & kSurfaceAdditive) && surface.transparency < 0.5f; }
+bool Opaque(const Surface& surface) {
+  return !(surface.flags & kSurfaceAdditive) && surface.transparency < 0.5f;
+}
 
 // Boxes round runs of consecutive triangles (neighbours in the meshes the
 // generator writes), so that a ray tests only the runs it passes through.
@@ -202,12 +210,16 @@ std::vector<TriangleRun> Runs(const SceneObject& object) {
     if (!Opaque(*group.surface)) continue;
     const MeshVertex* v = DrawnVertices(object, group);
     for (int t = 0; t < group.triangleCount; t += kRunLength) {
-      TriangleRun run{g, t * 3, std::min(kRunLength, group.triangleCount - t), {1e30f, 1e30f, 1e30f},
+      TriangleRun run{g,
+                      t * 3,
+                      std::min(kRunLength, group.triangleCount - t),
+                      {1e30f, 1e30f, 1e30f},
                       {-1e30f, -1e30f, -1e30f}};
       for (int i = run.first; i < run.first + run.count * 3; ++i) {
         const MeshVertex& p = v[group.indices[i]];
         const float xyz[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) run.lo[k] = std::min(run.lo[k], xyz[k]), run.hi[k] = std::max(run.hi[k], xyz[k]);
+        for (int k = 0; k < 3; ++k)
+          run.lo[k] = std::min(run.lo[k], xyz[k]), run.hi[k] = std::max(run.hi[k], xyz[k]);
       }
       runs.push_back(run);
     }
@@ -216,7 +228,8 @@ std::vector<TriangleRun> Runs(const SceneObject& object) {
 }
 
 // Whether the ray meets the box before `limit`.
-bool MeetsBox(const float o[3], const float inv[3], const float lo[3], const float hi[3], float limit) {
+bool MeetsBox(const float o[3], const float inv[3], const float lo[3], const float hi[3],
+              float limit) {
   float enter = 0, leave = limit;
   for (int k = 0; k < 3; ++k) {
     float a = (lo[k] - o[k]) * inv[k], b = (hi[k] - o[k]) * inv[k];
@@ -228,7 +241,8 @@ bool MeetsBox(const float o[3], const float inv[3], const float lo[3], const flo
 }
 
 Vector3 Along(const Matrix4& m, Vector3 d) {
-  return {d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0], d.x * m.m[0][1] + d.y * m.m[1][1] + d.z * m.m[2][1],
+  return {d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0],
+          d.x * m.m[0][1] + d.y * m.m[1][1] + d.z * m.m[2][1],
           d.x * m.m[0][2] + d.y * m.m[1][2] + d.z * m.m[2][2]};
 }
 
@@ -254,7 +268,8 @@ TEST_P(CameraView, NearestSurfaceNeverFillsTheView) {
     for (int j = 0; j < kRaysDown; ++j)
       for (int i = 0; i < kRaysAcross; ++i) {
         const float x = (i + 0.5f) / kRaysAcross * 2 - 1, y = 1 - (j + 0.5f) / kRaysDown * 2;
-        Vector3 d = Along(eye, {x / s.camera.projection.m[0][0], y / s.camera.projection.m[1][1], 1});
+        Vector3 d =
+            Along(eye, {x / s.camera.projection.m[0][0], y / s.camera.projection.m[1][1], 1});
         const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         rays.push_back({d.x / n, d.y / n, d.z / n});
       }
@@ -281,7 +296,8 @@ TEST_P(CameraView, NearestSurfaceNeverFillsTheView) {
           const SurfaceGroup& g = object.groups[run.group];
           const MeshVertex* v = DrawnVertices(object, g);
           for (int t = run.first; t < run.first + run.count * 3; t += 3) {
-            const float hit = HitDistance(o, d, v[g.indices[t]], v[g.indices[t + 1]], v[g.indices[t + 2]]);
+            const float hit =
+                HitDistance(o, d, v[g.indices[t]], v[g.indices[t + 1]], v[g.indices[t + 2]]);
             if (hit > 0 && hit < nearest[r]) nearest[r] = hit;
           }
         }
@@ -298,14 +314,17 @@ TEST_P(CameraView, NearestSurfaceNeverFillsTheView) {
     }
   }
   if (closest < 1e29f)
-    std::printf("[ view     ] %s: half the view at %.1f or farther (%.2f s)\n", GetParam().member, closest, closestAt);
+    std::printf("[ view     ] %s: half the view at %.1f or farther (%.2f s)\n", GetParam().member,
+                closest, closestAt);
   else
     std::printf("[ view     ] %s: half the view always open\n", GetParam().member);
   EXPECT_EQ(filled, 0) << filled << " frames have half the view nearer than " << limit
-                       << "; the nearest at " << closestAt << " s: " << closest << " from the camera ("
-                       << closestCamera.x << ", " << closestCamera.y << ", " << closestCamera.z << ")";
+                       << "; the nearest at " << closestAt << " s: " << closest
+                       << " from the camera (" << closestCamera.x << ", " << closestCamera.y << ", "
+                       << closestCamera.z << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Show, CameraView, ::testing::ValuesIn(kScenes + 1, std::end(kScenes)), SceneTestName);
+INSTANTIATE_TEST_SUITE_P(Show, CameraView, ::testing::ValuesIn(kScenes + 1, std::end(kScenes)),
+                         SceneTestName);
 
 }  // namespace

@@ -25,14 +25,16 @@ namespace {
 
 // Pictures the show's events register by file name.
 const char* const kRegisteredPictures[] = {
-    "i_cant_find.jpg", "noizz.jpg",        "zor_logo.jpg",      "zor_zoom.jpg",
-    "vert_grad.jpg",   "mirelo1.jpg",      "digital_world.jpg", "digital_world_txt.jpg",
-    "digital_world_glow.jpg", "source.jpg", "paniena.jpg",     "paniena_mask.jpg",
-    "paniena2.jpg",    "paniena2_mask.jpg", "mirelo2a.jpg",     "psychodelic.jpg",
+    "i_cant_find.jpg",        "noizz.jpg",         "zor_logo.jpg",      "zor_zoom.jpg",
+    "vert_grad.jpg",          "mirelo1.jpg",       "digital_world.jpg", "digital_world_txt.jpg",
+    "digital_world_glow.jpg", "source.jpg",        "paniena.jpg",       "paniena_mask.jpg",
+    "paniena2.jpg",           "paniena2_mask.jpg", "mirelo2a.jpg",      "psychodelic.jpg",
     "psychodelic2.jpg",
 };
 
-bool PowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
+bool PowerOfTwo(unsigned v) {
+  return v != 0 && (v & (v - 1)) == 0;
+}
 
 TEST_F(ShowArchive, StaysUnderTwentyMegabytes) {
   EXPECT_LT(std::filesystem::file_size(ArchivePath()), 20u << 20);
@@ -47,7 +49,8 @@ TEST_F(ShowArchive, HoldsEveryRegisteredPictureWithPowerOfTwoSides) {
     LoadTextureImage(name, &entry);
     ASSERT_EQ(reports.count, 0) << reports.details;
     ASSERT_NE(entry.image, nullptr);
-    EXPECT_TRUE(PowerOfTwo(entry.width) && PowerOfTwo(entry.height)) << entry.width << " x " << entry.height;
+    EXPECT_TRUE(PowerOfTwo(entry.width) && PowerOfTwo(entry.height))
+        << entry.width << " x " << entry.height;
     // Only the credits strips (three screens tall) exceed 1024.
     bool strip = std::strncmp(name, "psychodelic", 11) == 0;
     EXPECT_LE(entry.width, 1024);
@@ -83,15 +86,15 @@ TEST_P(SceneLoads, WithObjectsLightsAMovingCameraAndPowerOfTwoTextures) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Show, SceneLoads, ::testing::ValuesIn(kScenes),
-                         SceneTestName);
+INSTANTIATE_TEST_SUITE_P(Show, SceneLoads, ::testing::ValuesIn(kScenes), SceneTestName);
 
 TEST_F(ShowArchive, CommonSceneCarriesTheLoadingPicture) {
   LoadedScene loaded("scenes\\common.lws");
   ASSERT_EQ(loaded.result, 0);
   const Surface* loading = nullptr;
   for (int i = 0; i < loaded.scene.surfaceCount; ++i)
-    if (std::strcmp(loaded.scene.surfaces[i].name, "Loading") == 0) loading = &loaded.scene.surfaces[i];
+    if (std::strcmp(loaded.scene.surfaces[i].name, "Loading") == 0)
+      loading = &loaded.scene.surfaces[i];
   ASSERT_NE(loading, nullptr);
   EXPECT_TRUE(loading->flags & kSurfaceColorTexture);
   ASSERT_NE(loading->colorTexture.image, nullptr);
@@ -101,10 +104,11 @@ TEST_F(ShowArchive, CommonSceneCarriesTheLoadingPicture) {
 // Every feature the readers and the renderer offer appears somewhere in the show.
 TEST_F(ShowArchive, UsesEveryFeatureOfTheReaders) {
   struct {
-    bool morphEnvelope = false, morphChain = false, dissolveEnvelope = false, parent = false, cameraTarget = false,
-         cameraParent = false, lightParent = false, lightEnvelope = false, lightRange = false, zoomEnvelope = false,
-         ambientEnvelope = false, fog = false, fogEnvelope = false, unaffectedByFog = false, additive = false,
-         transparent = false, colourMap = false, luminosityMap = false, reflectionMap = false, scrolling = false,
+    bool morphEnvelope = false, morphChain = false, dissolveEnvelope = false, parent = false,
+         cameraTarget = false, cameraParent = false, lightParent = false, lightEnvelope = false,
+         lightRange = false, zoomEnvelope = false, ambientEnvelope = false, fog = false,
+         fogEnvelope = false, unaffectedByFog = false, additive = false, transparent = false,
+         colourMap = false, luminosityMap = false, reflectionMap = false, scrolling = false,
          pointLight = false, distantLight = false;
   } seen;
   for (const ShowScene& show : kScenes) {
@@ -114,7 +118,8 @@ TEST_F(ShowArchive, UsesEveryFeatureOfTheReaders) {
     for (int i = 0; i < s.objectCount; ++i) {
       const SceneObject& o = s.objects[i];
       seen.morphEnvelope |= (o.flags & kObjectMorphing) && (o.flags & kObjectMorphEnvelope);
-      seen.morphChain |= (o.flags & kObjectSingleMorphEnvelope) && o.morphTarget && o.morphTarget->morphTarget;
+      seen.morphChain |=
+          (o.flags & kObjectSingleMorphEnvelope) && o.morphTarget && o.morphTarget->morphTarget;
       seen.dissolveEnvelope |= (o.flags & kObjectDissolveEnvelope) != 0;
       seen.parent |= o.node.parent != nullptr;
       seen.unaffectedByFog |= (o.flags & kObjectUnaffectedByFog) != 0;
@@ -135,7 +140,8 @@ TEST_F(ShowArchive, UsesEveryFeatureOfTheReaders) {
       seen.luminosityMap |= (f.flags & kSurfaceLuminosityTexture) != 0;
       seen.reflectionMap |= (f.flags & kSurfaceReflectionTexture) != 0;
       for (const TextureSlot* slot : {&f.colorTexture, &f.luminosityTexture})
-        seen.scrolling |= slot->mapping.velocity.x != 0 || slot->mapping.velocity.y != 0 || slot->mapping.velocity.z != 0;
+        seen.scrolling |= slot->mapping.velocity.x != 0 || slot->mapping.velocity.y != 0 ||
+                          slot->mapping.velocity.z != 0;
     }
     seen.cameraTarget |= s.camera.node.target != nullptr;
     seen.cameraParent |= s.camera.node.parent != nullptr;
@@ -188,8 +194,9 @@ TEST_F(ShowArchive, NoVisibleTriangleWrapsAroundItsTexture) {
         struct Layer {
           const TextureSlot* slot;
           bool second;
-        } layers[2] = {{(f.flags & kSurfaceColorTexture) ? &f.colorTexture : nullptr, false},
-                       {(f.flags & kSurfaceLuminosityTexture) ? &f.luminosityTexture : nullptr, true}};
+        } layers[2] = {
+            {(f.flags & kSurfaceColorTexture) ? &f.colorTexture : nullptr, false},
+            {(f.flags & kSurfaceLuminosityTexture) ? &f.luminosityTexture : nullptr, true}};
         for (const Layer& layer : layers) {
           if (!layer.slot || layer.slot->mapping.mappingType == kMappingPlanar) continue;
           bool spherical = layer.slot->mapping.mappingType == kMappingSpherical;
@@ -210,12 +217,14 @@ TEST_F(ShowArchive, NoVisibleTriangleWrapsAroundItsTexture) {
             auto edge = [&](int a, int b) {
               return std::hypot(v[a]->x - v[b]->x, v[a]->y - v[b]->y, v[a]->z - v[b]->z);
             };
-            float e0 = edge(0, 1), e1 = edge(1, 2), e2 = edge(2, 0), longest = std::max({e0, e1, e2});
+            float e0 = edge(0, 1), e1 = edge(1, 2), e2 = edge(2, 0),
+                  longest = std::max({e0, e1, e2});
             float p = (e0 + e1 + e2) / 2;
             float area = std::sqrt(std::max(0.0f, p * (p - e0) * (p - e1) * (p - e2)));
             float height = longest > 0 ? 2 * area / longest : 0;
             EXPECT_TRUE(longest < 1e-3f * size || height < 1e-3f * longest)
-                << show.member << ": object " << o + 1 << ", surface " << f.name << ", triangle " << t;
+                << show.member << ": object " << o + 1 << ", surface " << f.name << ", triangle "
+                << t;
           }
         }
       }

@@ -71,6 +71,7 @@ TEST_P(PartMotion, MedianFrameToFrameChangeReachesTheFloor) {
 
 // The credits (the last scene) are left out: their part moves by the strips
 // it scrolls behind the scene, a few shapes rising at the screen's edges.
-INSTANTIATE_TEST_SUITE_P(Show, PartMotion, ::testing::ValuesIn(kScenes + 1, std::end(kScenes) - 1), SceneTestName);
+INSTANTIATE_TEST_SUITE_P(Show, PartMotion, ::testing::ValuesIn(kScenes + 1, std::end(kScenes) - 1),
+                         SceneTestName);
 
 }  // namespace

@@ -19,7 +19,9 @@ bool ArchiveReady() {
   return ready;
 }
 
-LoadedScene::LoadedScene(const char* member) { result = LoadScene(member, &scene); }
+LoadedScene::LoadedScene(const char* member) {
+  result = LoadScene(member, &scene);
+}
 
 LoadedScene::~LoadedScene() {
   if (scene.surfaces != nullptr) FreeScene(&scene);

@@ -17,15 +17,17 @@ struct ShowScene {
   bool drawnWithoutClearing;  // the colour buffer keeps the last frame
 };
 inline constexpr ShowScene kScenes[] = {
-    {"scenes\\common.lws", 0, false},     {"scenes\\tunnel.lws", 42, true},
-    {"scenes\\landscape.lws", 48, true},  {"scenes\\picture.lws", 18, true},
-    {"scenes\\CubeWorld.lws", 24, true},  {"scenes\\500.lws", 18, true},
-    {"scenes\\balls.lws", 12, true},      {"scenes\\Sss.lws", 60, false},
+    {"scenes\\common.lws", 0, false},        {"scenes\\tunnel.lws", 42, true},
+    {"scenes\\landscape.lws", 48, true},     {"scenes\\picture.lws", 18, true},
+    {"scenes\\CubeWorld.lws", 24, true},     {"scenes\\500.lws", 18, true},
+    {"scenes\\balls.lws", 12, true},         {"scenes\\Sss.lws", 60, false},
     {"scenes\\hidden_world.lws", 12, false}, {"scenes\\last_action.lws", 24, false},
     {"scenes\\credits.lws", 67, false},
 };
 
-inline void PrintTo(const ShowScene& scene, std::ostream* out) { *out << scene.member; }
+inline void PrintTo(const ShowScene& scene, std::ostream* out) {
+  *out << scene.member;
+}
 
 // A test name from the scene's file name ("scenes\\500.lws" -> "n500").
 std::string SceneTestName(const ::testing::TestParamInfo<ShowScene>& info);

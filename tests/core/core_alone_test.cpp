@@ -42,7 +42,8 @@ TEST_F(CoreAloneTest, AWarningNoOneCanAnswerIsIgnored) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(EngineWarning("debug", nullptr, FileNotFound), FileNotFound);
   const std::string written = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(written, testing::HasSubstr("Vantor II - WARNING\nDescription: [1] File not found\n"));
+  EXPECT_THAT(written,
+              testing::HasSubstr("Vantor II - WARNING\nDescription: [1] File not found\n"));
   EXPECT_TRUE(EndStatuses.empty());
 }
 

@@ -46,7 +46,8 @@ struct MessageBoxCatcher {
   MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
   static int Answer(HWND, LPCSTR text, LPCSTR caption, DWORD type) {
     boxes.push_back({text ? text : "", caption ? caption : "", type});
-    if (seams::recording) seams::calls.push_back(std::string("MessageBoxA(") + (text ? text : "") + ")");
+    if (seams::recording)
+      seams::calls.push_back(std::string("MessageBoxA(") + (text ? text : "") + ")");
     return IDOK;
   }
 };

@@ -84,8 +84,8 @@ TEST_F(ExitTest, ExitStopsPlaybackLeavesTheDisplayAndEndsWithStatus1) {
   Play();
   seams::recording = true;
   EXPECT_EQ(EndStatusOf([&] { app_->ExitDemo(nullptr); }), 1);
-  EXPECT_EQ(seams::calls, (Log{"observer", "BASS_ChannelStop(24301)", "BASS_Stop", "timeEndPeriod(1)",
-                               "RestoreDisplay", "DestroyWindow(demo)"}));
+  EXPECT_EQ(seams::calls, (Log{"observer", "BASS_ChannelStop(24301)", "BASS_Stop",
+                               "timeEndPeriod(1)", "RestoreDisplay", "DestroyWindow(demo)"}));
   EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_FALSE(DisplayActive);
   EXPECT_EQ(app_->playStart, 0u);
@@ -96,8 +96,8 @@ TEST_F(ExitTest, AMessageIsShownOnTheDesktopBeforeTheWindowGoes) {
   BringUp(320, 240);
   seams::recording = true;
   EXPECT_EQ(EndStatusOf([&] { app_->ExitDemo("Can't load music!"); }), 1);
-  EXPECT_EQ(seams::calls,
-            (Log{"observer", "RestoreDisplay", "MessageBoxA(Can't load music!)", "DestroyWindow(demo)"}));
+  EXPECT_EQ(seams::calls, (Log{"observer", "RestoreDisplay", "MessageBoxA(Can't load music!)",
+                               "DestroyWindow(demo)"}));
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].caption, "Demo Exit Message");
   EXPECT_EQ(boxes_.boxes[0].type, 0x30u);  // MB_OK | MB_ICONEXCLAMATION
@@ -129,7 +129,8 @@ TEST_F(ExitTest, EscAndTheSuspendQueryEndTheShowQuietly) {
     app_.reset();
     app_ = std::make_unique<TestApp>();
     TheDemo = app_.get();
-    EXPECT_EQ(EndStatusOf([&] { SendMessageA(app_->window, c.message, c.wParam, 0); }), c.ends ? 1 : -1)
+    EXPECT_EQ(EndStatusOf([&] { SendMessageA(app_->window, c.message, c.wParam, 0); }),
+              c.ends ? 1 : -1)
         << c.what;
   }
   EXPECT_TRUE(boxes_.boxes.empty());

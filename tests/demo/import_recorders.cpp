@@ -56,7 +56,9 @@ void Record(const char* format, Args... args) {
 std::set<std::string> registeredClasses;
 
 // Resource names as numbers, the way the runtime passes them.
-unsigned ResourceNumber(LPCSTR name) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)); }
+unsigned ResourceNumber(LPCSTR name) {
+  return static_cast<unsigned>(reinterpret_cast<uintptr_t>(name));
+}
 
 // ---- platform/os and platform/ui
 
@@ -69,8 +71,9 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass) {
   return atom;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
   Record("CreateWindowExA(%s, 0x%x, %d, %d, %d, %d)", className, style, x, y, width, height);
   if (failCreateWindow) return nullptr;
   return real.windows.CreateWindowExA(exStyle, className, name, style, x, y, width, height, parent,
@@ -79,15 +82,17 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR name, DWORD style, 
 
 BOOL DestroyWindow(HWND window) {
   const char* which = TheDemo && window == TheDemo->window ? "demo"
-                      : window == MainWindow                ? "main"
-                      : window                              ? "other"
-                                                            : "null";
+                      : window == MainWindow               ? "main"
+                      : window                             ? "other"
+                                                           : "null";
   Record("DestroyWindow(%s)", which);
   return real.windows.DestroyWindow(window);
 }
 
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param) {
-  Record("CreateDialogParamA(%u, %s, %s)", ResourceNumber(name), owner == MainWindow ? "main" : "other",
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC procedure,
+                        LPARAM param) {
+  Record("CreateDialogParamA(%u, %s, %s)", ResourceNumber(name),
+         owner == MainWindow ? "main" : "other",
          procedure == &WaitDialogProc ? "WaitDialogProc" : "other");
   return real.windows.CreateDialogParamA(instance, name, owner, procedure, param);
 }
@@ -187,14 +192,15 @@ void RenderScene(Scene* scene, float time) {
   real.display.RenderScene(scene, time);
 }
 
-void DrawColorQuad(float x, float y, float hw, float hh, float alpha, float r, float g, float b, uint32_t src,
-                   uint32_t dst) {
-  Record("DrawColorQuad(%g, %g, %g, %g, %.4f, %g, %g, %g, %u, %u)", x, y, hw, hh, alpha, r, g, b, src, dst);
+void DrawColorQuad(float x, float y, float hw, float hh, float alpha, float r, float g, float b,
+                   uint32_t src, uint32_t dst) {
+  Record("DrawColorQuad(%g, %g, %g, %g, %.4f, %g, %g, %g, %u, %u)", x, y, hw, hh, alpha, r, g, b,
+         src, dst);
   real.display.DrawColorQuad(x, y, hw, hh, alpha, r, g, b, src, dst);
 }
 
-void DrawTextureQuad(float x, float y, float hw, float hh, TextureEntry* texture, float alpha, float u, float v,
-                     uint32_t src, uint32_t dst) {
+void DrawTextureQuad(float x, float y, float hw, float hh, TextureEntry* texture, float alpha,
+                     float u, float v, uint32_t src, uint32_t dst) {
   Record("DrawTextureQuad(%g, %g, %g, %g, %s, %.4f, %g, %g, %u, %u)", x, y, hw, hh,
          texture ? texture->name : "null", alpha, u, v, src, dst);
   real.display.DrawTextureQuad(x, y, hw, hh, texture, alpha, u, v, src, dst);
@@ -214,7 +220,8 @@ void ClearFlipChain() {
 
 int BASS_Init(int device, uint32_t freq, uint32_t flags, void* window) {
   Record("BASS_Init(%d, %u, %u, %s)", device, freq, flags, window == MainWindow ? "main" : "other");
-  if ((device == BASS_DEVICE_DEFAULT && failBassDefault) || (device == BASS_DEVICE_NOSOUND && failBassNoSound))
+  if ((device == BASS_DEVICE_DEFAULT && failBassDefault) ||
+      (device == BASS_DEVICE_NOSOUND && failBassNoSound))
     return 0;
   return real.sound.BASS_Init(device, freq, flags, window);
 }
@@ -225,7 +232,8 @@ HMUSIC BASS_MusicLoad(int mem, const void* file, uint32_t offset, uint32_t lengt
   return real.sound.BASS_MusicLoad(mem, file, offset, length, flags);
 }
 
-HSYNC BASS_ChannelSetSync(uint32_t handle, uint32_t type, uint32_t param, SYNCPROC* proc, void* user) {
+HSYNC BASS_ChannelSetSync(uint32_t handle, uint32_t type, uint32_t param, SYNCPROC* proc,
+                          void* user) {
   Record("BASS_ChannelSetSync(%s, %u, 0x%x, %s)", handle ? "module" : "0", type, param,
          proc == &DemoBase::SyncForwarder ? "SyncForwarder" : "event");
   return real.sound.BASS_ChannelSetSync(handle, type, param, proc, user);

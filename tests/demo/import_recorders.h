@@ -59,7 +59,9 @@ extern bool scriptPosition;
 extern uint32_t scriptedPosition;
 
 // The position in the sound library's format for order and row x 10 + tenths.
-constexpr uint32_t LibraryPosition(uint32_t order, uint32_t scaledRow) { return order | (scaledRow << 16); }
+constexpr uint32_t LibraryPosition(uint32_t order, uint32_t scaledRow) {
+  return order | (scaledRow << 16);
+}
 
 // Forgets every recording and script, restores the defaults and puts the
 // recorders into the import table again.

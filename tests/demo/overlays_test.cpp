@@ -22,11 +22,13 @@ using Log = std::vector<std::string>;
 // The four layers as DrawColorQuad is asked for them (blend 2 ONE, 1 ZERO,
 // 5 SRCALPHA, 6 INVSRCALPHA).
 std::string Solid(const char* grey) {
-  return std::string("DrawColorQuad(0, 0, 1, 1, 1.0000, ") + grey + ", " + grey + ", " + grey + ", 2, 1)";
+  return std::string("DrawColorQuad(0, 0, 1, 1, 1.0000, ") + grey + ", " + grey + ", " + grey +
+         ", 2, 1)";
 }
 std::string Blended(double alpha, const char* grey) {
   char text[96];
-  std::snprintf(text, sizeof text, "DrawColorQuad(0, 0, 1, 1, %.4f, %s, %s, %s, 5, 6)", alpha, grey, grey, grey);
+  std::snprintf(text, sizeof text, "DrawColorQuad(0, 0, 1, 1, %.4f, %s, %s, %s, 5, 6)", alpha, grey,
+                grey, grey);
   return text;
 }
 
@@ -136,8 +138,9 @@ TEST_F(OverlayTest, LayersComeInTheirOrder) {
   Code(5, kT + 3000);  // white over it
   Code(2, kT + 3000);  // a flash, under both
   Code(4, kT + 3000);  // and the fade in on top
-  EXPECT_EQ(QuadsAt(kT + 3050), (Log{Solid("1"), Blended(1.0, "0"),
-                                     Blended(std::sin(50 * 0.0016362462f), "1"), Blended(0.98, "0")}));
+  EXPECT_EQ(QuadsAt(kT + 3050),
+            (Log{Solid("1"), Blended(1.0, "0"), Blended(std::sin(50 * 0.0016362462f), "1"),
+                 Blended(0.98, "0")}));
 }
 
 TEST_F(OverlayTest, OtherCodesChangeNothing) {
@@ -218,7 +221,8 @@ class LoadingScreenTest : public OverlayTest {
   double ShownGrey() {
     ReadBack(PrimarySurface);
     double sum = 0;
-    for (size_t i = 0; i < pixels_.size(); i += 4) sum += (pixels_[i] + pixels_[i + 1] + pixels_[i + 2]) / 3.0;
+    for (size_t i = 0; i < pixels_.size(); i += 4)
+      sum += (pixels_[i] + pixels_[i + 1] + pixels_[i + 2]) / 3.0;
     return sum / (pixels_.size() / 4);
   }
 };
@@ -232,7 +236,8 @@ TEST_F(LoadingScreenTest, ThePictureIsShownMultipliedByAlpha) {
   const double half = ShownGrey();
   app_->DrawLoadingScreen(0.0f);
   const double none = ShownGrey();
-  const TextureEntry* picture = FindSurface(&app_->commonScene, kLoadingSurface)->colorTexture.image;
+  const TextureEntry* picture =
+      FindSurface(&app_->commonScene, kLoadingSurface)->colorTexture.image;
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(seams::CallsStartingWith("DrawTextureQuad")[0],
             std::string("DrawTextureQuad(0, 0, 1, 1, ") + picture->name + ", 1.0000, 0, 0, 5, 1)");
@@ -246,7 +251,9 @@ TEST_F(LoadingScreenTest, ACommonSceneWithoutThePictureIsReported) {
   ReportRecorder reports;
   app_->DrawLoadingScreen(1.0f);  // nothing loaded at all
   EXPECT_EQ(reports.code, IncorrectFile);
-  EXPECT_STREQ(reports.debug, "No loading picture: surface 'Loading' of 'scenes\\common.lws' has no colour texture");
+  EXPECT_STREQ(
+      reports.debug,
+      "No loading picture: surface 'Loading' of 'scenes\\common.lws' has no colour texture");
   LoadCommonScene();
   FindSurface(&app_->commonScene, kLoadingSurface)->colorTexture.image = nullptr;
   reports.count = 0;

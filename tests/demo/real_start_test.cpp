@@ -23,7 +23,8 @@ FrameStats ShownFrameStats(std::vector<uint8_t>* pixels) {
   DWORD width = 0, height = 0;
   EXPECT_EQ(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0), DD_OK);
   pixels->resize(size_t{width} * height * 4);
-  EXPECT_EQ(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, pixels->data(), pixels->size()), DD_OK);
+  EXPECT_EQ(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, pixels->data(), pixels->size()),
+            DD_OK);
   double sum = 0, sumSquares = 0;
   const size_t count = size_t{width} * height;
   for (size_t i = 0; i < count; ++i) {
@@ -116,7 +117,8 @@ TEST(RealShow, PlaysEveryPartInOrderWithoutHeapAllocationsAndEndsAtOrder56) {
       if (parts.empty() || parts.back() != index) parts.push_back(index);
       if (pass == 2) ++measuredFrames;
       if (seams::allocations)
-        allocatingFrames.push_back("event " + std::to_string(index) + ", frame " + std::to_string(frame) + ": " +
+        allocatingFrames.push_back("event " + std::to_string(index) + ", frame " +
+                                   std::to_string(frame) + ": " +
                                    std::to_string(seams::allocations));
     }
   });
@@ -179,8 +181,9 @@ TEST(StartOrder, TheEnvironmentGivesAWholeOrderOrNone) {
     const char* value;  // null: unset
     int32_t order;
   };
-  const Case cases[] = {{nullptr, -1}, {"", -1}, {"19", 19}, {"0", 0}, {"44", 44}, {"65535", 65535},
-                        {"65536", -1}, {"-3", -1}, {"x", -1}, {"12abc", -1}, {" 7", -1}};
+  const Case cases[] = {{nullptr, -1}, {"", -1},         {"19", 19},    {"0", 0},
+                        {"44", 44},    {"65535", 65535}, {"65536", -1}, {"-3", -1},
+                        {"x", -1},     {"12abc", -1},    {" 7", -1}};
   for (const Case& c : cases) {
     if (c.value)
       setenv("ZORVENIA_START_ORDER", c.value, 1);
@@ -195,9 +198,9 @@ TEST(StartOrder, TheEnvironmentGivesAWholeOrderOrNone) {
 TEST(StartOrder, TheShowStartsAtTheOrderGivenAndFrom44InTheCredits) {
   struct Case {
     int32_t order;
-    int event;        // index of the event that plays
-    uint32_t music;   // 1 first module, 2 second
-    uint32_t playsAt; // order the driving module is at
+    int event;         // index of the event that plays
+    uint32_t music;    // 1 first module, 2 second
+    uint32_t playsAt;  // order the driving module is at
   };
   for (const Case c : {Case{19, 4, 1, 19}, Case{50, 10, 2, 44}}) {
     SCOPED_TRACE(c.order);

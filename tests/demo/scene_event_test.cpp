@@ -1,9 +1,10 @@
 // Scene events: scene frames from milliseconds, the local clock restarting
 // with each stay, the frame's order of drawing and presenting, preparation,
 // and what destruction gives back.
+#include "demo/runtime/scene_event.h"
+
 #include <gtest/gtest.h>
 
-#include "demo/runtime/scene_event.h"
 #include "engine/archive/archive.h"
 #include "tests/demo/demo_test_support.h"
 #include "tests/support/display_fixture.h"
@@ -37,7 +38,9 @@ class SceneEventTest : public DisplayTest {
   }
 
   // The scene frames RenderScene was asked for, in order.
-  static std::vector<std::string> RenderedFrames() { return seams::CallsStartingWith("RenderScene"); }
+  static std::vector<std::string> RenderedFrames() {
+    return seams::CallsStartingWith("RenderScene");
+  }
 
   LooseFiles files_;
   std::unique_ptr<TestApp> app_;
@@ -49,8 +52,8 @@ TEST_F(SceneEventTest, ElapsedMillisecondsBecomeFramesOfTheScenesRate) {
     uint32_t elapsed;
     const char* frame;
   };
-  const Case cases[] = {{30, 0, "0"}, {30, 1000, "30"}, {25, 40, "1"}, {30, 1, "0.03"}, {24, 2500, "60"},
-                        {30, 100000, "3000"}};
+  const Case cases[] = {{30, 0, "0"},    {30, 1000, "30"}, {25, 40, "1"},
+                        {30, 1, "0.03"}, {24, 2500, "60"}, {30, 100000, "3000"}};
   for (const Case& c : cases) {
     WriteScene("scenes\\clock.lws", c.fps);
     SceneEvent event(0, 0, app_.get(), "scenes\\clock.lws");
@@ -78,14 +81,16 @@ TEST_F(SceneEventTest, EachStayStartsAgainAtSceneFrameZero) {
   seams::scriptPosition = true;
   seams::recording = true;
   // (order, clock): A, A, B, back to A, A.
-  for (auto [order, now] : {std::pair{0u, 1000u}, {0u, 1500u}, {1u, 2000u}, {0u, 3000u}, {0u, 3100u}}) {
+  for (auto [order, now] :
+       {std::pair{0u, 1000u}, {0u, 1500u}, {1u, 2000u}, {0u, 3000u}, {0u, 3100u}}) {
     seams::scriptedPosition = seams::LibraryPosition(order, 0);
     clock.now = now;
     app_->AdvanceFrame();
   }
-  EXPECT_EQ(RenderedFrames(), (Log{"RenderScene(scenes\\a.lws, 0)", "RenderScene(scenes\\a.lws, 15)",
-                                   "RenderScene(scenes\\b.lws, 0)", "RenderScene(scenes\\a.lws, 0)",
-                                   "RenderScene(scenes\\a.lws, 3)"}));
+  EXPECT_EQ(RenderedFrames(),
+            (Log{"RenderScene(scenes\\a.lws, 0)", "RenderScene(scenes\\a.lws, 15)",
+                 "RenderScene(scenes\\b.lws, 0)", "RenderScene(scenes\\a.lws, 0)",
+                 "RenderScene(scenes\\a.lws, 3)"}));
   app_->StopPlayback();
   app_->music = 0;
 }
@@ -99,7 +104,8 @@ TEST_F(SceneEventTest, PresentDrawsTheGlobalOverlaysThenFlips) {
   EngineDevice->BeginScene();
   seams::recording = true;
   event.Present(0);
-  EXPECT_EQ(seams::calls, (Log{"DrawColorQuad(0, 0, 1, 1, 1.0000, 0, 0, 0, 5, 6)", "PresentFrame"}));
+  EXPECT_EQ(seams::calls,
+            (Log{"DrawColorQuad(0, 0, 1, 1, 1.0000, 0, 0, 0, 5, 6)", "PresentFrame"}));
 }
 
 TEST_F(SceneEventTest, PrepareUploadsReleasesAndBuildsMaterialsInThatOrder) {
@@ -128,9 +134,11 @@ TEST_F(SceneEventTest, PreparationDrawsEachFirstFrameUnseen) {
   app_->AddEvent(new SceneEvent());  // the end marker after it
   seams::recording = true;
   app_->PrepareEvents();
-  EXPECT_EQ(log, (Log{"A Prepare", "B Prepare", "End Prepare", "A Render 0", "B Render 0", "End Render 0"}));
+  EXPECT_EQ(log, (Log{"A Prepare", "B Prepare", "End Prepare", "A Render 0", "B Render 0",
+                      "End Render 0"}));
   EXPECT_EQ(RenderedFrames(), Log{"RenderScene(scenes\\first.lws, 0)"});
-  EXPECT_TRUE(seams::CallsStartingWith("PresentFrame").empty()) << ::testing::PrintToString(seams::calls);
+  EXPECT_TRUE(seams::CallsStartingWith("PresentFrame").empty())
+      << ::testing::PrintToString(seams::calls);
   for (LoggingEvent* event : events) EXPECT_FALSE(event->flags & TimelineEvent::Active);
   EXPECT_FALSE(scene->flags & TimelineEvent::Active);
   // No scene is left open: a new one begins.

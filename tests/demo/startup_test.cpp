@@ -77,7 +77,8 @@ TEST_F(StartUpTest, EverySubsystemComesUpInItsOrder) {
   // first frame drawn unseen (the second ends the timeline), then one second
   // of fade at 40 ms a frame, then the flip chain cleared to black.
   for (int i = 0; i < 2; ++i)
-    for (const char* step : {"UploadTextures()", "ReleaseImages()", "SetupMaterials()"}) expected.push_back(step);
+    for (const char* step : {"UploadTextures()", "ReleaseImages()", "SetupMaterials()"})
+      expected.push_back(step);
   expected.push_back("RenderScene(, 0)");
   for (int i = 0; i < 25; ++i) expected.push_back("PresentFrame");
   expected.push_back("ClearFlipChain");
@@ -117,12 +118,15 @@ TEST_F(StartUpTest, EveryFailureEndsWithItsMessageAndStatus1) {
   const Case cases[] = {
       {"no archive", [](DemoOptions* o) { o->archivePath = "/nonexistent/Zorvenia.alf"; },
        "Can't open resource file (Zorvenia.alf)!", 0},
-      {"no sound at all", [](DemoOptions*) { seams::failBassDefault = seams::failBassNoSound = true; },
+      {"no sound at all",
+       [](DemoOptions*) { seams::failBassDefault = seams::failBassNoSound = true; },
        "Can't initialize BASS!", 0},
-      {"first module missing", [](DemoOptions*) { seams::missingMember = kFirstMusic; }, "Can't load music!", 0},
-      {"second module missing", [](DemoOptions*) { seams::missingMember = kSecondMusic; }, "Can't load music!",
+      {"first module missing", [](DemoOptions*) { seams::missingMember = kFirstMusic; },
+       "Can't load music!", 0},
+      {"second module missing", [](DemoOptions*) { seams::missingMember = kSecondMusic; },
+       "Can't load music!", 1},
+      {"module refused", [](DemoOptions*) { seams::failMusicLoad = true; }, "Can't upload module!",
        1},
-      {"module refused", [](DemoOptions*) { seams::failMusicLoad = true; }, "Can't upload module!", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

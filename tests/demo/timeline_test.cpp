@@ -214,8 +214,8 @@ TEST_F(PlaybackTest, StartAndStopCallTheLibraryInOrder) {
   app.StopPlayback();
   app.StopPlayback();  // stopped already: nothing
   EXPECT_EQ(seams::calls, (Log{"timeBeginPeriod(1)", "BASS_Start", "BASS_SetVolume(100)",
-                               "BASS_MusicSetAmplify(65)", "BASS_MusicPlay", "BASS_ChannelStop(24301)",
-                               "BASS_Stop", "timeEndPeriod(1)"}));
+                               "BASS_MusicSetAmplify(65)", "BASS_MusicPlay",
+                               "BASS_ChannelStop(24301)", "BASS_Stop", "timeEndPeriod(1)"}));
   EXPECT_EQ(app.playStart, 0u);
   app.music = 0;
 }

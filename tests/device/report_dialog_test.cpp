@@ -1,11 +1,12 @@
 // The report dialogs' procedure and the wait window's, driven headless.
+#include "engine/dialogs/report_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/report.h"
 #include "engine/device/display.h"
-#include "engine/dialogs/report_dialog.h"
 #include "engine/dialogs/wait_dialog.h"
 #include "platform/ui/dialog_input.h"
 
@@ -100,7 +101,8 @@ TEST_F(ReportDialogTest, ButtonsEndTheDialogAsTheReportPathSays) {
 TEST_F(ReportDialogTest, EverythingElseIsLeftUnhandled) {
   HWND dialog = Open(vantor::ErrorReportDialog, nullptr);
   // A command with no control, an unknown control, the close box and Esc.
-  EXPECT_FALSE(ReportDialogProc(dialog, WM_COMMAND, MAKEWPARAM(vantor::ReportExitButton, BN_CLICKED), 0));
+  EXPECT_FALSE(
+      ReportDialogProc(dialog, WM_COMMAND, MAKEWPARAM(vantor::ReportExitButton, BN_CLICKED), 0));
   EXPECT_FALSE(ReportDialogProc(dialog, WM_COMMAND, MAKEWPARAM(4242, BN_CLICKED),
                                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1011))));
   EXPECT_FALSE(ReportDialogProc(dialog, WM_CLOSE, 0, 0));

@@ -88,28 +88,30 @@ TEST_F(ReportTest, HandlersShowEndAndRestoreAsTheirCodeSays) {
     int32_t code;
     int answer;
     bool ignoreAllBefore;
-    int result;           // when the handler returns
-    int endStatus;        // -1: the process goes on
+    int result;     // when the handler returns
+    int endStatus;  // -1: the process goes on
     bool shown;
     bool displayRestored;
   };
   const Case cases[] = {
       {"error 0", Error, NoError, 0, false, 0, -1, false, false},
-      {"error", Error, NotEnoughMemory, vantor::ReportExitButton, false, NotEnoughMemory, 3, true, true},
-      {"internal error", Error, InternalFailure, vantor::ReportExitButton, false, InternalFailure, 255, true,
+      {"error", Error, NotEnoughMemory, vantor::ReportExitButton, false, NotEnoughMemory, 3, true,
        true},
-      {"error after ignore all", Error, IncorrectFile, vantor::ReportExitButton, true, IncorrectFile, 2, true,
-       true},
+      {"internal error", Error, InternalFailure, vantor::ReportExitButton, false, InternalFailure,
+       255, true, true},
+      {"error after ignore all", Error, IncorrectFile, vantor::ReportExitButton, true,
+       IncorrectFile, 2, true, true},
       {"error user quit", Error, UserQuit, 0, false, UserQuit, 256, false, false},
       {"warning 0", Warning, NoError, 0, false, 0, -1, false, false},
       // An ignored warning leaves the display up: the caller goes on drawing with it.
-      {"warning ignored", Warning, InvalidStructure, vantor::ReportIgnoreButton, false, InvalidStructure, -1,
-       true, false},
-      {"warning ignore all", Warning, FileNotFound, vantor::ReportIgnoreAllButton, false, FileNotFound, -1,
-       true, false},
-      {"warning exit", Warning, IncorrectFile, vantor::ReportExitButton, false, IncorrectFile, 2, true, true},
-      {"warning quiet after ignore all", Warning, IncorrectFile, vantor::ReportExitButton, true, 0, -1, false,
-       false},
+      {"warning ignored", Warning, InvalidStructure, vantor::ReportIgnoreButton, false,
+       InvalidStructure, -1, true, false},
+      {"warning ignore all", Warning, FileNotFound, vantor::ReportIgnoreAllButton, false,
+       FileNotFound, -1, true, false},
+      {"warning exit", Warning, IncorrectFile, vantor::ReportExitButton, false, IncorrectFile, 2,
+       true, true},
+      {"warning quiet after ignore all", Warning, IncorrectFile, vantor::ReportExitButton, true, 0,
+       -1, false, false},
       {"warning user quit", Warning, UserQuit, 0, false, UserQuit, 256, false, false},
   };
   for (const Case& c : cases) {
@@ -127,7 +129,8 @@ TEST_F(ReportTest, HandlersShowEndAndRestoreAsTheirCodeSays) {
     EXPECT_EQ(DisplayActive, !c.displayRestored);
     if (c.shown) {
       const Shown& shown = ShownReports[0];
-      EXPECT_EQ(shown.dialog, c.handler == Error ? vantor::ErrorReportDialog : vantor::WarningReportDialog);
+      EXPECT_EQ(shown.dialog,
+                c.handler == Error ? vantor::ErrorReportDialog : vantor::WarningReportDialog);
       EXPECT_STREQ(shown.fields.caption,
                    c.handler == Error ? "Vantor II - ERROR" : "Vantor II - WARNING");
     }
@@ -221,15 +224,20 @@ TEST_F(ReportTest, ConsoleReportWritesTheFieldsInDialogOrder) {
     bool ignoreAll;
   };
   const Case cases[] = {
-      {vantor::ErrorReportDialog, nullptr, 0, false}, {vantor::ErrorReportDialog, "i\n", 0, false},
-      {vantor::WarningReportDialog, nullptr, 1, false}, {vantor::WarningReportDialog, "", 1, false},
-      {vantor::WarningReportDialog, "i\n", 1, false}, {vantor::WarningReportDialog, "a\n", 1, true},
-      {vantor::WarningReportDialog, "x\n", 0, false}, {vantor::WarningReportDialog, "what\nX\n", 0, false},
+      {vantor::ErrorReportDialog, nullptr, 0, false},
+      {vantor::ErrorReportDialog, "i\n", 0, false},
+      {vantor::WarningReportDialog, nullptr, 1, false},
+      {vantor::WarningReportDialog, "", 1, false},
+      {vantor::WarningReportDialog, "i\n", 1, false},
+      {vantor::WarningReportDialog, "a\n", 1, true},
+      {vantor::WarningReportDialog, "x\n", 0, false},
+      {vantor::WarningReportDialog, "what\nX\n", 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers ? c.answers : "nobody");
     Report.ignoreAll = false;
-    fields.caption = c.dialog == vantor::ErrorReportDialog ? "Vantor II - ERROR" : "Vantor II - WARNING";
+    fields.caption =
+        c.dialog == vantor::ErrorReportDialog ? "Vantor II - ERROR" : "Vantor II - WARNING";
     char written[512] = {};
     FILE* out = fmemopen(written, sizeof written - 1, "w");
     std::string answerText = c.answers ? c.answers : "";

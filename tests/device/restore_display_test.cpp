@@ -64,9 +64,13 @@ TEST(RestoreDisplayTest, ReleasesWhateverExistsAndForgetsEverything) {
   };
   const Case cases[] = {
       {"nothing created", false, false, {}},
-      {"during enumeration", true, false,
+      {"during enumeration",
+       true,
+       false,
        {"RestoreDisplayMode", "SetCooperativeLevel normal", "DirectDraw Release"}},
-      {"both interfaces", true, true,
+      {"both interfaces",
+       true,
+       true,
        {"Direct3D Release", "RestoreDisplayMode", "SetCooperativeLevel normal",
         "DirectDraw Release"}},
       {"Direct3D alone", false, true, {"Direct3D Release"}},

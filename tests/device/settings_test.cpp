@@ -1,6 +1,8 @@
 // LoadRenderSettings and SaveRenderSettings on the settings store, with the
 // store in a temporary folder.
 
+#include "engine/device/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/version.h"
-#include "engine/device/settings.h"
 #include "platform/os/registry.h"
 #include "tests/os/temp_config_home.h"
 
@@ -22,8 +23,7 @@ bool SameStoredOptions(const RenderSettingsRecord& a, const RenderSettingsRecord
          a.Anisotropy == b.Anisotropy && a.NoLights == b.NoLights && a.NoSpecular == b.NoSpecular &&
          a.BackbuffersCnt == b.BackbuffersCnt && a.ModeWidth == b.ModeWidth &&
          a.ModeHeight == b.ModeHeight && a.ModeBpp == b.ModeBpp && a.ZFormat == b.ZFormat &&
-         a.TxtrR == b.TxtrR && a.TxtrG == b.TxtrG && a.TxtrB == b.TxtrB &&
-         a.Windowed == b.Windowed;
+         a.TxtrR == b.TxtrR && a.TxtrG == b.TxtrG && a.TxtrB == b.TxtrB && a.Windowed == b.Windowed;
 }
 
 class SettingsTest : public testing::Test {
@@ -39,8 +39,8 @@ class SettingsTest : public testing::Test {
   };
   static void Store(const std::vector<Value>& values) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRenderSettingsKey, 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRenderSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     for (const Value& v : values)
       ASSERT_EQ(RegSetValueExA(key, v.name.c_str(), 0, v.type, v.data.data(),
@@ -68,11 +68,11 @@ TEST_F(SettingsTest, WithoutAKeyTheDefaultsStay) {
 TEST_F(SettingsTest, SavedOptionsLoadBackAndVersionStrStandsAfterBackbuffersCnt) {
   RenderSettingsRecord saved = kDefaultRenderSettings;
   uint32_t next = 100;
-  for (uint32_t* field : {&saved.VSync, &saved.VDontClear, &saved.UseMipMaps, &saved.BlendMipMaps,
-                          &saved.FilterMethod, &saved.Anisotropy, &saved.NoLights,
-                          &saved.NoSpecular, &saved.BackbuffersCnt, &saved.ModeWidth,
-                          &saved.ModeHeight, &saved.ModeBpp, &saved.ZFormat, &saved.TxtrR,
-                          &saved.TxtrG, &saved.TxtrB, &saved.Windowed})
+  for (uint32_t* field :
+       {&saved.VSync, &saved.VDontClear, &saved.UseMipMaps, &saved.BlendMipMaps,
+        &saved.FilterMethod, &saved.Anisotropy, &saved.NoLights, &saved.NoSpecular,
+        &saved.BackbuffersCnt, &saved.ModeWidth, &saved.ModeHeight, &saved.ModeBpp, &saved.ZFormat,
+        &saved.TxtrR, &saved.TxtrG, &saved.TxtrB, &saved.Windowed})
     *field = next++;
   saved.ModeHeight = 0xFFFFFFFFu;
   RenderSettings = saved;
@@ -104,11 +104,11 @@ TEST_F(SettingsTest, SavedOptionsLoadBackAndVersionStrStandsAfterBackbuffersCnt)
     }
   }
   RegCloseKey(key);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "VSync", "VDontClear", "UseMipMaps", "BlendMipMaps", "FilterMethod",
-                       "Anisotropy", "NoLights", "NoSpecular", "BackbuffersCnt", "VersionStr",
-                       "ModeWidth", "ModeHeight", "ModeBpp", "ZFormat", "TxtrR", "TxtrG", "TxtrB",
-                       "Windowed"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "VSync", "VDontClear", "UseMipMaps", "BlendMipMaps", "FilterMethod", "Anisotropy",
+                "NoLights", "NoSpecular", "BackbuffersCnt", "VersionStr", "ModeWidth", "ModeHeight",
+                "ModeBpp", "ZFormat", "TxtrR", "TxtrG", "TxtrB", "Windowed"}));
 }
 
 TEST_F(SettingsTest, SavingAgainReplacesTheValuesInPlace) {
@@ -185,8 +185,9 @@ TEST_F(SettingsTest, AValueTheBuffersCannotHoldEndsTheReading) {
 }
 
 TEST_F(SettingsTest, AMalformedFileGivesTheOptionsBeforeTheFault) {
-  home.WriteFile("\"ModeWidth\" = dword 1024\n\"ModeHeight\" = dword 768 trailing\n"
-                 "\"ModeBpp\" = dword 32\n");
+  home.WriteFile(
+      "\"ModeWidth\" = dword 1024\n\"ModeHeight\" = dword 768 trailing\n"
+      "\"ModeBpp\" = dword 32\n");
   LoadRenderSettings();
   EXPECT_EQ(RenderSettings.ModeWidth, 1024u);
   EXPECT_EQ(RenderSettings.ModeHeight, 480u);

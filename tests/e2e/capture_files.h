@@ -4,7 +4,6 @@
 // folder the programs are in.
 #pragma once
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +105,8 @@ struct Wav {
 inline Wav ReadWav(const fs::path& path) {
   Wav wav;
   const std::string bytes = ReadFile(path);
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ")) return wav;
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt "))
+    return wav;
   std::memcpy(&wav.channels, bytes.data() + 22, 2);
   std::memcpy(&wav.rate, bytes.data() + 24, 4);
   std::memcpy(&wav.bits, bytes.data() + 34, 2);

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <thread>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/capture_files.h"
 #include "tests/support/command_line_cases.h"
@@ -36,7 +36,8 @@ std::string Capture(const fs::path& config, const std::string& arguments,
 
 std::map<std::string, std::string> FilesIn(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename().string()] = ReadFile(entry.path());
+  for (const auto& entry : fs::directory_iterator(dir))
+    files[entry.path().filename().string()] = ReadFile(entry.path());
   return files;
 }
 
@@ -44,7 +45,9 @@ class CaptureRun : public ::testing::Test {
  protected:
   fs::path Path(const std::string& name) const { return scratch_.Root() / name; }
   std::string Quoted(const std::string& name) const { return ShellQuoted(Path(name).string()); }
-  ProgramRun Run(const std::string& arguments) const { return RunProgram(Capture(Path("config"), arguments)); }
+  ProgramRun Run(const std::string& arguments) const {
+    return RunProgram(Capture(Path("config"), arguments));
+  }
 
   LooseFiles scratch_;
 };
@@ -52,8 +55,8 @@ class CaptureRun : public ::testing::Test {
 TEST_F(CaptureRun, TwoRunsWithTheSameOptionsGiveTheSameFramesAndAudio) {
   // The landscape's opening: the noise burst draws random numbers every frame.
   for (const char* run : {"a", "b"}) {
-    const ProgramRun capture =
-        Run("--from 8 --to 9 --fps 10 --size 320x240 --frames " + Quoted(run) + " --log " + Quoted(std::string(run) + ".log"));
+    const ProgramRun capture = Run("--from 8 --to 9 --fps 10 --size 320x240 --frames " +
+                                   Quoted(run) + " --log " + Quoted(std::string(run) + ".log"));
     ASSERT_EQ(capture.status, 0) << capture.output;
   }
   const auto a = FilesIn(Path("a")), b = FilesIn(Path("b"));
@@ -64,8 +67,8 @@ TEST_F(CaptureRun, TwoRunsWithTheSameOptionsGiveTheSameFramesAndAudio) {
 }
 
 TEST_F(CaptureRun, APartOpensWithTheShowsFadeInFromBlack) {
-  const ProgramRun capture = Run("--from 8 --to 9 --fps 10 --size 320x240 --frames " + Quoted("f") + " --log " +
-                                 Quoted("f.log"));
+  const ProgramRun capture = Run("--from 8 --to 9 --fps 10 --size 320x240 --frames " + Quoted("f") +
+                                 " --log " + Quoted("f.log"));
   ASSERT_EQ(capture.status, 0) << capture.output;
   CaptureLog log;
   ASSERT_TRUE(ReadCaptureLog(Path("f.log"), &log));
@@ -85,24 +88,30 @@ TEST_F(CaptureRun, APartOpensWithTheShowsFadeInFromBlack) {
 
 // The streams of a media file, one "codec,width,height,frames" line each.
 std::string Probe(const fs::path& path) {
-  return RunProgram("ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,nb_read_frames "
-                    "-of csv=p=0 " + ShellQuoted(path.string()))
+  return RunProgram(
+             "ffprobe -v error -count_frames -show_entries "
+             "stream=codec_name,width,height,nb_read_frames "
+             "-of csv=p=0 " +
+             ShellQuoted(path.string()))
       .output;
 }
 
 TEST_F(CaptureRun, OutMakesAnMp4OfH264AndAacWithEveryFrame) {
-  const ProgramRun capture =
-      Run("--from 26 --to 27 --fps 10 --size 320x240 --out " + Quoted("balls.mp4") + " --log " + Quoted("balls.log"));
+  const ProgramRun capture = Run("--from 26 --to 27 --fps 10 --size 320x240 --out " +
+                                 Quoted("balls.mp4") + " --log " + Quoted("balls.log"));
   ASSERT_EQ(capture.status, 0) << capture.output;
   CaptureLog log;
   ASSERT_TRUE(ReadCaptureLog(Path("balls.log"), &log));
   const std::string streams = Probe(Path("balls.mp4"));
-  EXPECT_NE(streams.find("h264,320,240," + std::to_string(log.endFrames) + "\n"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("h264,320,240," + std::to_string(log.endFrames) + "\n"), std::string::npos)
+      << streams;
   EXPECT_NE(streams.find("aac,"), std::string::npos) << streams;
-  EXPECT_NE(capture.output.find("balls.mp4"), std::string::npos) << "says where the video is:\n" << capture.output;
+  EXPECT_NE(capture.output.find("balls.mp4"), std::string::npos) << "says where the video is:\n"
+                                                                 << capture.output;
   // Nothing else is left beside it.
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(scratch_.Root())) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(scratch_.Root()))
+    left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"balls.log", "balls.mp4"}));
 }
@@ -111,10 +120,9 @@ TEST_F(CaptureRun, OutNeedsNoFfmpegProgram) {
   // A PATH with the shell alone: the video is encoded in the program.
   fs::create_directories(Path("bin"));
   fs::create_symlink("/bin/sh", Path("bin") / "sh");
-  const ProgramRun capture = RunProgram("PATH=" + Quoted("bin") + " " +
-                                        ShellQuoted((BuildDir() / "zorvenia-capture").string()) +
-                                        " --from 26 --to 27 --fps 5 --size 320x240 --out " + Quoted("show.mkv") +
-                                        " 2>&1");
+  const ProgramRun capture = RunProgram(
+      "PATH=" + Quoted("bin") + " " + ShellQuoted((BuildDir() / "zorvenia-capture").string()) +
+      " --from 26 --to 27 --fps 5 --size 320x240 --out " + Quoted("show.mkv") + " 2>&1");
   EXPECT_EQ(capture.status, 0) << capture.output;
   EXPECT_NE(Probe(Path("show.mkv")).find("h264,320,240,"), std::string::npos);
 }
@@ -122,7 +130,8 @@ TEST_F(CaptureRun, OutNeedsNoFfmpegProgram) {
 TEST_F(CaptureRun, ASizeTheDeviceDoesNotListIsRefused) {
   const ProgramRun capture = Run("--size 333x250 --fps 10 --wav " + Quoted("a.wav"));
   EXPECT_EQ(capture.status, 2) << capture.output;
-  EXPECT_NE(capture.output.find("--size 333x250 is not a display mode"), std::string::npos) << capture.output;
+  EXPECT_NE(capture.output.find("--size 333x250 is not a display mode"), std::string::npos)
+      << capture.output;
   EXPECT_FALSE(fs::exists(Path("a.wav")));
 }
 
@@ -141,29 +150,34 @@ class CaptureElsewhere : public CaptureRun {
 TEST_F(CaptureElsewhere, AMissingArchiveEndsWithThePlacesLookedInAndStatusOne) {
   const ProgramRun capture = RunCopy("--fps 10 --size 320x240 --wav " + Quoted("a.wav"));
   EXPECT_EQ(capture.status, 1) << capture.output;
-  EXPECT_NE(capture.output.find("zorvenia-capture: cannot find the show's archive Zorvenia.alf; looked in:\n  cannot open '"),
+  EXPECT_NE(capture.output.find("zorvenia-capture: cannot find the show's archive Zorvenia.alf; "
+                                "looked in:\n  cannot open '"),
             std::string::npos)
       << capture.output;
-  EXPECT_NE(capture.output.find("/tool/../share/zorvenia/Zorvenia.alf': No such file or directory\n"), std::string::npos)
+  EXPECT_NE(
+      capture.output.find("/tool/../share/zorvenia/Zorvenia.alf': No such file or directory\n"),
+      std::string::npos)
       << capture.output;
   EXPECT_FALSE(fs::exists(Path("a.wav"))) << "nothing was captured, nothing is left";
 }
 
 TEST_F(CaptureElsewhere, AnEngineErrorEndsWithTenPlusTheErrorsNumber) {
   // The show's archive with its common scene replaced by something that is no scene.
-  ASSERT_EQ(RunProgram(ShellQuoted((BuildDir() / "alf").string()) + " extract " +
-                       ShellQuoted((BuildDir() / "Zorvenia.alf").string()) + " " + Quoted("content"))
-                .status,
-            0);
+  ASSERT_EQ(
+      RunProgram(ShellQuoted((BuildDir() / "alf").string()) + " extract " +
+                 ShellQuoted((BuildDir() / "Zorvenia.alf").string()) + " " + Quoted("content"))
+          .status,
+      0);
   const fs::path common = Path("content") / "scenes" / "common.lws";
   ASSERT_TRUE(fs::exists(common));
   std::ofstream(common, std::ios::trunc) << "not a scene\n";
-  ASSERT_EQ(RunProgram(ShellQuoted((BuildDir() / "alf").string()) + " pack " + Quoted("tool/Zorvenia.alf") + " " +
-                       Quoted("content"))
+  ASSERT_EQ(RunProgram(ShellQuoted((BuildDir() / "alf").string()) + " pack " +
+                       Quoted("tool/Zorvenia.alf") + " " + Quoted("content"))
                 .status,
             0);
   const ProgramRun capture = RunCopy("--fps 10 --size 320x240 --wav " + Quoted("a.wav"));
-  EXPECT_EQ(capture.status, 12) << "IncorrectFile (-2) is status 12, as in the other tools:\n" << capture.output;
+  EXPECT_EQ(capture.status, 12) << "IncorrectFile (-2) is status 12, as in the other tools:\n"
+                                << capture.output;
   EXPECT_NE(capture.output.find("common.lws"), std::string::npos) << capture.output;
 }
 
@@ -186,7 +200,8 @@ TEST_F(CaptureRun, CommandLineFollowsTheToolsRules) {
           {"-x --wav a.wav", 2, "", "unknown option '-x'"},
           {"--wav a.wav -- --fps", 2, "", "unexpected argument '--fps'"},
           {"--frames -", 2, "", "--frames writes a folder of files, not standard output ('-')"},
-          {"--wav - --log -", 2, "", "only one of --out, --wav and --log can go to standard output"},
+          {"--wav - --log -", 2, "",
+           "only one of --out, --wav and --log can go to standard output"},
           // The track on standard output; the closing lines stay on standard error.
           {"--from=44 --to=45 -r 5 -s 320x240 --wav -", 0, "RIFF", "zorvenia-capture: "},
       },
@@ -200,9 +215,9 @@ class InterruptedCapture : public CaptureRun {
  protected:
   // The shell execs the tool, so pid_ is the capture's own.
   void Start(const std::string& arguments) {
-    const std::string command = "unset ZORVENIA_START_ORDER; XDG_CONFIG_HOME=" + Quoted("config") + " exec " +
-                                ShellQuoted((BuildDir() / "zorvenia-capture").string()) + " " + arguments +
-                                " 2>" + Quoted("err.txt");
+    const std::string command = "unset ZORVENIA_START_ORDER; XDG_CONFIG_HOME=" + Quoted("config") +
+                                " exec " + ShellQuoted((BuildDir() / "zorvenia-capture").string()) +
+                                " " + arguments + " 2>" + Quoted("err.txt");
     pid_ = fork();
     if (pid_ == 0) {
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -250,13 +265,15 @@ class InterruptedCapture : public CaptureRun {
 };
 
 TEST_F(InterruptedCapture, SigintDuringOutLeavesAPlayableMp4OfTheFramesSoFar) {
-  Start("--from 8 --fps 10 --size 320x240 --out " + Quoted("show.mp4") + " --log " + Quoted("show.log"));
+  Start("--from 8 --fps 10 --size 320x240 --out " + Quoted("show.mp4") + " --log " +
+        Quoted("show.log"));
   // The log is written in blocks, into its temporary beside show.log: a
   // first block is some hundred frames in.
   ASSERT_TRUE(WaitUntil([&] {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(scratch_.Root()))
-      if (entry.path().filename().string().rfind(".show.log.", 0) == 0 && fs::file_size(entry.path(), ignored) >= 4096)
+      if (entry.path().filename().string().rfind(".show.log.", 0) == 0 &&
+          fs::file_size(entry.path(), ignored) >= 4096)
         return true;
     return false;
   })) << ReadFile(Path("err.txt"));
@@ -268,18 +285,23 @@ TEST_F(InterruptedCapture, SigintDuringOutLeavesAPlayableMp4OfTheFramesSoFar) {
   EXPECT_EQ(log.endStatus, 130);
   EXPECT_GT(log.endFrames, 10u);
   const std::string streams = Probe(Path("show.mp4"));
-  EXPECT_NE(streams.find("h264,320,240," + std::to_string(log.endFrames) + "\n"), std::string::npos) << streams;
+  EXPECT_NE(streams.find("h264,320,240," + std::to_string(log.endFrames) + "\n"), std::string::npos)
+      << streams;
   EXPECT_NE(streams.find("aac,"), std::string::npos) << streams;
   const std::string err = ReadFile(Path("err.txt"));
-  EXPECT_NE(err.find("interrupted (SIGINT) after " + std::to_string(log.endFrames) + " frames"), std::string::npos) << err;
+  EXPECT_NE(err.find("interrupted (SIGINT) after " + std::to_string(log.endFrames) + " frames"),
+            std::string::npos)
+      << err;
 
   // The temporaries are gone.
   EXPECT_EQ(Left(), (std::vector<std::string>{"err.txt", "show.log", "show.mp4"}));
 }
 
 TEST_F(InterruptedCapture, SigtermDuringFramesLeavesWholeFramesAndACompleteWav) {
-  Start("--from 8 --fps 10 --size 320x240 --frames " + Quoted("frames") + " --log " + Quoted("frames.log"));
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Path("frames") / FrameFileName(30)); })) << ReadFile(Path("err.txt"));
+  Start("--from 8 --fps 10 --size 320x240 --frames " + Quoted("frames") + " --log " +
+        Quoted("frames.log"));
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Path("frames") / FrameFileName(30)); }))
+      << ReadFile(Path("err.txt"));
   EXPECT_EQ(Interrupt(SIGTERM), 143) << ReadFile(Path("err.txt"));
 
   CaptureLog log;
@@ -287,7 +309,8 @@ TEST_F(InterruptedCapture, SigtermDuringFramesLeavesWholeFramesAndACompleteWav) 
   ASSERT_TRUE(log.ended);
   EXPECT_EQ(log.endStatus, 143);
   size_t pngs = 0;
-  for (const auto& entry : fs::directory_iterator(Path("frames"))) pngs += entry.path().extension() == ".png";
+  for (const auto& entry : fs::directory_iterator(Path("frames")))
+    pngs += entry.path().extension() == ".png";
   EXPECT_EQ(pngs, log.endFrames);
   // Every frame is a whole picture; the track holds the audio up to the last frame's end.
   EXPECT_EQ(ReadFrame(Path("frames"), log.endFrames - 1).width, 320u);

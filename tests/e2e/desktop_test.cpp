@@ -26,17 +26,20 @@ bool Installed(const char* program) {
 
 // Runs tests/e2e/desktop/SCRIPT with the program and a fresh output folder;
 // answers the NAME=value lines it printed (everything under "output").
-std::map<std::string, std::string> RunDesktopScript(const std::string& script, const std::string& folder) {
+std::map<std::string, std::string> RunDesktopScript(const std::string& script,
+                                                    const std::string& folder) {
   const fs::path out = fs::path(DESKTOP_OUT) / folder;
   fs::remove_all(out);
   fs::create_directories(out);
-  const ProgramRun run = RunProgram("bash " + ShellQuoted(std::string(DESKTOP_SCRIPTS) + "/" + script) + " " +
-                                    ShellQuoted(ZORVENIA) + " " + ShellQuoted(out.string()) + " 2>&1");
+  const ProgramRun run =
+      RunProgram("bash " + ShellQuoted(std::string(DESKTOP_SCRIPTS) + "/" + script) + " " +
+                 ShellQuoted(ZORVENIA) + " " + ShellQuoted(out.string()) + " 2>&1");
   std::map<std::string, std::string> found;
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
     const size_t equals = line.find('=');
-    if (equals != std::string::npos && line.find(' ') > equals) found[line.substr(0, equals)] = line.substr(equals + 1);
+    if (equals != std::string::npos && line.find(' ') > equals)
+      found[line.substr(0, equals)] = line.substr(equals + 1);
   }
   found["output"] = run.output;
   return found;
@@ -51,7 +54,8 @@ TEST(DesktopFullScreen, UnderAWindowManagerThePanelGivesWayAndComesBack) {
   EXPECT_EQ(found["wm_class"], "\"zorvenia\", \"zorvenia\"") << output;
   EXPECT_NE(found["net_wm_state"].find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << output;
   EXPECT_EQ(found["panel_during"], "0") << "the panel stayed over the show\n" << output;
-  EXPECT_GE(std::atoi(found["strip_brightness"].c_str()), 12) << "the panel's place stayed dark\n" << output;
+  EXPECT_GE(std::atoi(found["strip_brightness"].c_str()), 12) << "the panel's place stayed dark\n"
+                                                              << output;
   EXPECT_EQ(found["status"], "1") << output;
   EXPECT_EQ(found["panel_after"], "100") << "the panel did not come back\n" << output;
 }
@@ -85,8 +89,9 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
   fs::create_directories(errors.parent_path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    const ProgramRun run = RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + ShellQuoted(ZORVENIA) +
-                                      " " + c.arguments + " 2>" + ShellQuoted(errors.string()));
+    const ProgramRun run =
+        RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + ShellQuoted(ZORVENIA) +
+                   " " + c.arguments + " 2>" + ShellQuoted(errors.string()));
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
     EXPECT_EQ(ReadFile(errors), "");

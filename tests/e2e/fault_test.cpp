@@ -39,11 +39,13 @@ const std::string kFullScreenSize =
     std::to_string(VirtualDisplay::kWidth) + "x" + std::to_string(VirtualDisplay::kHeight);
 
 std::vector<std::string> HeadlessEnvironment(const DemoFolder& folder) {
-  return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + folder.ConfigHome().string(),
-          "ZORVENIA_START_ORDER"};
+  return {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+          "XDG_CONFIG_HOME=" + folder.ConfigHome().string(), "ZORVENIA_START_ORDER"};
 }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // ---------------------------------------------------------------------------
 // Settings: values as the program stores them, and what it reads back.
@@ -69,7 +71,8 @@ void WithConfigHome(const fs::path& configHome, Action action) {
 
 // The settings file the engine writes for `settings`.
 std::string SettingsFileText(const RenderSettingsRecord& settings) {
-  const fs::path scratch = fs::temp_directory_path() / ("zorvenia-e2e-save-" + std::to_string(getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("zorvenia-e2e-save-" + std::to_string(getpid()));
   fs::create_directories(scratch);
   WithConfigHome(scratch, [&] {
     RenderSettings = settings;
@@ -112,7 +115,8 @@ RenderSettingsRecord ChangedSettings() {
 std::vector<std::string> FolderListing(const fs::path& folder) {
   std::vector<std::string> names;
   std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder, ignored))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -120,8 +124,8 @@ std::vector<std::string> FolderListing(const fs::path& folder) {
 // Whether mount namespaces can be made here (for the unwritable folders).
 bool CanUseMountNamespace(const fs::path& scratch) {
   fs::create_directories(scratch);
-  return RunProgram("unshare -rm sh -c 'mount -t tmpfs -o size=8k tmpfs \"$1\"' sh " + ShellQuoted(scratch.string()) +
-                    " >/dev/null 2>&1")
+  return RunProgram("unshare -rm sh -c 'mount -t tmpfs -o size=8k tmpfs \"$1\"' sh " +
+                    ShellQuoted(scratch.string()) + " >/dev/null 2>&1")
              .status == 0;
 }
 
@@ -147,22 +151,26 @@ SetupRun RunThroughSetupSaving(const VirtualDisplay& display, const DemoFolder& 
   SetupRun run;
   const fs::path output = folder.Root() / "output.txt";
   {
-    ChildProcess program(command,
-                         {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                          "XDG_CONFIG_HOME=" + folder.ConfigHome().string(), "WAYLAND_DISPLAY", "ZORVENIA_START_ORDER"},
-                         output);
+    ChildProcess program(
+        command,
+        {"DISPLAY=" + display.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+         "XDG_CONFIG_HOME=" + folder.ConfigHome().string(), "WAYLAND_DISPLAY",
+         "ZORVENIA_START_ORDER"},
+        output);
     const std::string dialog = display.WaitForWindow(program, kDialogTitle, kStartUpSeconds);
     run.dialogSeen = !dialog.empty();
     if (run.dialogSeen) {
       // Alt+V: "Wait for &vertical retrace"; Alt+S: "&Save settings in system
       // registry"; Enter: OK, the default button.
       display.PressKeys(dialog, "alt+v alt+s Return");
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartUpSeconds);
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartUpSeconds);
       std::string previous;  // the window and size seen last time
       while (program.Running() && std::chrono::steady_clock::now() < deadline) {
         for (const std::string& id : display.ProgramWindows()) {
           const std::string name = display.WindowName(id), size = display.WindowSize(id);
-          if (id == dialog || name == "Please wait..." || name == "vantor_gfx" || size.empty()) continue;
+          if (id == dialog || name == "Please wait..." || name == "vantor_gfx" || size.empty())
+            continue;
           // Seen twice alike: the display is up (it passes through other sizes
           // while it goes full screen, and again when the program leaves it).
           if (previous == id + " " + size) {
@@ -174,7 +182,8 @@ SetupRun RunThroughSetupSaving(const VirtualDisplay& display, const DemoFolder& 
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
       }
       if (run.displaySize.empty()) {
-        for (const std::string& id : display.ProgramWindows()) run.windowsLeft += "'" + display.WindowName(id) + "' ";
+        for (const std::string& id : display.ProgramWindows())
+          run.windowsLeft += "'" + display.WindowName(id) + "' ";
         const fs::path screen = BuildDir() / "e2e-failed-run.png";
         if (display.Screenshot(screen)) run.windowsLeft += "; the screen: " + screen.string();
         if (!display.Alive()) run.windowsLeft += "; the X server has gone";
@@ -219,7 +228,8 @@ TEST_F(FaultTest, NoAudioOutputPlaysTheShowToItsEndOnTheClockDevice) {
   environment.push_back("ZORVENIA_START_ORDER=44");
   ChildProcess program({folder.Program().string()}, environment, output);
   ASSERT_TRUE(program.Started());
-  ASSERT_TRUE(program.Wait(kNoAudioShowSeconds)) << "the show did not reach its end: " << ReadFile(output);
+  ASSERT_TRUE(program.Wait(kNoAudioShowSeconds))
+      << "the show did not reach its end: " << ReadFile(output);
   const std::string printed = ReadFile(output);
   EXPECT_EQ(program.ExitStatus(), 1) << Ending(program) << "\n" << printed;
   EXPECT_FALSE(Contains(printed, "Demo Exit Message")) << printed;
@@ -235,7 +245,8 @@ TEST_F(FaultTest, NoDisplayEndsWithAMessageOnStandardError) {
   folder.CopyBuiltArchive();
   const std::vector<std::vector<std::string>> cases = {
       {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},
-      {"DISPLAY=:4093", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"},  // no server on display 4093
+      {"DISPLAY=:4093", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+       "XDG_RUNTIME_DIR"},  // no server on display 4093
   };
   for (std::vector<std::string> environment : cases) {
     SCOPED_TRACE(environment[0]);
@@ -271,11 +282,13 @@ TEST_P(ArchiveFaultTest, EndsWithItsStatusAndMessage) {
   if (!fault.member) {
     folder.CopyBuiltArchive();
     const uintmax_t size = fs::file_size(folder.Archive());
-    fs::resize_file(folder.Archive(), fault.keep > 0.9 ? size - 100 : static_cast<uintmax_t>(size * fault.keep));
+    fs::resize_file(folder.Archive(),
+                    fault.keep > 0.9 ? size - 100 : static_cast<uintmax_t>(size * fault.keep));
   } else {
     const fs::path members = folder.Root() / "members";
-    ASSERT_EQ(RunProgram(ShellQuoted(alf.string()) + " extract " + ShellQuoted((BuildDir() / "Zorvenia.alf").string()) +
-                         " " + ShellQuoted(members.string()))
+    ASSERT_EQ(RunProgram(ShellQuoted(alf.string()) + " extract " +
+                         ShellQuoted((BuildDir() / "Zorvenia.alf").string()) + " " +
+                         ShellQuoted(members.string()))
                   .status,
               0);
     const fs::path member = members / fault.member;
@@ -284,10 +297,11 @@ TEST_P(ArchiveFaultTest, EndsWithItsStatusAndMessage) {
       fs::remove(member);
     else
       fs::resize_file(member, static_cast<uintmax_t>(fs::file_size(member) * fault.keep));
-    ASSERT_EQ(RunProgram(ShellQuoted(alf.string()) + " pack " + ShellQuoted(folder.Archive().string()) + " " +
-                         ShellQuoted(members.string()) + " >/dev/null")
-                  .status,
-              0);
+    ASSERT_EQ(
+        RunProgram(ShellQuoted(alf.string()) + " pack " + ShellQuoted(folder.Archive().string()) +
+                   " " + ShellQuoted(members.string()) + " >/dev/null")
+            .status,
+        0);
   }
 
   const fs::path output = folder.Root() / "output.txt";
@@ -302,15 +316,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveFaultTest,
     testing::Values(
         // The directory ends the file: cut 100 bytes short, its last record is gone.
-        ArchiveFault{"CutInItsDirectory", nullptr, 1.0, 1, "[Demo Exit Message]\nCan't open resource file (Zorvenia.alf)!"},
-        ArchiveFault{"CutInItsData", nullptr, 0.5, 1, "[Demo Exit Message]\nCan't open resource file (Zorvenia.alf)!"},
+        ArchiveFault{"CutInItsDirectory", nullptr, 1.0, 1,
+                     "[Demo Exit Message]\nCan't open resource file (Zorvenia.alf)!"},
+        ArchiveFault{"CutInItsData", nullptr, 0.5, 1,
+                     "[Demo Exit Message]\nCan't open resource file (Zorvenia.alf)!"},
         ArchiveFault{"SceneMemberCutShort", "scenes/common.lws", 0.5, 2,
                      "[2] Incorrect file\nDebug string: Loading scene file 'scenes\\common.lws'"},
         ArchiveFault{"ObjectMemberCutShort", "objects/tunnel.lwo", 0.5, 2,
                      "[2] Incorrect file\nDebug string: Loading object file 'objects\\tunnel.lwo'"},
-        ArchiveFault{"ModuleMemberCutShort", "kri#tq.it", 0.5, 1, "[Demo Exit Message]\nCan't upload module!"},
-        ArchiveFault{"FirstModuleMissing", "kri#tq.it", 0, 1, "[Demo Exit Message]\nCan't load music!"},
-        ArchiveFault{"SecondModuleMissing", "devils'.mod", 0, 1, "[Demo Exit Message]\nCan't load music!"}),
+        ArchiveFault{"ModuleMemberCutShort", "kri#tq.it", 0.5, 1,
+                     "[Demo Exit Message]\nCan't upload module!"},
+        ArchiveFault{"FirstModuleMissing", "kri#tq.it", 0, 1,
+                     "[Demo Exit Message]\nCan't load music!"},
+        ArchiveFault{"SecondModuleMissing", "devils'.mod", 0, 1,
+                     "[Demo Exit Message]\nCan't load music!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -341,7 +360,8 @@ std::string GarbageSettings() {
   return bytes;
 }
 
-class DamagedSettingsTest : public FaultTest, public testing::WithParamInterface<DamagedSettings> {};
+class DamagedSettingsTest : public FaultTest,
+                            public testing::WithParamInterface<DamagedSettings> {};
 
 TEST_P(DamagedSettingsTest, ReadableValuesAreUsedAndTheSavedFileIsWhole) {
   VirtualDisplay display;
@@ -399,7 +419,8 @@ class UnwritableSettingsTest : public FaultTest {
 
   void ExpectQuietEnd(const SetupRun& run) {
     ASSERT_TRUE(run.dialogSeen) << run.ending << "\n" << run.output;
-    EXPECT_TRUE(run.ended && run.status == 1) << run.ending << "\n" << run.output << run.windowsLeft;
+    EXPECT_TRUE(run.ended && run.status == 1) << run.ending << "\n"
+                                              << run.output << run.windowsLeft;
     EXPECT_FALSE(Contains(run.output, "Demo Exit Message")) << run.output;
     EXPECT_FALSE(Contains(run.output, "Vantor II -")) << run.output;
   }
@@ -414,7 +435,8 @@ TEST_F(UnwritableSettingsTest, ReadOnlyFolder) {
   folder.WriteSettings(stored);
   std::vector<std::string> command = {folder.Program().string()};
   if (namespaces) {
-    command.insert(command.begin(), {"unshare", "-rm", "sh", "-c", "mount --bind -o ro \"$1\" \"$1\" && shift && exec \"$@\"",
+    command.insert(command.begin(), {"unshare", "-rm", "sh", "-c",
+                                     "mount --bind -o ro \"$1\" \"$1\" && shift && exec \"$@\"",
                                      "sh", folder.SettingsFolder().string()});
   } else if (geteuid() != 0) {
     fs::permissions(folder.SettingsFolder(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -444,10 +466,10 @@ TEST_F(UnwritableSettingsTest, FullDisk) {
       "cp \"$keep\" \"$dir/registry\" && head -c 4096 /dev/zero >\"$dir/filler\" 2>/dev/null\n"
       "\"$@\"; status=$?\n"
       "cp -a \"$dir/.\" \"$out/\"; exit $status\n";
-  const SetupRun run = RunThroughSetupSaving(display, folder,
-                                             {"unshare", "-rm", "sh", "-c", script, "sh",
-                                              folder.SettingsFolder().string(), keep.string(), witness.string(),
-                                              folder.Program().string()});
+  const SetupRun run = RunThroughSetupSaving(
+      display, folder,
+      {"unshare", "-rm", "sh", "-c", script, "sh", folder.SettingsFolder().string(), keep.string(),
+       witness.string(), folder.Program().string()});
   ExpectQuietEnd(run);
   EXPECT_EQ(run.displaySize, "320x240");
   EXPECT_EQ(ReadFile(witness / "registry"), stored);

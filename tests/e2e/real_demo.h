@@ -108,14 +108,16 @@ class ChildProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     // A process group of its own, so that a wrapper's children go with it.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), envp.data()) != 0) pid_ = -1;
+    if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
+      pid_ = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -180,24 +182,28 @@ class VirtualDisplay {
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     const std::string screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    const char* args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+    const char* args[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          screen.c_str(), "-nolisten",  "tcp",      nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0) pid_ = -1;
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0)
+      pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     // The server writes its display number once it accepts clients.
     char number[16] = {};
     size_t got = 0;
     ssize_t n;
-    while (pid_ > 0 && got < sizeof number - 1 && (n = read(fds[0], number + got, sizeof number - 1 - got)) > 0) {
+    while (pid_ > 0 && got < sizeof number - 1 &&
+           (n = read(fds[0], number + got, sizeof number - 1 - got)) > 0) {
       got += static_cast<size_t>(n);
       if (std::memchr(number, '\n', got)) break;
     }
     close(fds[0]);
-    if (got > 0 && std::atoi(number) >= 0 && number[0] >= '0' && number[0] <= '9') name_ = ":" + std::to_string(std::atoi(number));
+    if (got > 0 && std::atoi(number) >= 0 && number[0] >= '0' && number[0] <= '9')
+      name_ = ":" + std::to_string(std::atoi(number));
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
@@ -268,9 +274,9 @@ class VirtualDisplay {
   // The whole screen as a PNG file (ffmpeg's X11 grabber), for a look at
   // what a failed run left on the display.
   bool Screenshot(const fs::path& png) const {
-    return RunProgram("ffmpeg -loglevel error -y -f x11grab -video_size " + std::to_string(kWidth) + "x" +
-                      std::to_string(kHeight) + " -i " + name_ + " -frames:v 1 " + ShellQuoted(png.string()) +
-                      " </dev/null 2>&1")
+    return RunProgram("ffmpeg -loglevel error -y -f x11grab -video_size " + std::to_string(kWidth) +
+                      "x" + std::to_string(kHeight) + " -i " + name_ + " -frames:v 1 " +
+                      ShellQuoted(png.string()) + " </dev/null 2>&1")
                .status == 0;
   }
 

@@ -34,7 +34,8 @@ class WholeShow : public ::testing::Test {
     log_ = nullptr;
   }
   void SetUp() override {
-    ASSERT_TRUE(loaded_) << "no readable log in " << WholeShowDir() << " (the e2e_whole_show run makes it)";
+    ASSERT_TRUE(loaded_) << "no readable log in " << WholeShowDir()
+                         << " (the e2e_whole_show run makes it)";
     ASSERT_EQ(log_->fps, 10u);
     ASSERT_TRUE(log_->ended);
   }
@@ -69,10 +70,10 @@ TEST_F(WholeShow, TheTimelineVisitsEveryEventInOrderAndTheExitEventEndsIt) {
     const char* name;
     uint32_t order;
   };
-  const Expected expected[] = {{"BlankEvent", 0},        {"TunnelEvent", 1},    {"LandscapeEvent", 8},
-                               {"SceneEvent", 16},       {"SceneEvent", 19},    {"ZoomBlurEvent", 23},
-                               {"BallsEvent", 26},       {"SssEvent", 28},      {"HiddenWorldEvent", 38},
-                               {"LastActionEvent", 40},  {"CreditsEvent", 44},  {"ExitEvent", 56}};
+  const Expected expected[] = {
+      {"BlankEvent", 0},        {"TunnelEvent", 1},      {"LandscapeEvent", 8}, {"SceneEvent", 16},
+      {"SceneEvent", 19},       {"ZoomBlurEvent", 23},   {"BallsEvent", 26},    {"SssEvent", 28},
+      {"HiddenWorldEvent", 38}, {"LastActionEvent", 40}, {"CreditsEvent", 44},  {"ExitEvent", 56}};
   ASSERT_EQ(Log().events.size(), std::size(expected));
   uint64_t previous = 0;
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -98,7 +99,9 @@ TEST_F(WholeShow, TheTimelineVisitsEveryEventInOrderAndTheExitEventEndsIt) {
 // Once the show has ended and is freed (its timeline with every event and
 // scene, the common scene, both modules), the engine holds no more memory
 // than before the show was built: every allocation had its owner.
-TEST_F(WholeShow, TheEngineHoldsNoMemoryOnceTheShowIsFreed) { EXPECT_EQ(Log().engineBytesHeld, 0); }
+TEST_F(WholeShow, TheEngineHoldsNoMemoryOnceTheShowIsFreed) {
+  EXPECT_EQ(Log().engineBytesHeld, 0);
+}
 
 TEST_F(WholeShow, TheAudioIsExactlyAsLongAsTheVideoAndSilentUntilTheMusicStarts) {
   const Wav wav = ReadWav(WholeShowDir() / "audio.wav");
@@ -119,7 +122,8 @@ TEST_F(WholeShow, TheAudioIsExactlyAsLongAsTheVideoAndSilentUntilTheMusicStarts)
   double energy = 0;
   for (uint64_t i = 2 * musicStart; i < 2 * (musicStart + kCaptureSampleRate); ++i)
     energy += static_cast<double>(wav.samples[i]) * wav.samples[i];
-  EXPECT_GT(std::sqrt(energy / (2 * kCaptureSampleRate)), 300.0) << "the first second of music is heard";
+  EXPECT_GT(std::sqrt(energy / (2 * kCaptureSampleRate)), 300.0)
+      << "the first second of music is heard";
 }
 
 TEST_F(WholeShow, OpensWithTheLoadingPictureFadingToBlackOverOneSecond) {
@@ -166,10 +170,10 @@ TEST_F(WholeShow, EachUncoveredFlashIsWhiteFromTheFirstFrameAtOrAfterItsSyncNotB
                          at - previousFlash < rate / 2 || k >= Log().frames.size() ||
                          Log().frames[k].event == 1;
     if (covered) continue;
-    const std::string where = std::to_string(sync.order) + "/" + std::to_string(sync.row) + " (frame " +
-                              std::to_string(k) + ")";
-    SCOPED_TRACE(testing::Message() << "code 2 of module " << sync.module << " at order/row " << where
-                                    << ", sample " << sync.sample);
+    const std::string where = std::to_string(sync.order) + "/" + std::to_string(sync.row) +
+                              " (frame " + std::to_string(k) + ")";
+    SCOPED_TRACE(testing::Message() << "code 2 of module " << sync.module << " at order/row "
+                                    << where << ", sample " << sync.sample);
     EXPECT_TRUE(Frame(k).White()) << "the first frame at or after the sync is white";
     EXPECT_FALSE(Frame(k - 1).White()) << "the frame before it is not";
     ++checked;
@@ -204,13 +208,15 @@ TEST_F(WholeShow, TheBallsPartTurnsNegativeOnEachOfItsTwentyTwoBeats) {
   // From the first beat's order to a little after the last, past the opening flash.
   const uint64_t first = EventFrame(7) + 3;
   int toggles = 0;
-  for (uint64_t k = first; Log().frames[k + 1].order * 1000 + Log().frames[k + 1].row <= 27090; ++k) {
+  for (uint64_t k = first; Log().frames[k + 1].order * 1000 + Log().frames[k + 1].row <= 27090;
+       ++k) {
     const bool beat = (beatsUpTo(Log().frames[k + 1]) - beatsUpTo(Log().frames[k])) % 2 == 1;
     double margin = 0;
     const bool inverted = Inverted(Frame(k), Frame(k + 1), &margin);
-    EXPECT_EQ(inverted, beat) << "frames " << k << " and " << k + 1 << " at order " << Log().frames[k + 1].order
-                              << " row " << Log().frames[k + 1].row;
-    EXPECT_LT(margin, 0.5) << "frames " << k << " and " << k + 1 << " are neither alike nor negatives";
+    EXPECT_EQ(inverted, beat) << "frames " << k << " and " << k + 1 << " at order "
+                              << Log().frames[k + 1].order << " row " << Log().frames[k + 1].row;
+    EXPECT_LT(margin, 0.5) << "frames " << k << " and " << k + 1
+                           << " are neither alike nor negatives";
     toggles += inverted;
   }
   EXPECT_EQ(toggles, 22);
@@ -231,7 +237,8 @@ TEST_F(WholeShow, TheCreditsScrollUpSevenAndAHalfPercentOfTheHeightEachSecond) {
       double difference = 0;
       for (uint32_t y = 20; y + shift < now.height && y < now.height - 70; ++y)
         for (uint32_t x = 0; x < now.width; ++x)
-          for (int c = 0; c < 3; ++c) difference += std::abs(now.at(x, y + shift)[c] - later.at(x, y)[c]);
+          for (int c = 0; c < 3; ++c)
+            difference += std::abs(now.at(x, y + shift)[c] - later.at(x, y)[c]);
       if (difference < bestDifference) bestDifference = difference, best = shift;
     }
     EXPECT_NEAR(best, 0.15 * now.height / 2, 1.0) << "frames " << k << " and " << k + Log().fps;

@@ -25,7 +25,8 @@ struct TargetCase {
   bool screen;  // the back buffer of a display mode; else a render texture
   DWORD bpp;
 };
-const TargetCase kSixteenBit[] = {{"16-bit screen", true, 16}, {"16-bit render texture", false, 16}};
+const TargetCase kSixteenBit[] = {{"16-bit screen", true, 16},
+                                  {"16-bit render texture", false, 16}};
 
 DDPIXELFORMAT Format(DWORD bpp) {
   DDPIXELFORMAT pf{};
@@ -93,10 +94,13 @@ class DitherTarget {
   Frame Draw(bool dither, D3DCOLOR left, D3DCOLOR right) {
     IDirect3DDevice7* dev = t_.device;
     dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
-    const VertexColor strip[4] = {{-1, -1, 0.5f, left}, {-1, 1, 0.5f, left}, {1, -1, 0.5f, right}, {1, 1, 0.5f, right}};
+    const VertexColor strip[4] = {
+        {-1, -1, 0.5f, left}, {-1, 1, 0.5f, left}, {1, -1, 0.5f, right}, {1, 1, 0.5f, right}};
     dev->BeginScene();
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    EXPECT_EQ(dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvfColor, const_cast<VertexColor*>(strip), 4, 0), D3D_OK);
+    EXPECT_EQ(
+        dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvfColor, const_cast<VertexColor*>(strip), 4, 0),
+        D3D_OK);
     dev->EndScene();
     return ReadBack(target_);
   }
@@ -109,8 +113,10 @@ class DitherTarget {
     dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, dither ? TRUE : FALSE);
     dev->BeginScene();
     EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
-    if (rect) EXPECT_EQ(dev->Clear(1, rect, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
-    else EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+    if (rect)
+      EXPECT_EQ(dev->Clear(1, rect, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+    else
+      EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
     dev->EndScene();
     return ReadBack(target_);
   }
@@ -162,7 +168,9 @@ class DitherTarget {
 };
 
 // Channel c (0 red, 1 green, 2 blue) of a pixel as read back, 0..255.
-int Channel(const Frame& f, int x, int y, int c) { return static_cast<int>((f.At(x, y) >> (16 - 8 * c)) & 0xFF); }
+int Channel(const Frame& f, int x, int y, int c) {
+  return static_cast<int>((f.At(x, y) >> (16 - 8 * c)) & 0xFF);
+}
 
 // The same channel in 5-6-5 steps (the read-back expands each step to 8 bits).
 int Step(const Frame& f, int x, int y, int c) {
@@ -171,10 +179,14 @@ int Step(const Frame& f, int x, int y, int c) {
 
 // The 8-bit value a step of channel c reads back as: its bits repeated
 // below themselves (n << 3 | n >> 2 for five bits).
-int ReadBackOf(int step, int c) { return c == 1 ? step << 2 | step >> 4 : step << 3 | step >> 2; }
+int ReadBackOf(int step, int c) {
+  return c == 1 ? step << 2 | step >> 4 : step << 3 | step >> 2;
+}
 
 // One 5-6-5 step of channel c in 0..255 units.
-double StepSize(int c) { return 255.0 / kSteps[c]; }
+double StepSize(int c) {
+  return 255.0 / kSteps[c];
+}
 
 double BlockMean(const Frame& f, int bx, int by, int c) {
   double sum = 0;
@@ -250,7 +262,8 @@ TEST(GfxDither, FlatColourBetweenTwoStepsBecomesTheBayerMixOfBoth) {
       SCOPED_TRACE(testing::Message() << "fraction " << frac);
       float rgb[3];
       for (int c = 0; c < 3; ++c)
-        rgb[c] = static_cast<float>((ReadBackOf(base[c], c) * (1 - frac) + ReadBackOf(base[c] + 1, c) * frac) / 255);
+        rgb[c] = static_cast<float>(
+            (ReadBackOf(base[c], c) * (1 - frac) + ReadBackOf(base[c] + 1, c) * frac) / 255);
       const Frame f = t.DrawFlat(true, rgb);
       ASSERT_FALSE(f.rgba.empty());
       for (int c = 0; c < 3; ++c) {
@@ -258,15 +271,18 @@ TEST(GfxDither, FlatColourBetweenTwoStepsBecomesTheBayerMixOfBoth) {
         for (int y = 0; y < kHeight; ++y)
           for (int x = 0; x < kWidth; ++x) {
             const int s = Step(f, x, y, c);
-            ASSERT_TRUE(s == base[c] || s == base[c] + 1) << "channel " << c << " step " << s << " at " << x << "," << y;
-            ASSERT_EQ(s, Step(f, x % 4, y % 4, c)) << "4 x 4 periodic; channel " << c << " at " << x << "," << y;
+            ASSERT_TRUE(s == base[c] || s == base[c] + 1)
+                << "channel " << c << " step " << s << " at " << x << "," << y;
+            ASSERT_EQ(s, Step(f, x % 4, y % 4, c))
+                << "4 x 4 periodic; channel " << c << " at " << x << "," << y;
             if (x < 4 && y < 4) upperInFirstBlock += s - base[c];
           }
         EXPECT_EQ(upperInFirstBlock, static_cast<int>(frac * 16)) << "channel " << c;
       }
       if (frac == 0.5) {
         // Half way: the Bayer pattern is a checkerboard, every neighbour one step away.
-        for (int x = 1; x < kWidth; ++x) EXPECT_EQ(std::abs(Step(f, x, 0, 0) - Step(f, x - 1, 0, 0)), 1) << x;
+        for (int x = 1; x < kWidth; ++x)
+          EXPECT_EQ(std::abs(Step(f, x, 0, 0) - Step(f, x - 1, 0, 0)), 1) << x;
       }
       // Without dithering the whole quad is one of the two steps.
       const Frame plain = t.DrawFlat(false, rgb);
@@ -292,7 +308,8 @@ TEST(GfxDither, WithoutTheStateSixteenBitsIsPlainQuantisation) {
     for (int c = 0; c < 3; ++c)
       for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-          ASSERT_EQ(Channel(f, x, y, c), Channel(f, x, 0, c)) << "no pattern; channel " << c << " at " << x << "," << y;
+          ASSERT_EQ(Channel(f, x, y, c), Channel(f, x, 0, c))
+              << "no pattern; channel " << c << " at " << x << "," << y;
           // The step the target's storage picks (below, or the nearest).
           ASSERT_LE(std::abs(Channel(f, x, y, c) - Channel(reference, x, y, c)), StepSize(c) + 1)
               << "channel " << c << " at " << x << "," << y;
@@ -307,7 +324,8 @@ TEST(GfxDither, WithoutTheStateSixteenBitsIsPlainQuantisation) {
 }
 
 TEST(GfxDither, ThirtyTwoBitTargetsAreTheSameToTheBitWithOrWithoutTheState) {
-  for (const TargetCase& target : {TargetCase{"32-bit screen", true, 32}, TargetCase{"32-bit render texture", false, 32}}) {
+  for (const TargetCase& target :
+       {TargetCase{"32-bit screen", true, 32}, TargetCase{"32-bit render texture", false, 32}}) {
     SCOPED_TRACE(target.name);
     DitherTarget t;
     GFX_DEVICE_OR_SKIP(t.Make(target));
@@ -363,7 +381,8 @@ TEST(GfxDither, ClearOfASixteenBitTargetFollowsTheState) {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
         const bool inside = x >= 8 && x < 24 && y >= 4 && y < 12;
-        ASSERT_EQ(part.At(x, y) & 0xFFFFFF, inside ? drawn.At(x, y) & 0xFFFFFF : 0u) << x << "," << y;
+        ASSERT_EQ(part.At(x, y) & 0xFFFFFF, inside ? drawn.At(x, y) & 0xFFFFFF : 0u)
+            << x << "," << y;
       }
     const Frame flat = t.Clear(false, colour);
     for (int y = 0; y < kHeight; ++y)
@@ -389,8 +408,10 @@ TEST(GfxDither, FlatAreaKeepsItsThirtyTwoBitMeanAtEveryLevel) {
         // A translucent layer over black lands at most `alpha` x 255; the
         // top step below that is out of its reach (a source above 1 would be
         // needed to round up to it), so its last two steps are left out.
-        if (layer.alpha < 1 && (level + 1) * layer.alpha > 255 * layer.alpha - 2 * StepSize(0)) continue;
-        const Frame f = t.DrawLayer(true, level, layer), reference = t32.DrawLayer(false, level, layer);
+        if (layer.alpha < 1 && (level + 1) * layer.alpha > 255 * layer.alpha - 2 * StepSize(0))
+          continue;
+        const Frame f = t.DrawLayer(true, level, layer),
+                    reference = t32.DrawLayer(false, level, layer);
         ASSERT_FALSE(f.rgba.empty());
         for (int c = 0; c < 3; ++c) {
           double sum = 0;
@@ -399,11 +420,12 @@ TEST(GfxDither, FlatAreaKeepsItsThirtyTwoBitMeanAtEveryLevel) {
           const double mean = sum / (kWidth * kHeight);
           const int expected = Channel(reference, 0, 0, c);
           EXPECT_NEAR(mean, expected, 1.0) << "level " << level << ", channel " << c;
-          if (level < 10 && c == 0) darkest += " " + std::to_string(expected) + ":" + std::to_string(mean).substr(0, 4);
+          if (level < 10 && c == 0)
+            darkest += " " + std::to_string(expected) + ":" + std::to_string(mean).substr(0, 4);
         }
       }
-      std::printf("[ means    ] %s, %s, 32:16 bits of the darkest ten levels (red):%s\n", target.name, layer.name,
-                  darkest.c_str());
+      std::printf("[ means    ] %s, %s, 32:16 bits of the darkest ten levels (red):%s\n",
+                  target.name, layer.name, darkest.c_str());
     }
   }
 }

@@ -55,8 +55,8 @@ class ReducedCaps {
 TEST(GfxEnumeration, OneDriverForTheGlRendererAsThePrimaryDisplay) {
   std::vector<DriverSeen> drivers;
   ASSERT_EQ(DirectDrawEnumerateExA(CollectDriver, &drivers,
-                                   DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_DETACHEDSECONDARYDEVICES |
-                                       DDENUM_NONDISPLAYDEVICES),
+                                   DDENUM_ATTACHEDSECONDARYDEVICES |
+                                       DDENUM_DETACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES),
             DD_OK);
   if (drivers.empty()) GTEST_SKIP() << "no OpenGL device here";
   ASSERT_EQ(drivers.size(), 1u);
@@ -116,8 +116,8 @@ TEST(GfxEnumeration, ModesAreTheFourThreeSizesAtThreeDepthsUpToTheDesktop) {
     DWORD w, h, bpp;
     bool listed;
   };
-  const Case cases[] = {{320, 240, 16, true},  {320, 240, 24, true},  {320, 240, 32, true},
-                        {640, 480, 16, true},  {1024, 768, 32, true}, {1280, 1024, 32, false},
+  const Case cases[] = {{320, 240, 16, true}, {320, 240, 24, true},  {320, 240, 32, true},
+                        {640, 480, 16, true}, {1024, 768, 32, true}, {1280, 1024, 32, false},
                         {640, 480, 8, false}};
   for (const Case& c : cases)
     EXPECT_EQ(seen.count({c.w, c.h, c.bpp}) == 1, c.listed) << c.w << "x" << c.h << "x" << c.bpp;
@@ -155,7 +155,8 @@ TEST(GfxEnumeration, OneHalDeviceThreeZFormatsAndRgbTextureFormats) {
   struct Want {
     DWORD bits, flags, g;
   };
-  const Want wanted[] = {{16, DDPF_RGB, 0x7E0}, {16, DDPF_RGB, 0x3E0}, {24, DDPF_RGB, 0xFF00}, {32, DDPF_RGB, 0xFF00}};
+  const Want wanted[] = {
+      {16, DDPF_RGB, 0x7E0}, {16, DDPF_RGB, 0x3E0}, {24, DDPF_RGB, 0xFF00}, {32, DDPF_RGB, 0xFF00}};
   for (const Want& w : wanted) {
     bool found = false;
     for (const DDPIXELFORMAT& pf : tex)
@@ -166,7 +167,8 @@ TEST(GfxEnumeration, OneHalDeviceThreeZFormatsAndRgbTextureFormats) {
 
   D3DDEVICEDESC7 caps;
   ASSERT_EQ(t.device->GetCaps(&caps), D3D_OK);
-  const DWORD ops = D3DTEXOPCAPS_ADD | D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X;
+  const DWORD ops =
+      D3DTEXOPCAPS_ADD | D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X;
   EXPECT_EQ(caps.dwTextureOpCaps & ops, ops);
   EXPECT_TRUE(caps.dpcTriCaps.dwTextureFilterCaps & D3DPTFILTERCAPS_MIPFLINEAR);
   EXPECT_EQ(caps.dwDeviceRenderBitDepth, DDBD_16 | DDBD_24 | DDBD_32);

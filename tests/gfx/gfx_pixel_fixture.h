@@ -20,7 +20,8 @@ class GfxPixels : public ::testing::Test {
     ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0), D3D_OK);
   }
   void Draw(const Vertex112 quad[4]) {
-    ASSERT_EQ(dev_->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvf112, const_cast<Vertex112*>(quad), 4, 0), D3D_OK);
+    ASSERT_EQ(dev_->DrawPrimitive(D3DPT_TRIANGLESTRIP, kFvf112, const_cast<Vertex112*>(quad), 4, 0),
+              D3D_OK);
   }
   Frame End() {
     dev_->EndScene();

@@ -15,13 +15,15 @@ Frame ReadBack(IDirectDrawSurface7* surface) {
   Frame f;
   if (FAILED(GfxReadSurfaceRGBA(surface, &f.width, &f.height, nullptr, 0))) return f;
   f.rgba.resize(static_cast<size_t>(f.width) * f.height * 4);
-  if (FAILED(GfxReadSurfaceRGBA(surface, &f.width, &f.height, f.rgba.data(), f.rgba.size()))) f.rgba.clear();
+  if (FAILED(GfxReadSurfaceRGBA(surface, &f.width, &f.height, f.rgba.data(), f.rgba.size())))
+    f.rgba.clear();
   return f;
 }
 
 ::testing::AssertionResult ColorNear(const Frame& f, int x, int y, D3DCOLOR expected, int tolerance,
                                      bool checkAlpha) {
-  if (f.rgba.empty() || x < 0 || y < 0 || x >= static_cast<int>(f.width) || y >= static_cast<int>(f.height))
+  if (f.rgba.empty() || x < 0 || y < 0 || x >= static_cast<int>(f.width) ||
+      y >= static_cast<int>(f.height))
     return ::testing::AssertionFailure() << "no pixel at " << x << "," << y;
   const D3DCOLOR got = f.At(x, y);
   const int shifts = checkAlpha ? 4 : 3;
@@ -31,8 +33,8 @@ Frame ReadBack(IDirectDrawSurface7* surface) {
     if (std::abs(d) > tolerance) {
       char text[128];
       std::snprintf(text, sizeof(text), "expected 0x%08x got 0x%08x at %d,%d (tolerance %d)",
-                    checkAlpha ? expected : (expected & 0xFFFFFF), checkAlpha ? got : (got & 0xFFFFFF), x, y,
-                    tolerance);
+                    checkAlpha ? expected : (expected & 0xFFFFFF),
+                    checkAlpha ? got : (got & 0xFFFFFF), x, y, tolerance);
       return ::testing::AssertionFailure() << text;
     }
   }
@@ -40,7 +42,9 @@ Frame ReadBack(IDirectDrawSurface7* surface) {
 }
 
 D3DCOLOR PackColor(float r, float g, float b, float a) {
-  auto c = [](float v) { return static_cast<DWORD>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto c = [](float v) {
+    return static_cast<DWORD>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
   return RGBA_MAKE(c(r), c(g), c(b), c(a));
 }
 
@@ -95,13 +99,15 @@ static DWORD PackChannel(DWORD value8, DWORD mask) {
 }
 
 void PackTexel(const DDPIXELFORMAT& pf, D3DCOLOR c, BYTE* out) {
-  const DWORD v = PackChannel((c >> 16) & 0xFF, pf.dwRBitMask) | PackChannel((c >> 8) & 0xFF, pf.dwGBitMask) |
+  const DWORD v = PackChannel((c >> 16) & 0xFF, pf.dwRBitMask) |
+                  PackChannel((c >> 8) & 0xFF, pf.dwGBitMask) |
                   PackChannel(c & 0xFF, pf.dwBBitMask) | PackChannel(c >> 24, pf.dwRGBAlphaBitMask);
   for (DWORD i = 0; i < pf.dwRGBBitCount / 8; ++i) out[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height, const DDPIXELFORMAT& format,
-                                 const std::vector<D3DCOLOR>& texels, DWORD mipLevels) {
+IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height,
+                                 const DDPIXELFORMAT& format, const std::vector<D3DCOLOR>& texels,
+                                 DWORD mipLevels) {
   DDSURFACEDESC2 d{};
   d.dwSize = sizeof(d);
   d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;

@@ -16,8 +16,8 @@
 namespace gfxtest {
 
 // Skips the test when no OpenGL context exists on this machine.
-#define GFX_DEVICE_OR_SKIP(call) \
-  do {                           \
+#define GFX_DEVICE_OR_SKIP(call)                          \
+  do {                                                    \
     if (!(call)) GTEST_SKIP() << "no OpenGL device here"; \
   } while (0)
 
@@ -66,8 +66,9 @@ D3DMATERIAL7 EmissiveMaterial(float r, float g, float b, float a = 1.0f);
 
 // A texture of the given format filled from 0xAARRGGBB texels through Lock,
 // made as the engine makes them (DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE, managed).
-IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height, const DDPIXELFORMAT& format,
-                                 const std::vector<D3DCOLOR>& texels, DWORD mipLevels = 1);
+IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height,
+                                 const DDPIXELFORMAT& format, const std::vector<D3DCOLOR>& texels,
+                                 DWORD mipLevels = 1);
 DDPIXELFORMAT X8R8G8B8();
 // Packs 0xAARRGGBB into the bytes of an RGB format (16, 24 or 32 bits).
 void PackTexel(const DDPIXELFORMAT& pf, D3DCOLOR c, BYTE* out);

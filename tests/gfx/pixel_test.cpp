@@ -84,18 +84,22 @@ TEST_F(GfxPixels, LightingFollowsTheDirect3DEquation) {
       {"coloured light", Directional(0, 0, 1, 0.5f, 1, 0), m, 0, 0.4f, 0.6f, 0.0f},
       {"from behind", Directional(0, 0, -1, 1, 1, 1), m, 0, 0, 0, 0},
       // + Ma x (ambient state + La) + emissive
-      {"ambient state", Directional(0, 0, 1, 1, 1, 1), m, 0x00404040, 0.8f + 0.5f * g, 0.6f + 0.5f * g,
-       0.4f + 0.5f * g},
+      {"ambient state", Directional(0, 0, 1, 1, 1, 1), m, 0x00404040, 0.8f + 0.5f * g,
+       0.6f + 0.5f * g, 0.4f + 0.5f * g},
       {"light ambient", withAmbient, m, 0, 0.9f, 0.7f, 0.5f},
       {"emissive, clamped", Directional(0, 0, 1, 1, 1, 1), glowing, 0, 1.0f, 0.6f, 0.4f},
       // Point light 2 units in front of the quad's centre. Lighting is per
       // vertex: every corner is d = sqrt(6) from it with N.L = 2 / d, so the
       // quad is uniform. Atten = 1 / (a0 + a1 d + a2 d^2), nothing past the range.
-      {"point, no fall-off", Point(-1.5f, 10, 1, 0, 0), m, 0, 0.8f * kNdotL, 0.6f * kNdotL, 0.4f * kNdotL},
-      {"point, linear", Point(-1.5f, 10, 0, 1, 0), m, 0, 0.8f * kNdotL / kD, 0.6f * kNdotL / kD, 0.4f * kNdotL / kD},
-      {"point, quadratic", Point(-1.5f, 10, 1, 0, 1), m, 0, 0.8f * kNdotL / 7, 0.6f * kNdotL / 7, 0.4f * kNdotL / 7},
+      {"point, no fall-off", Point(-1.5f, 10, 1, 0, 0), m, 0, 0.8f * kNdotL, 0.6f * kNdotL,
+       0.4f * kNdotL},
+      {"point, linear", Point(-1.5f, 10, 0, 1, 0), m, 0, 0.8f * kNdotL / kD, 0.6f * kNdotL / kD,
+       0.4f * kNdotL / kD},
+      {"point, quadratic", Point(-1.5f, 10, 1, 0, 1), m, 0, 0.8f * kNdotL / 7, 0.6f * kNdotL / 7,
+       0.4f * kNdotL / 7},
       {"point, out of range", Point(-1.5f, 2.4f, 1, 0, 0), m, 0, 0, 0, 0},
-      {"point, just in range", Point(-1.5f, 2.5f, 1, 0, 0), m, 0, 0.8f * kNdotL, 0.6f * kNdotL, 0.4f * kNdotL},
+      {"point, just in range", Point(-1.5f, 2.5f, 1, 0, 0), m, 0, 0.8f * kNdotL, 0.6f * kNdotL,
+       0.4f * kNdotL},
   };
   Vertex112 q[4];
   FullQuad(q);
@@ -132,7 +136,8 @@ TEST_F(GfxPixels, SpecularUsesThePowerAndTheSpecularEnableState) {
   // Distant viewer: V = (0, 0, -1). Tilted: H = norm((0, 0.6, -0.8) + V).
   const float nDotH = 1.8f / std::sqrt(0.36f + 3.24f);
   // Local viewer, per vertex at the corners (+-1, +-1, 0.5): V = -P / |P|.
-  const float localNdotH = (1.0f + 0.5f / 1.5f) / std::sqrt(2 * (1 / 1.5f) * (1 / 1.5f) + (4 / 3.0f) * (4 / 3.0f));
+  const float localNdotH =
+      (1.0f + 0.5f / 1.5f) / std::sqrt(2 * (1 / 1.5f) * (1 / 1.5f) + (4 / 3.0f) * (4 / 3.0f));
   const Case cases[] = {{"head on", straight, TRUE, FALSE, 0.5f},
                         {"tilted", tilted, TRUE, FALSE, 0.5f * std::pow(nDotH, 10.0f)},
                         {"local viewer", straight, TRUE, TRUE, 0.5f * std::pow(localNdotH, 10.0f)},
@@ -170,24 +175,52 @@ TEST_F(GfxPixels, TextureStageOperationsAndArguments) {
   };
   const StageSetup off = {D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT};
   const Case cases[] = {
-      {"MODULATE", {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT}, off, [&](int c) { return T[c] * D[c]; }},
-      {"MODULATE2X", {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_CURRENT}, off,
+      {"MODULATE",
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
+       off,
+       [&](int c) { return T[c] * D[c]; }},
+      {"MODULATE2X",
+       {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_CURRENT},
+       off,
        [&](int c) { return std::min(1.0f, 2 * T[c] * D[c]); }},
-      {"MODULATE4X", {D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_CURRENT}, off,
+      {"MODULATE4X",
+       {D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_CURRENT},
+       off,
        [&](int c) { return std::min(1.0f, 4 * T[c] * D[c]); }},
-      {"ADD", {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT}, off, [&](int c) { return std::min(1.0f, T[c] + D[c]); }},
-      {"SELECTARG1 texture", {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT}, off, [&](int c) { return T[c]; }},
-      {"SELECTARG2 current", {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT}, off, [&](int c) { return D[c]; }},
-      {"SELECTARG1 diffuse", {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT}, off, [&](int c) { return D[c]; }},
-      {"SELECTARG1 factor", {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT}, off, [&](int c) { return F[c]; }},
-      {"complement", {D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_CURRENT}, off,
+      {"ADD",
+       {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT},
+       off,
+       [&](int c) { return std::min(1.0f, T[c] + D[c]); }},
+      {"SELECTARG1 texture",
+       {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT},
+       off,
+       [&](int c) { return T[c]; }},
+      {"SELECTARG2 current",
+       {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_CURRENT},
+       off,
+       [&](int c) { return D[c]; }},
+      {"SELECTARG1 diffuse",
+       {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT},
+       off,
+       [&](int c) { return D[c]; }},
+      {"SELECTARG1 factor",
+       {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT},
+       off,
+       [&](int c) { return F[c]; }},
+      {"complement",
+       {D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_CURRENT},
+       off,
        [&](int c) { return 1 - T[c]; }},
       {"stage 0 disabled", off, off, [&](int c) { return D[c]; }},
       // The cascade: stage 1 reads the stage 0 result as CURRENT.
-      {"modulate then add", {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
-       {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT}, [&](int c) { return std::min(1.0f, T[c] * D[c] + T[c]); }},
-      {"factor then modulate diffuse", {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT},
-       {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE}, [&](int c) { return F[c] * D[c]; }},
+      {"modulate then add",
+       {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT},
+       {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT},
+       [&](int c) { return std::min(1.0f, T[c] * D[c] + T[c]); }},
+      {"factor then modulate diffuse",
+       {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_CURRENT},
+       {D3DTOP_MODULATE, D3DTA_CURRENT, D3DTA_DIFFUSE},
+       [&](int c) { return F[c] * D[c]; }},
   };
   Material(EmissiveMaterial(D[0], D[1], D[2]));
   State(D3DRENDERSTATE_TEXTUREFACTOR, 0xFF336699);
@@ -208,7 +241,8 @@ TEST_F(GfxPixels, TextureStageOperationsAndArguments) {
     EXPECT_EQ(dev_->ValidateDevice(&passes), D3D_OK);
     Begin();
     Draw(q);
-    EXPECT_TRUE(ColorNear(End(), kMid, kMid, PackColor(c.expected(0), c.expected(1), c.expected(2)), 2));
+    EXPECT_TRUE(
+        ColorNear(End(), kMid, kMid, PackColor(c.expected(0), c.expected(1), c.expected(2)), 2));
   }
 }
 
@@ -221,7 +255,9 @@ TEST_F(GfxPixels, FogOnEyeDepth) {
   proj._43 = -100.0f / 99.0f;
   ASSERT_EQ(dev_->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &proj), D3D_OK);
   const float d = 6.0f;
-  Vertex112 q[4] = {{-d, -d, d, 0, 0, -1, 0, 1}, {-d, d, d, 0, 0, -1, 0, 0}, {d, -d, d, 0, 0, -1, 1, 1},
+  Vertex112 q[4] = {{-d, -d, d, 0, 0, -1, 0, 1},
+                    {-d, d, d, 0, 0, -1, 0, 0},
+                    {d, -d, d, 0, 0, -1, 1, 1},
                     {d, d, d, 0, 0, -1, 1, 0}};
   Material(EmissiveMaterial(0, 0, 1));  // blue, fogged towards red
   Stage(0, D3DTSS_COLOROP, D3DTOP_DISABLE);
@@ -274,14 +310,20 @@ TEST_F(GfxPixels, BlendFactors) {
   const Case cases[] = {
       {"SRCALPHA INVSRCALPHA", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
        [&](int c) { return S[c] * a + C[c] * (1 - a); }},
-      {"SRCALPHA ONE", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, [&](int c) { return std::min(1.0f, S[c] * a + C[c]); }},
-      {"ONE ONE", TRUE, D3DBLEND_ONE, D3DBLEND_ONE, [&](int c) { return std::min(1.0f, S[c] + C[c]); }},
+      {"SRCALPHA ONE", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE,
+       [&](int c) { return std::min(1.0f, S[c] * a + C[c]); }},
+      {"ONE ONE", TRUE, D3DBLEND_ONE, D3DBLEND_ONE,
+       [&](int c) { return std::min(1.0f, S[c] + C[c]); }},
       {"ONE ZERO", TRUE, D3DBLEND_ONE, D3DBLEND_ZERO, [&](int c) { return S[c]; }},
       {"SRCALPHA ZERO", TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ZERO, [&](int c) { return S[c] * a; }},
-      {"ZERO INVSRCCOLOR", TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR, [&](int c) { return C[c] * (1 - S[c]); }},
-      {"INVDESTCOLOR ZERO", TRUE, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, [&](int c) { return S[c] * (1 - C[c]); }},
-      {"DESTALPHA ZERO (no alpha: 1)", TRUE, D3DBLEND_DESTALPHA, D3DBLEND_ZERO, [&](int c) { return S[c]; }},
-      {"BOTHSRCALPHA", TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, [&](int c) { return S[c] * a + C[c] * (1 - a); }},
+      {"ZERO INVSRCCOLOR", TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR,
+       [&](int c) { return C[c] * (1 - S[c]); }},
+      {"INVDESTCOLOR ZERO", TRUE, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO,
+       [&](int c) { return S[c] * (1 - C[c]); }},
+      {"DESTALPHA ZERO (no alpha: 1)", TRUE, D3DBLEND_DESTALPHA, D3DBLEND_ZERO,
+       [&](int c) { return S[c]; }},
+      {"BOTHSRCALPHA", TRUE, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO,
+       [&](int c) { return S[c] * a + C[c] * (1 - a); }},
       {"blending off", FALSE, D3DBLEND_ZERO, D3DBLEND_ONE, [&](int c) { return S[c]; }},
   };
   Vertex112 q[4];
@@ -293,7 +335,8 @@ TEST_F(GfxPixels, BlendFactors) {
     State(D3DRENDERSTATE_DESTBLEND, c.dst);
     Begin(0x00336699);
     Draw(q);
-    EXPECT_TRUE(ColorNear(End(), kMid, kMid, PackColor(c.expected(0), c.expected(1), c.expected(2)), 2));
+    EXPECT_TRUE(
+        ColorNear(End(), kMid, kMid, PackColor(c.expected(0), c.expected(1), c.expected(2)), 2));
   }
   // White with INVDESTCOLOR / ZERO inverts the frame, as the show's inversion does.
   Material(EmissiveMaterial(1, 1, 1));
@@ -359,10 +402,12 @@ TEST_F(GfxPixels, CullingUsesDirect3DWinding) {
     DWORD cull;
     bool visible;
   };
-  const Case cases[] = {{cw, D3DCULL_CCW, true},  {cw, D3DCULL_CW, false},  {cw, D3DCULL_NONE, true},
-                        {ccw, D3DCULL_CCW, false}, {ccw, D3DCULL_CW, true}, {ccw, D3DCULL_NONE, true}};
+  const Case cases[] = {{cw, D3DCULL_CCW, true},  {cw, D3DCULL_CW, false},
+                        {cw, D3DCULL_NONE, true}, {ccw, D3DCULL_CCW, false},
+                        {ccw, D3DCULL_CW, true},  {ccw, D3DCULL_NONE, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cull " << c.cull << (c.quad == cw ? " clockwise" : " counter-clockwise"));
+    SCOPED_TRACE(testing::Message()
+                 << "cull " << c.cull << (c.quad == cw ? " clockwise" : " counter-clockwise"));
     State(D3DRENDERSTATE_CULLMODE, c.cull);
     Begin();
     Draw(c.quad);
@@ -427,7 +472,8 @@ TEST_F(GfxPixels, FlatShadingTakesTheFirstVertexOfEachTriangle) {
   Material(Surface(1, 1, 1));
   Stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  Vertex112 tri[3] = {{-1, -1, 0.5f, 0, 0, -1, 0, 0}, {-1, 1, 0.5f, 0, 0, 1, 0, 0}, {1, -1, 0.5f, 0, 0, 1, 0, 0}};
+  Vertex112 tri[3] = {
+      {-1, -1, 0.5f, 0, 0, -1, 0, 0}, {-1, 1, 0.5f, 0, 0, 1, 0, 0}, {1, -1, 0.5f, 0, 0, 1, 0, 0}};
   Begin();
   dev_->DrawPrimitive(D3DPT_TRIANGLELIST, kFvf112, tri, 3, 0);
   EXPECT_TRUE(ColorNear(End(), 16, 40, 0xFFFFFF, 1));
@@ -489,10 +535,10 @@ TEST_F(GfxPixels, TextureTransformShiftsCoordinatesByTheThirdRow) {
     DWORD flags;
     D3DCOLOR atTopLeft;
   };
-  const Case cases[] = {{0.5f, 0.0f, D3DTTFF_COUNT2, 0x00FF00},   // u + 0.5: the right column
-                        {0.0f, 0.5f, D3DTTFF_COUNT2, 0x0000FF},   // v + 0.5: the bottom row
-                        {-0.25f, 0.0f, D3DTTFF_COUNT2, 0x00FF00}, // u = 0.13 - 0.25 wraps to 0.88
-                        {0.5f, 0.0f, D3DTTFF_DISABLE, 0xFF0000}}; // no transform
+  const Case cases[] = {{0.5f, 0.0f, D3DTTFF_COUNT2, 0x00FF00},    // u + 0.5: the right column
+                        {0.0f, 0.5f, D3DTTFF_COUNT2, 0x0000FF},    // v + 0.5: the bottom row
+                        {-0.25f, 0.0f, D3DTTFF_COUNT2, 0x00FF00},  // u = 0.13 - 0.25 wraps to 0.88
+                        {0.5f, 0.0f, D3DTTFF_DISABLE, 0xFF0000}};  // no transform
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.m31 << ", " << c.m32 << " flags " << c.flags);
     D3DMATRIX m = Identity();
@@ -510,7 +556,8 @@ TEST_F(GfxPixels, MipLevelSelectionFilterAndBias) {
   // 64 x 64 with 7 levels, each its own colour, drawn on 8 x 8 pixels: level 3.
   const D3DCOLOR levelColour[7] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
                                    0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
-  IDirectDrawSurface7* tex = MakeTexture(t_.dd, 64, 64, X8R8G8B8(), std::vector<D3DCOLOR>(64 * 64, levelColour[0]), 7);
+  IDirectDrawSurface7* tex =
+      MakeTexture(t_.dd, 64, 64, X8R8G8B8(), std::vector<D3DCOLOR>(64 * 64, levelColour[0]), 7);
   ASSERT_NE(tex, nullptr);
   IDirectDrawSurface7* level = tex;
   level->AddRef();
@@ -529,7 +576,8 @@ TEST_F(GfxPixels, MipLevelSelectionFilterAndBias) {
     d.dwSize = sizeof(d);
     ASSERT_EQ(level->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
     EXPECT_EQ(d.dwWidth, 64u >> l);
-    for (DWORD i = 0; i < d.dwWidth * d.dwHeight; ++i) static_cast<DWORD*>(d.lpSurface)[i] = levelColour[l];
+    for (DWORD i = 0; i < d.dwWidth * d.dwHeight; ++i)
+      static_cast<DWORD*>(d.lpSurface)[i] = levelColour[l];
     level->Unlock(nullptr);
   }
   ShowTexture(tex);
@@ -572,7 +620,8 @@ TEST_F(GfxPixels, DrawsOutsideASceneDrawNothing) {
   // An index past the vertices is refused rather than read.
   dev_->BeginScene();
   WORD bad[3] = {0, 1, 7};
-  EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, bad, 3, 0), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kFvf112, q, 4, bad, 3, 0),
+            DDERR_INVALIDPARAMS);
   dev_->EndScene();
 }
 
@@ -595,11 +644,12 @@ TEST_F(GfxPixels, AlphaOperationsFeedTheBlend) {
     DWORD op, arg1, arg2;
     float alpha;
   };
-  const Case cases[] = {{"texture alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, ta},
-                        {"diffuse alpha (the overlays)", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, da},
-                        {"current alpha (the materials)", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, da},
-                        {"modulated", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, ta * da},
-                        {"disabled alpha op keeps the current", D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, da}};
+  const Case cases[] = {
+      {"texture alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_CURRENT, ta},
+      {"diffuse alpha (the overlays)", D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_CURRENT, da},
+      {"current alpha (the materials)", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, da},
+      {"modulated", D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, ta * da},
+      {"disabled alpha op keeps the current", D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, da}};
   Vertex112 q[4];
   FullQuad(q);
   for (const Case& c : cases) {

@@ -5,7 +5,8 @@
 using namespace gfxtest;
 
 TEST_F(GfxPixels, RecordedBlockReplaysExactlyWhatWasSet) {
-  IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 2, X8R8G8B8(), std::vector<D3DCOLOR>(4, 0xFF00FF00));
+  IDirectDrawSurface7* tex =
+      MakeTexture(t_.dd, 2, 2, X8R8G8B8(), std::vector<D3DCOLOR>(4, 0xFF00FF00));
   ASSERT_NE(tex, nullptr);
   ASSERT_EQ(dev_->BeginStateBlock(), D3D_OK);
   EXPECT_EQ(dev_->BeginStateBlock(), D3DERR_INBEGINSTATEBLOCK);
@@ -66,7 +67,8 @@ TEST_F(GfxPixels, AllStateBlockRestoresEverything) {
   ASSERT_TRUE(ColorNear(reference, 32, 32, 0x336699, 1));
 
   // Disturb every kind of state.
-  IDirectDrawSurface7* tex = MakeTexture(t_.dd, 2, 2, X8R8G8B8(), std::vector<D3DCOLOR>(4, 0xFFFF0000));
+  IDirectDrawSurface7* tex =
+      MakeTexture(t_.dd, 2, 2, X8R8G8B8(), std::vector<D3DCOLOR>(4, 0xFFFF0000));
   dev_->SetTexture(0, tex);
   Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   Stage(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);

@@ -36,8 +36,9 @@ TEST_F(GfxPixels, LockUnlockRoundTripsInEveryTextureFormat) {
                         {"32-bit", Rgb(32, 0xFF0000, 0xFF00, 0xFF), 0},
                         {"8888", Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000), 0}};
   // A 4 x 4 texture: each quarter of the target samples one texel column/row.
-  const std::vector<D3DCOLOR> texels = {0xFFFF8040, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF102030, 0xFF808080,
-                                        0xFFF0E0D0, 0xFF000000, 0xFF123456, 0xFF654321, 0xFFABCDEF, 0xFFFEDCBA,
+  const std::vector<D3DCOLOR> texels = {0xFFFF8040, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,
+                                        0xFF102030, 0xFF808080, 0xFFF0E0D0, 0xFF000000,
+                                        0xFF123456, 0xFF654321, 0xFFABCDEF, 0xFFFEDCBA,
                                         0xFF00FFFF, 0xFFFF00FF, 0xFFFFFF00, 0xFF7F7F7F};
   Material(EmissiveMaterial(1, 1, 1));
   Stage(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
@@ -56,7 +57,9 @@ TEST_F(GfxPixels, LockUnlockRoundTripsInEveryTextureFormat) {
     std::vector<BYTE> expected(c.pf.dwRGBBitCount / 8);
     for (int i = 0; i < 16; ++i) {
       PackTexel(c.pf, texels[i], expected.data());
-      EXPECT_EQ(std::memcmp(static_cast<BYTE*>(d.lpSurface) + i * expected.size(), expected.data(), expected.size()), 0)
+      EXPECT_EQ(std::memcmp(static_cast<BYTE*>(d.lpSurface) + i * expected.size(), expected.data(),
+                            expected.size()),
+                0)
           << "texel " << i;
     }
     EXPECT_EQ(tex->Lock(nullptr, &d, 0, nullptr), DDERR_SURFACEBUSY);
@@ -68,7 +71,9 @@ TEST_F(GfxPixels, LockUnlockRoundTripsInEveryTextureFormat) {
     Draw(q);
     const Frame f = End();
     for (int i = 0; i < 16; ++i)
-      EXPECT_TRUE(ColorNear(f, (i % 4) * 16 + 8, (i / 4) * 16 + 8, texels[i] & 0xFFFFFF, c.tolerance)) << "texel " << i;
+      EXPECT_TRUE(
+          ColorNear(f, (i % 4) * 16 + 8, (i / 4) * 16 + 8, texels[i] & 0xFFFFFF, c.tolerance))
+          << "texel " << i;
     dev_->SetTexture(0, nullptr);
     tex->Release();
   }
@@ -219,11 +224,11 @@ TEST(GfxPresent, LetterboxKeepsTheFramesAspect) {
     int fw, fh, ww, wh;
     gfx::LetterboxRect expected;
   };
-  const Case cases[] = {{640, 480, 640, 480, {0, 0, 640, 480}},      // same size
+  const Case cases[] = {{640, 480, 640, 480, {0, 0, 640, 480}},        // same size
                         {640, 480, 1920, 1080, {240, 0, 1440, 1080}},  // bars left and right
-                        {640, 480, 1280, 1024, {0, 32, 1280, 960}},   // bars top and bottom
-                        {320, 240, 1600, 1200, {0, 0, 1600, 1200}},   // scaled up five times
-                        {640, 480, 0, 0, {0, 0, 0, 0}}};              // minimised window
+                        {640, 480, 1280, 1024, {0, 32, 1280, 960}},    // bars top and bottom
+                        {320, 240, 1600, 1200, {0, 0, 1600, 1200}},    // scaled up five times
+                        {640, 480, 0, 0, {0, 0, 0, 0}}};               // minimised window
   for (const Case& c : cases) {
     const gfx::LetterboxRect r = gfx::Letterbox(c.fw, c.fh, c.ww, c.wh);
     EXPECT_EQ(r.x, c.expected.x) << c.ww << "x" << c.wh;

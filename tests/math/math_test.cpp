@@ -1,13 +1,14 @@
 // Vector and matrix math: rotation order, aiming, projection, inversion and
 // the small helpers, checked against hand-computed values.
 
+#include "engine/core/math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "engine/core/math.h"
 #include "tests/support/report_recorder.h"
 
 namespace {
@@ -21,7 +22,8 @@ void ExpectVector(const Vector3& v, float x, float y, float z, float tolerance =
   EXPECT_NEAR(v.z, z, tolerance);
 }
 
-void ExpectMatrixNear(const Matrix4& actual, const Matrix4& expected, float tolerance = kTolerance) {
+void ExpectMatrixNear(const Matrix4& actual, const Matrix4& expected,
+                      float tolerance = kTolerance) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       EXPECT_NEAR(actual.m[i][j], expected.m[i][j], tolerance) << "m" << i + 1 << j + 1;
@@ -219,7 +221,9 @@ Matrix4 RigidTransform() {
 
 TEST(InvertAffine, InverseTimesMatrixIsIdentity) {
   Matrix4 scaled;
-  PostTranslate(PostRotate(PostScale(SetTranslation(&scaled, -1, 2, 0), 2, 0.5f, 3), 0.2f, 1.0f, -0.7f), 10, 0, 3);
+  PostTranslate(
+      PostRotate(PostScale(SetTranslation(&scaled, -1, 2, 0), 2, 0.5f, 3), 0.2f, 1.0f, -0.7f), 10,
+      0, 3);
   const Matrix4 inputs[] = {RigidTransform(), scaled};
   for (const Matrix4& m : inputs) {
     ReportRecorder reports;
@@ -242,10 +246,8 @@ struct InvalidMatrixCase {
 
 TEST(InvertAffine, ChecksTheFourthColumnExactly) {
   const InvalidMatrixCase cases[] = {
-      {"m44 just below 1", 3, 3, 0.9999999f, true},
-      {"m14 not 0", 0, 3, 1e-20f, true},
-      {"m34 not a number", 2, 3, NAN, true},
-      {"m14 negative zero", 0, 3, -0.0f, false},
+      {"m44 just below 1", 3, 3, 0.9999999f, true}, {"m14 not 0", 0, 3, 1e-20f, true},
+      {"m34 not a number", 2, 3, NAN, true},        {"m14 negative zero", 0, 3, -0.0f, false},
       {"m24 negative zero", 1, 3, -0.0f, false},
   };
   for (const InvalidMatrixCase& c : cases) {

@@ -1,6 +1,8 @@
 // Round trips through libopenmpt: modules built with the writer must load
 // without complaint and read back with the orders, rows, cells and samples
 // they were built with.
+#include "tools/modwriter/modwriter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <functional>
 
 #include "tests/modwriter/openmpt_probe.h"
-#include "tools/modwriter/modwriter.h"
 
 using namespace modwriter;
 
@@ -37,7 +38,8 @@ Module itFixture() {
   m.samples[0].c5_speed = 44100;
   m.patterns = {Pattern(64, 6), Pattern(128, 6), Pattern(128, 6)};
   m.patterns[0].at(0, 0) = {.note = noteC5, .instrument = 1};
-  m.patterns[1].at(100, 5) = {.note = note(3, 7), .instrument = 2, .volume = 40, .command = 'S', .param = 0x21};
+  m.patterns[1].at(100, 5) = {
+      .note = note(3, 7), .instrument = 2, .volume = 40, .command = 'S', .param = 0x21};
   m.patterns[2].at(127, 2) = {.note = noteOff};
   m.orders = {0, 1, 2, 1};
   return m;
@@ -99,7 +101,8 @@ TEST(ModWriter, ItRoundTripsThroughLibopenmpt) {
   EXPECT_EQ(probe.cellValue(3, 100, 5, OPENMPT_MODULE_COMMAND_PARAMETER), 0x21);
   EXPECT_EQ(probe.cellText(2, 127, 2, OPENMPT_MODULE_COMMAND_NOTE), "===");
   // 64 + 3 * 128 rows, 3 ticks of 2.5/160 s each.
-  EXPECT_NEAR(openmpt_module_get_duration_seconds(probe.get()), (64 + 3 * 128) * 3 * 2.5 / 160, 1e-6);
+  EXPECT_NEAR(openmpt_module_get_duration_seconds(probe.get()), (64 + 3 * 128) * 3 * 2.5 / 160,
+              1e-6);
 }
 
 TEST(ModWriter, ItSampleKeepsItsLengthAndRate) {
@@ -161,7 +164,8 @@ TEST(ModWriter, EightBitSamplesKeepNoOffset) {
   m.samples[0].loop_end = 1000;  // looped: the writer leaves the first frames alone
   const std::vector<uint8_t> bytes = writeMod(m);
   ASSERT_GT(bytes.size(), 1000u);
-  for (size_t i = bytes.size() - 1000; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << "frame " << i;
+  for (size_t i = bytes.size() - 1000; i < bytes.size(); ++i)
+    ASSERT_EQ(bytes[i], 0) << "frame " << i;
   m.samples[0].pcm.assign(1000, 32767);
   const std::vector<uint8_t> loud = writeMod(m);
   EXPECT_EQ(loud.back(), 127);
@@ -174,12 +178,18 @@ TEST(ModWriter, RefusesWhatTheFormatCannotHold) {
     bool mod;
   };
   const Case cases[] = {
-      {"five MOD channels", [](Module& m) { m.channels = 5; for (auto& p : m.patterns) p = Pattern(64, 5); }, true},
+      {"five MOD channels",
+       [](Module& m) {
+         m.channels = 5;
+         for (auto& p : m.patterns) p = Pattern(64, 5);
+       },
+       true},
       {"128-row MOD pattern", [](Module& m) { m.patterns[1] = Pattern(128, 4); }, true},
       {"MOD note above B-6", [](Module& m) { m.patterns[0].at(1, 0).note = note(7, 0); }, true},
       {"MOD volume beside an effect", [](Module& m) { m.patterns[2].at(32, 3).volume = 10; }, true},
       {"MOD command Z", [](Module& m) { m.patterns[0].at(1, 1).command = 'Z'; }, true},
-      {"MOD pattern no order reaches", [](Module& m) { m.patterns.push_back(Pattern(64, 4)); }, true},
+      {"MOD pattern no order reaches", [](Module& m) { m.patterns.push_back(Pattern(64, 4)); },
+       true},
       {"IT order to a missing pattern", [](Module& m) { m.orders.push_back(7); }, false},
       {"IT missing sample", [](Module& m) { m.patterns[0].at(1, 1).instrument = 3; }, false},
       {"IT loop past the end", [](Module& m) { m.samples[1].loop_end = 5000; }, false},
@@ -189,7 +199,9 @@ TEST(ModWriter, RefusesWhatTheFormatCannotHold) {
   for (const Case& c : cases) {
     Module m = c.mod ? modFixture() : itFixture();
     c.spoil(m);
-    if (c.mod) EXPECT_THROW(writeMod(m), FormatError) << c.name;
-    else EXPECT_THROW(writeIt(m), FormatError) << c.name;
+    if (c.mod)
+      EXPECT_THROW(writeMod(m), FormatError) << c.name;
+    else
+      EXPECT_THROW(writeIt(m), FormatError) << c.name;
   }
 }

@@ -40,7 +40,9 @@ class OpenmptProbe {
     return all;
   }
 
-  std::string metadata(const char* key) const { return take(openmpt_module_get_metadata(mod_, key)); }
+  std::string metadata(const char* key) const {
+    return take(openmpt_module_get_metadata(mod_, key));
+  }
   std::string sampleName(int index) const {
     return take(openmpt_module_get_sample_name(mod_, index));
   }

@@ -19,9 +19,12 @@ struct TestMotion {
     const int stride = channels + kKeyHeaderFloats;
     storage.reserve(keys.size() * stride);
     for (const TestKey& key : keys) {
-      for (float header : {key.frame, key.linear, key.tension, key.continuity, key.bias}) storage.push_back(header);
-      for (int c = 0; c < channels; ++c) storage.push_back(c < static_cast<int>(key.values.size()) ? key.values[c] : 0.0f);
+      for (float header : {key.frame, key.linear, key.tension, key.continuity, key.bias})
+        storage.push_back(header);
+      for (int c = 0; c < channels; ++c)
+        storage.push_back(c < static_cast<int>(key.values.size()) ? key.values[c] : 0.0f);
     }
-    motion = {stride, static_cast<int32_t>(keys.size()), endBehavior, storage.empty() ? nullptr : storage.data()};
+    motion = {stride, static_cast<int32_t>(keys.size()), endBehavior,
+              storage.empty() ? nullptr : storage.data()};
   }
 };

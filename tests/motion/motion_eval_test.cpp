@@ -1,11 +1,12 @@
 // Keyframe evaluation: key search with end behaviours, one-frame steps,
 // linear segments and the TCB spline, against hand-computed values.
 
+#include "engine/render/motion_eval.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/render/motion_eval.h"
 #include "tests/motion/motion_builder.h"
 
 namespace {
@@ -17,7 +18,9 @@ float Evaluate(const TestMotion& m, float time) {
 }
 
 // An envelope whose value is easy to tell apart at every key.
-TestMotion TwoKeys(uint32_t end) { return TestMotion(1, {{0, {100}}, {60, {160}}}, end); }
+TestMotion TwoKeys(uint32_t end) {
+  return TestMotion(1, {{0, {100}}, {60, {160}}}, end);
+}
 
 TEST(EvaluateMotion, SingleKeyHoldsItsValuesAtEveryTime) {
   for (uint32_t end : {kEndBehaviorReset, kEndBehaviorStop, kEndBehaviorRepeat}) {
@@ -40,14 +43,20 @@ struct EndCase {
 
 TEST(EvaluateMotion, EndBehavioursPastTheLastKey) {
   const EndCase cases[] = {
-      {kEndBehaviorRepeat, 75, 15},  {kEndBehaviorRepeat, 60, 60},  {kEndBehaviorRepeat, 120, 0},
-      {kEndBehaviorRepeat, 200, 20}, {kEndBehaviorStop, 61, 60},    {kEndBehaviorStop, 1e9f, 60},
-      {kEndBehaviorReset, 61, 0},    {kEndBehaviorReset, 500, 0},
+      {kEndBehaviorRepeat, 75, 15},
+      {kEndBehaviorRepeat, 60, 60},
+      {kEndBehaviorRepeat, 120, 0},
+      {kEndBehaviorRepeat, 200, 20},
+      {kEndBehaviorStop, 61, 60},
+      {kEndBehaviorStop, 1e9f, 60},
+      {kEndBehaviorReset, 61, 0},
+      {kEndBehaviorReset, 500, 0},
       {7, 90, 60},  // unknown behaviour: the last key is held
   };
   for (const EndCase& c : cases) {
     TestMotion m = TwoKeys(c.end);
-    EXPECT_FLOAT_EQ(Evaluate(m, c.time), Evaluate(m, c.sameAsTime)) << "end " << c.end << " time " << c.time;
+    EXPECT_FLOAT_EQ(Evaluate(m, c.time), Evaluate(m, c.sameAsTime))
+        << "end " << c.end << " time " << c.time;
   }
   EXPECT_FLOAT_EQ(Evaluate(TwoKeys(kEndBehaviorRepeat), 60), 160);
   EXPECT_FLOAT_EQ(Evaluate(TwoKeys(kEndBehaviorRepeat), 120), 100);
@@ -67,7 +76,8 @@ TEST(FindKeyInterval, BoundsTheTimeAndAppliesTheEndBehaviour) {
   struct {
     float time, wrapped;
     int k0, k1;
-  } cases[] = {{-5, -5, 0, 1}, {0, 0, 0, 1}, {10, 10, 0, 1}, {10.5f, 10.5f, 1, 2}, {20, 20, 1, 2}, {25, 5, 0, 1}};
+  } cases[] = {{-5, -5, 0, 1},       {0, 0, 0, 1},   {10, 10, 0, 1},
+               {10.5f, 10.5f, 1, 2}, {20, 20, 1, 2}, {25, 5, 0, 1}};
   for (const auto& c : cases) {
     float t = c.time;
     int k0, k1;
@@ -79,7 +89,8 @@ TEST(FindKeyInterval, BoundsTheTimeAndAppliesTheEndBehaviour) {
 }
 
 TEST(EvaluateMotion, KeysOwnTimeGivesItsValuesExactly) {
-  TestMotion m(2, {{0, {0, 5}}, {15, {3, -2}, 0, 0.3f, -0.5f, 0.2f}, {30, {7, 4}}, {45, {1, 1}}}, kEndBehaviorStop);
+  TestMotion m(2, {{0, {0, 5}}, {15, {3, -2}, 0, 0.3f, -0.5f, 0.2f}, {30, {7, 4}}, {45, {1, 1}}},
+               kEndBehaviorStop);
   for (int k = 1; k < 4; ++k) {
     float out[2];
     EvaluateMotion(&m.motion, 15.0f * k, out, 2);
@@ -110,7 +121,8 @@ TEST(EvaluateMotion, LinearOneFrameStepHoldsUntilTheLastFrame) {
 TEST(EvaluateMotion, OnlyTheEndKeysLinearFlagMakesASegmentLinear) {
   // Evenly spaced keys 0, 10, 20, 30 with values 0, 10, 30, 20.
   auto keys = [](float linearAt10, float linearAt20) {
-    return TestMotion(1, {{0, {0}}, {10, {10}, linearAt10}, {20, {30}, linearAt20}, {30, {20}}}, kEndBehaviorStop);
+    return TestMotion(1, {{0, {0}}, {10, {10}, linearAt10}, {20, {30}, linearAt20}, {30, {20}}},
+                      kEndBehaviorStop);
   };
   EXPECT_FLOAT_EQ(Evaluate(keys(0, 1), 15), 20);      // linear midpoint
   EXPECT_FLOAT_EQ(Evaluate(keys(1, 0), 15), 21.25f);  // still the spline
@@ -132,15 +144,24 @@ TEST(EvaluateMotion, KochanekBartelsSegments) {
       // Leaving frame 0: the chord is the leaving tangent (10), g1 = 0.5(30 - 0) = 15.
       {"leaving frame 0", {{0, {0}}, {10, {10}}, {20, {30}}, {30, {20}}}, 5, 4.375f},
       // A key at frame 0 that is not the first has no predecessor either.
-      {"key at frame 0 after a negative key", {{-10, {100}}, {0, {0}}, {10, {10}}, {20, {20}}}, 5, 5},
+      {"key at frame 0 after a negative key",
+       {{-10, {100}}, {0, {0}}, {10, {10}}, {20, {20}}},
+       5,
+       5},
       // A key on the last frame has no successor even when a fractional key follows it.
       {"key on the last whole frame", {{0, {0}}, {10, {10}}, {10.5f, {100}}}, 5, 5},
       // Tension 1 at both ends: zero tangents, ease out and in: h2(0.25) = 0.15625.
       {"tension 1", {{0, {0}, 0, 1}, {8, {1}, 0, 1}}, 2, 0.15625f},
       // Bias 1 on key0 of an inner segment: a0 = 2, b0 = 0, g0 = 0.5 · 2 · 10 = 10.
-      {"bias on the leaving key", {{0, {0}}, {10, {10}, 0, 0, 0, 1}, {20, {30}}, {30, {20}}}, 15, 20.625f},
+      {"bias on the leaving key",
+       {{0, {0}}, {10, {10}, 0, 0, 0, 1}, {20, {30}}, {30, {20}}},
+       15,
+       20.625f},
       // Continuity 0.5 on key1: a1 = 0.5, b1 = 1.5, g1 = 0.5(0.5 · 20 + 1.5 · -10) = -2.5.
-      {"continuity on the arriving key", {{0, {0}}, {10, {10}}, {20, {30}, 0, 0, 0.5f}, {30, {20}}}, 15, 22.1875f},
+      {"continuity on the arriving key",
+       {{0, {0}}, {10, {10}}, {20, {30}, 0, 0, 0.5f}, {30, {20}}},
+       15,
+       22.1875f},
       // Uneven spacing scales the tangents: s0 = 10/30, g0 = (1/3)(10 + 20) = 10.
       {"uneven spacing", {{0, {0}}, {20, {10}}, {30, {30}}, {40, {20}}}, 25, 20.625f},
   };
@@ -163,7 +184,8 @@ TEST(EvaluateMotion, EveryChannelOfANodeMotion) {
 }
 
 TEST(EvaluateMotion, WritesNoMoreThanTheCallerHasRoomFor) {
-  TestMotion nine(9, {{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {10, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}, kEndBehaviorStop);
+  TestMotion nine(9, {{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {10, {1, 2, 3, 4, 5, 6, 7, 8, 9}}},
+                  kEndBehaviorStop);
   float out[3] = {0, -1, -1};
   EvaluateMotion(&nine.motion, 5, out, 1);
   EXPECT_EQ(out[0], 1);

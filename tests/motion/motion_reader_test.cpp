@@ -20,7 +20,8 @@ struct MemoryFile {
   std::string text;
   ArchiveFile file = {};
 
-  explicit MemoryFile(std::string contents, int32_t start = 0, int32_t size = -1) : text(std::move(contents)) {
+  explicit MemoryFile(std::string contents, int32_t start = 0, int32_t size = -1)
+      : text(std::move(contents)) {
     FILE* stream = fmemopen(text.data(), text.size(), "r");
     std::fseek(stream, start, SEEK_SET);
     file = {size < 0 ? static_cast<int32_t>(text.size()) - start : size, start, stream};
@@ -43,7 +44,8 @@ ReadResult Read(MemoryFile& f) {
   Motion motion = {-1, -1, 99, nullptr};
   ReadMotion(&f.file, &motion);
   ReadResult result = {motion.keyStride, motion.keyCount, motion.endBehavior, {}};
-  if (motion.keys) result.keys.assign(motion.keys, motion.keys + motion.keyCount * motion.keyStride);
+  if (motion.keys)
+    result.keys.assign(motion.keys, motion.keys + motion.keyCount * motion.keyStride);
   EngineFree(motion.keys);
   return result;
 }
@@ -137,7 +139,8 @@ TEST(ReadMotion, RefusesKeyCountsTheFileCannotHold) {
     EXPECT_EQ(reports.count, 1);
     EXPECT_EQ(reports.code, IncorrectFile);
     EXPECT_STREQ(reports.debug, "Loading scene file 'bad.lws'");
-    EXPECT_NE(std::string(reports.details).find("does not fit"), std::string::npos) << reports.details;
+    EXPECT_NE(std::string(reports.details).find("does not fit"), std::string::npos)
+        << reports.details;
     EXPECT_EQ(motion.keyCount, 0);
     EXPECT_EQ(motion.keys, nullptr);
     EXPECT_EQ(EngineBytesInUse, bytesBefore);
@@ -161,7 +164,8 @@ TEST(SceneLines, SkipEmptyLinesAndLineEnds) {
 TEST(SceneLines, FindCountsTheLinesReadUpToTheKeyword) {
   MemoryFile f("a\n\n XEndBehavior 5\nEndBehaviorX\nEndBehavior 1\ntail\n");
   char line[64];
-  EXPECT_EQ(FindSceneLine("EndBehavior", line, sizeof line, f.file.stream), 3);  // begins with the keyword
+  EXPECT_EQ(FindSceneLine("EndBehavior", line, sizeof line, f.file.stream),
+            3);  // begins with the keyword
   EXPECT_STREQ(line, "EndBehaviorX");
   EXPECT_EQ(FindSceneLine("EndBehavior ", line, sizeof line, f.file.stream), 1);
   EXPECT_EQ(FindSceneLine("Nothing", line, sizeof line, f.file.stream), 0);

@@ -40,7 +40,9 @@ std::vector<uint8_t> readFile(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<uint8_t> contentFile(const char* name) { return readFile(buildDir() / "content" / name); }
+std::vector<uint8_t> contentFile(const char* name) {
+  return readFile(buildDir() / "content" / name);
+}
 
 struct Pos {
   int order, row;
@@ -71,7 +73,9 @@ std::vector<Pos> secondModuleSyncs() {
   return v;
 }
 
-double timeAt(OpenmptProbe& p, int order) { return openmpt_module_set_position_order_row(p.get(), order, 0); }
+double timeAt(OpenmptProbe& p, int order) {
+  return openmpt_module_set_position_order_row(p.get(), order, 0);
+}
 
 // Whether a drum or stab sample starts at this row, loud enough to hear.
 bool hitAt(const OpenmptProbe& p, Pos at) {
@@ -83,11 +87,15 @@ bool hitAt(const OpenmptProbe& p, Pos at) {
     if (note < 1 || note > 120 || sample < 1) continue;
     const std::string name = p.sampleName(sample - 1);
     if (!hits.count(name)) continue;
-    const bool volumeColumn = p.cellText(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_VOLUMEEFFECT) == "v";
-    const bool volumeEffect = p.cellText(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_EFFECT) == "C";
+    const bool volumeColumn =
+        p.cellText(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_VOLUMEEFFECT) == "v";
+    const bool volumeEffect =
+        p.cellText(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_EFFECT) == "C";
     int volume = 64;  // sample default unless the cell sets one
-    if (volumeColumn) volume = p.cellValue(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_VOLUME);
-    else if (volumeEffect) volume = p.cellValue(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_PARAMETER);
+    if (volumeColumn)
+      volume = p.cellValue(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_VOLUME);
+    else if (volumeEffect)
+      volume = p.cellValue(at.order, at.row, ch, OPENMPT_MODULE_COMMAND_PARAMETER);
     if (volume >= 32) return true;
   }
   return false;
@@ -135,10 +143,10 @@ SyncList readmeSyncs(const std::string& module) {
 
 struct Levels {
   float peak = 0;
-  size_t clipped = 0;          // samples at full scale
-  double longestQuiet = 0;     // seconds of the longest run of 50 ms windows below -50 dBFS,
-                               // not counting the final fade that ends the song
-  std::vector<double> rmsDb;   // per order played
+  size_t clipped = 0;         // samples at full scale
+  double longestQuiet = 0;    // seconds of the longest run of 50 ms windows below -50 dBFS,
+                              // not counting the final fade that ends the song
+  std::vector<double> rmsDb;  // per order played
   double totalRmsDb = -120;
   double seconds = 0;
 };
@@ -200,9 +208,11 @@ TEST(FirstModule, CarriesTheShowToOrder44AndEndsThere) {
   EXPECT_NEAR(timeAt(p, 1) - timeAt(p, 0), 1.5, 0.05);
   for (int o = 1; o < 44; ++o) EXPECT_EQ(p.rowsOfOrder(o), 128) << "order " << o;
   // About 6 s an order; the show follows orders 1 to 44.
-  for (int o = 1; o < 44; ++o) EXPECT_NEAR(timeAt(p, o + 1) - timeAt(p, o), 6.0, 0.1) << "order " << o;
+  for (int o = 1; o < 44; ++o)
+    EXPECT_NEAR(timeAt(p, o + 1) - timeAt(p, o), 6.0, 0.1) << "order " << o;
   EXPECT_NEAR(timeAt(p, 44) - timeAt(p, 1), 258.0, 1.0);
-  std::printf("kri#tq.it: orders 1-44 play %.2f s, the ending %.2f s\n", timeAt(p, 44) - timeAt(p, 1),
+  std::printf("kri#tq.it: orders 1-44 play %.2f s, the ending %.2f s\n",
+              timeAt(p, 44) - timeAt(p, 1),
               openmpt_module_get_duration_seconds(p.get()) - timeAt(p, 44));
   // Order 44 is a short ending, then the song stops.
   const double tail = openmpt_module_get_duration_seconds(p.get()) - timeAt(p, 44);
@@ -222,7 +232,8 @@ TEST(SecondModule, HoldsTheCreditsBetweenOrders44And56) {
   EXPECT_EQ(openmpt_module_get_num_channels(p.get()), 4);
   EXPECT_GE(openmpt_module_get_num_orders(p.get()), 57);
   const double credits = timeAt(p, 56) - timeAt(p, 44);
-  std::printf("devils'.mod: orders 44-56 (the credits) play %.2f s, orders 0-43 %.2f s\n", credits, timeAt(p, 44));
+  std::printf("devils'.mod: orders 44-56 (the credits) play %.2f s, orders 0-43 %.2f s\n", credits,
+              timeAt(p, 44));
   EXPECT_GE(credits, 66.0);
   EXPECT_LE(credits, 70.0);
   // Orders 0-43 are a song of their own, not filler.
@@ -242,7 +253,8 @@ Band bandLevels(OpenmptProbe& p, double seconds) {
   const size_t frames = static_cast<size_t>(seconds * 44100);
   std::vector<float> pcm(2 * frames);
   pcm.resize(2 * openmpt_module_read_interleaved_float_stereo(p.get(), 44100, frames, pcm.data()));
-  const double w = 2 * 3.14159265358979 * 12000 / 44100, alpha = std::sin(w) / (2 * 0.7071), cw = std::cos(w);
+  const double w = 2 * 3.14159265358979 * 12000 / 44100, alpha = std::sin(w) / (2 * 0.7071),
+               cw = std::cos(w);
   const double a0 = 1 + alpha;
   const double b[3] = {(1 + cw) / 2 / a0, -(1 + cw) / a0, (1 + cw) / 2 / a0};
   const double a[2] = {-2 * cw / a0, (1 - alpha) / a0};
@@ -288,8 +300,10 @@ TEST(SecondModule, CreditsStartFullAndMatchTheFirstModule) {
   Band parts = bandLevels(first, 256);
   parts.rmsDb += 20 * std::log10(65.0 / 50.0);
   const Band credits = bandLevels(second, 60);
-  std::printf("kri#tq.it's parts as played: RMS %.1f dBFS, above 12 kHz %.1f dBFS; credits: RMS %.1f dBFS, above 12 kHz %.1f dBFS\n",
-              parts.rmsDb, parts.rmsDb + parts.highDb, credits.rmsDb, credits.rmsDb + credits.highDb);
+  std::printf(
+      "kri#tq.it's parts as played: RMS %.1f dBFS, above 12 kHz %.1f dBFS; credits: RMS %.1f dBFS, "
+      "above 12 kHz %.1f dBFS\n",
+      parts.rmsDb, parts.rmsDb + parts.highDb, credits.rmsDb, credits.rmsDb + credits.highDb);
   EXPECT_NEAR(credits.rmsDb, parts.rmsDb, 1.5);
   EXPECT_GT(credits.rmsDb + credits.highDb, parts.rmsDb + parts.highDb - 6.0)
       << "the credits are dull next to the first module";
@@ -299,8 +313,10 @@ TEST(Syncs, EveryShowSyncFallsOnAHit) {
   OpenmptProbe first(contentFile("kri#tq.it"));
   OpenmptProbe second(contentFile("devils'.mod"));
   ASSERT_TRUE(first.loaded() && second.loaded());
-  for (Pos s : firstModuleSyncs()) EXPECT_TRUE(hitAt(first, s)) << "kri#tq.it order " << s.order << " row " << s.row;
-  for (Pos s : secondModuleSyncs()) EXPECT_TRUE(hitAt(second, s)) << "devils'.mod order " << s.order << " row " << s.row;
+  for (Pos s : firstModuleSyncs())
+    EXPECT_TRUE(hitAt(first, s)) << "kri#tq.it order " << s.order << " row " << s.row;
+  for (Pos s : secondModuleSyncs())
+    EXPECT_TRUE(hitAt(second, s)) << "devils'.mod order " << s.order << " row " << s.row;
 }
 
 TEST(Syncs, EffectCodesAreWhereTheReadmeSays) {
@@ -319,7 +335,8 @@ TEST(Syncs, EffectCodesAreWhereTheReadmeSays) {
   // under the opening fade in.
   EXPECT_FALSE(std::count(it.begin(), it.end(), std::make_tuple(1, 0, 2)));
   for (int part : {8, 16, 19, 23, 26, 28, 38, 40, 44})
-    EXPECT_TRUE(std::count(it.begin(), it.end(), std::make_tuple(part, 0, 2))) << "no flash at order " << part;
+    EXPECT_TRUE(std::count(it.begin(), it.end(), std::make_tuple(part, 0, 2)))
+        << "no flash at order " << part;
   EXPECT_TRUE(std::count(mod.begin(), mod.end(), std::make_tuple(44, 0, 2)));
 }
 
@@ -330,17 +347,20 @@ TEST(Syncs, EffectCommandsLeaveTheSoundAlone) {
     bool mod;
     int from, to;
   };
-  Case cases[] = {{musicgen::composeKritq(), false, 7, 9}, {musicgen::composeDevils(), true, 44, 46}};
+  Case cases[] = {{musicgen::composeKritq(), false, 7, 9},
+                  {musicgen::composeDevils(), true, 44, 46}};
   for (Case& c : cases) {
     modwriter::Module stripped = c.module;
     for (auto& pattern : stripped.patterns)
       for (auto& cell : pattern.cells)
-        if (cell.command == (c.mod ? 'E' : 'S') && (cell.param & 0xF0) == (c.mod ? 0x80 : 0x20)) cell.command = 0;
+        if (cell.command == (c.mod ? 'E' : 'S') && (cell.param & 0xF0) == (c.mod ? 0x80 : 0x20))
+          cell.command = 0;
     auto render = [&](const modwriter::Module& m) {
       OpenmptProbe p(c.mod ? modwriter::writeMod(m) : modwriter::writeIt(m));
       openmpt_module_set_position_order_row(p.get(), c.from, 0);
       std::vector<float> out(2 * 44100 * 6 * (c.to - c.from));
-      out.resize(2 * openmpt_module_read_interleaved_float_stereo(p.get(), 44100, out.size() / 2, out.data()));
+      out.resize(2 * openmpt_module_read_interleaved_float_stereo(p.get(), 44100, out.size() / 2,
+                                                                  out.data()));
       return out;
     };
     const std::vector<float> with = render(c.module), without = render(stripped);
@@ -361,8 +381,8 @@ TEST(Sound, BothModulesPlayWithoutSilenceOrClipping) {
     ASSERT_TRUE(p.loaded());
     openmpt_module_set_position_order_row(p.get(), c.from, 0);
     const Levels l = measure(p);
-    std::printf("%s from order %d: %.1f s, peak %.1f dBFS, RMS %.1f dBFS, longest quiet %.2f s\n", c.file, c.from,
-                l.seconds, 20 * std::log10(l.peak), l.totalRmsDb, l.longestQuiet);
+    std::printf("%s from order %d: %.1f s, peak %.1f dBFS, RMS %.1f dBFS, longest quiet %.2f s\n",
+                c.file, c.from, l.seconds, 20 * std::log10(l.peak), l.totalRmsDb, l.longestQuiet);
     EXPECT_EQ(l.clipped, 0u) << c.file;
     EXPECT_LT(l.peak, 0.99f) << c.file;
     EXPECT_GT(l.peak, 0.3f) << c.file;
@@ -402,9 +422,9 @@ TEST(Instruments, PlayInTune) {
     const char* note;
     int modShift;
   };
-  const Case cases[] = {{Instrument::Bass, "A2", 24}, {Instrument::Pad, "A4", 0}, {Instrument::Lead, "A5", 0},
-                        {Instrument::Pluck, "E5", 0}, {Instrument::Stab, "D4", 0},
-                        {Instrument::BrightLead, "D6", 6}};
+  const Case cases[] = {{Instrument::Bass, "A2", 24}, {Instrument::Pad, "A4", 0},
+                        {Instrument::Lead, "A5", 0},  {Instrument::Pluck, "E5", 0},
+                        {Instrument::Stab, "D4", 0},  {Instrument::BrightLead, "D6", 6}};
   for (const Case& c : cases) {
     for (bool mod : {false, true}) {
       const int note = musicgen::noteFromName(c.note);
@@ -413,7 +433,8 @@ TEST(Instruments, PlayInTune) {
                               : musicgen::itSample(c.instrument, "voice"));
       m.patterns = {modwriter::Pattern(64, 4)};
       m.orders = {0};
-      m.patterns[0].at(0, 0) = {.note = static_cast<uint8_t>(note + (mod ? c.modShift : 0)), .instrument = 1};
+      m.patterns[0].at(0, 0) = {.note = static_cast<uint8_t>(note + (mod ? c.modShift : 0)),
+                                .instrument = 1};
       OpenmptProbe p(mod ? modwriter::writeMod(m) : modwriter::writeIt(m));
       ASSERT_TRUE(p.loaded());
       const std::vector<float> pcm = p.renderToEnd(22050);
@@ -427,11 +448,13 @@ TEST(Instruments, PlayInTune) {
 
 // Another player (xmp) plays both modules to the end without an error.
 TEST(Sound, XmpPlaysBothModulesToTheEnd) {
-  if (access("/usr/bin/xmp", X_OK) != 0) GTEST_SKIP() << "xmp is not installed (scripts/install-deps.sh installs it)";
+  if (access("/usr/bin/xmp", X_OK) != 0)
+    GTEST_SKIP() << "xmp is not installed (scripts/install-deps.sh installs it)";
   for (const char* name : {"kri#tq.it", "devils'.mod"}) {
     const std::string module = (buildDir() / "content" / name).string();
     const std::string wav = (std::filesystem::temp_directory_path() /
-                             ("zorvenia-xmp-" + std::to_string(getpid()) + ".wav")).string();
+                             ("zorvenia-xmp-" + std::to_string(getpid()) + ".wav"))
+                                .string();
     // Arguments go straight to the program: the names' '#' and apostrophe meet no shell.
     std::vector<std::string> args = {"xmp", "--quiet", "-o", wav, module};
     std::vector<char*> argv;
@@ -453,15 +476,19 @@ TEST(Sound, XmpPlaysBothModulesToTheEnd) {
 // its start is no bigger a step than the waveform takes inside the loop.
 TEST(Instruments, LoopsJoinWithoutAStep) {
   using musicgen::Instrument;
-  for (Instrument instrument : {Instrument::Bass, Instrument::Pad, Instrument::Lead, Instrument::BrightLead}) {
+  for (Instrument instrument :
+       {Instrument::Bass, Instrument::Pad, Instrument::Lead, Instrument::BrightLead}) {
     for (bool mod : {false, true}) {
-      const modwriter::Sample s = mod ? musicgen::modSample(instrument, "voice", 0) : musicgen::itSample(instrument, "voice");
+      const modwriter::Sample s = mod ? musicgen::modSample(instrument, "voice", 0)
+                                      : musicgen::itSample(instrument, "voice");
       ASSERT_GT(s.loop_end, s.loop_start + 2);
       ASSERT_LE(s.loop_end, s.pcm.size());
       int inside = 0;
-      for (uint32_t i = s.loop_start + 1; i < s.loop_end; ++i) inside = std::max(inside, std::abs(s.pcm[i] - s.pcm[i - 1]));
+      for (uint32_t i = s.loop_start + 1; i < s.loop_end; ++i)
+        inside = std::max(inside, std::abs(s.pcm[i] - s.pcm[i - 1]));
       const int seam = std::abs(s.pcm[s.loop_start] - s.pcm[s.loop_end - 1]);
-      EXPECT_LE(seam, inside) << static_cast<int>(instrument) << (mod ? " in the MOD" : " in the IT");
+      EXPECT_LE(seam, inside) << static_cast<int>(instrument)
+                              << (mod ? " in the MOD" : " in the IT");
     }
   }
 }

@@ -1,9 +1,10 @@
 // Accelerator tables: table 110's Esc, modifiers, characters, and what does
 // not translate.
 
+#include "platform/os/accelerators.h"
+
 #include <SDL.h>
 
-#include "platform/os/accelerators.h"
 #include "platform/os/window_sdl.h"
 #include "tests/os/os_fixture.h"
 
@@ -70,9 +71,8 @@ TEST_F(AcceleratorTest, OnlyTheExactKeyDownTranslates) {
 }
 
 TEST_F(AcceleratorTest, ModifiersAndCharactersOfMadeTables) {
-  const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'S', 7},
-                           {FVIRTKEY | FALT, VK_RETURN, 8},
-                           {0, '?', 9}};
+  const ACCEL entries[] = {
+      {FVIRTKEY | FCONTROL, 'S', 7}, {FVIRTKEY | FALT, VK_RETURN, 8}, {0, '?', 9}};
   HACCEL table = CreateAcceleratorTableA(entries, 3);
   ASSERT_NE(table, nullptr);
 

@@ -1,11 +1,11 @@
 // GlobalMemoryStatus against what the system itself says.
 
+#include "platform/os/memory_status.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
-
-#include "platform/os/memory_status.h"
 
 namespace {
 

@@ -11,7 +11,9 @@ namespace {
 
 using MessageLoopTest = OsWindowTest;
 
-uint32_t SdlId(HWND window) { return SDL_GetWindowID(OsSdlWindow(window)); }
+uint32_t SdlId(HWND window) {
+  return SDL_GetWindowID(OsSdlWindow(window));
+}
 
 void PushKey(Uint32 type, SDL_Keycode key, Uint16 mod, Uint32 windowId, Uint8 repeat = 0) {
   SDL_Event event{};
@@ -144,10 +146,10 @@ TEST_F(MessageLoopTest, TranslateMessagePostsCharacters) {
     SDL_Keycode key;
     Uint16 mod;
     WPARAM character;  // 0: no WM_CHAR
-  } cases[] = {{SDLK_a, KMOD_NONE, 'a'},   {SDLK_a, KMOD_LSHIFT, 'A'}, {SDLK_a, KMOD_CAPS, 'A'},
-               {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, 'a'}, {SDLK_5, KMOD_NONE, '5'},
-               {SDLK_RETURN, KMOD_NONE, '\r'}, {SDLK_ESCAPE, KMOD_NONE, 0x1B},
-               {SDLK_LEFT, KMOD_NONE, 0}};
+  } cases[] = {{SDLK_a, KMOD_NONE, 'a'},       {SDLK_a, KMOD_LSHIFT, 'A'},
+               {SDLK_a, KMOD_CAPS, 'A'},       {SDLK_a, KMOD_CAPS | KMOD_RSHIFT, 'a'},
+               {SDLK_5, KMOD_NONE, '5'},       {SDLK_RETURN, KMOD_NONE, '\r'},
+               {SDLK_ESCAPE, KMOD_NONE, 0x1B}, {SDLK_LEFT, KMOD_NONE, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.key));
     PushKey(SDL_KEYDOWN, c.key, c.mod, SdlId(window));
@@ -287,7 +289,9 @@ TEST_F(MessageLoopTest, SendAndDispatchReachTheProcedure) {
   DestroyWindow(bare);
 }
 
-bool SwallowKeys(const SDL_Event& event) { return event.type == SDL_KEYDOWN; }
+bool SwallowKeys(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN;
+}
 
 TEST_F(MessageLoopTest, EventHookSeesAndMayConsumeEvents) {
   OsSdlEventHook previous = OsSetSdlEventHook(SwallowKeys);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/os/message_loop.h"
-#include "tests/support/drain_messages.h"
 #include "platform/os/window_class.h"
+#include "tests/support/drain_messages.h"
 
 struct Received {
   HWND window;

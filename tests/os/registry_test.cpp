@@ -1,18 +1,18 @@
 // The settings store: keys as files, typed values, enumeration limits,
 // malformed files and atomic replacement.
 
+#include "platform/os/registry.h"
+
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/os/registry.h"
 #include "platform/os/registry_text.h"
 #include "tests/os/temp_config_home.h"
 
@@ -36,8 +36,8 @@ class RegistryTest : public testing::Test {
  protected:
   HKEY Create(REGSAM access = KEY_ALL_ACCESS, DWORD* disposition = nullptr) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              access, nullptr, &key, disposition),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                              nullptr, &key, disposition),
               ERROR_SUCCESS);
     return key;
   }
@@ -153,7 +153,8 @@ TEST_F(RegistryTest, EveryTypeAndShapeOfDataComesBackAsWritten) {
       {"Multi", REG_MULTI_SZ, Bytes({'a', 0, 'b', 0, 0})},
   };
   HKEY key = Create();
-  for (const auto& v : written) ASSERT_EQ(Set(key, v.name, v.type, v.data), ERROR_SUCCESS) << v.name;
+  for (const auto& v : written)
+    ASSERT_EQ(Set(key, v.name, v.type, v.data), ERROR_SUCCESS) << v.name;
   RegCloseKey(key);
 
   const auto read = ReadAll();

@@ -16,7 +16,8 @@ class TempConfigHome {
  public:
   TempConfigHome() {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-config-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vantor-config-XXXXXX").string();
     root_ = mkdtemp(pattern.data()) ? pattern : std::string();
     EXPECT_FALSE(root_.empty());
     setenv("XDG_CONFIG_HOME", root_.c_str(), 1);

@@ -1,15 +1,20 @@
 // timeGetTime on a replaced clock, the resolution calls, the default clock.
 
+#include "platform/os/timer.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/os/message_loop.h"
-#include "platform/os/timer.h"
 
 namespace {
 
 DWORD scripted = 0;
-DWORD ScriptedClock() { return scripted; }
-DWORD OtherClock() { return 42; }
+DWORD ScriptedClock() {
+  return scripted;
+}
+DWORD OtherClock() {
+  return 42;
+}
 
 TEST(TimerTest, AReplacedClockDrivesTimeGetTimeAndMessageTimes) {
   scripted = 0xFFFFFFF0u;

@@ -3,13 +3,11 @@
 // SDL_VIDEODRIVER asked for it. Each case runs in a child process, so the
 // environment and SDL's state of the other tests stay as they are.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +44,8 @@ class VideoInitWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
 }
 
 TEST_P(VideoInitWithoutDisplay, FailsWithNoDisplayAsTheReason) {
-  EXPECT_EXIT(InitVideoWithout(GetParam().display, nullptr), testing::ExitedWithCode(3), "no display");
+  EXPECT_EXIT(InitVideoWithout(GetParam().display, nullptr), testing::ExitedWithCode(3),
+              "no display");
 }
 
 TEST_P(VideoInitWithoutDisplay, OffscreenStillWorksWhenAskedFor) {

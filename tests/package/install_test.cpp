@@ -50,9 +50,10 @@ Layout ExpectedLayout() {
                   "share/doc/zorvenia/copyright",
                   "share/doc/zorvenia/changelog.gz"};
   if (kHaveDemo) {
-    layout.files.insert(layout.files.end(),
-                        {"bin/zorvenia", "share/man/man1/zorvenia.1.gz", "share/bash-completion/completions/zorvenia", "share/applications/zorvenia.desktop",
-                         "share/metainfo/org.example.zorvenia.metainfo.xml"});
+    layout.files.insert(layout.files.end(), {"bin/zorvenia", "share/man/man1/zorvenia.1.gz",
+                                             "share/bash-completion/completions/zorvenia",
+                                             "share/applications/zorvenia.desktop",
+                                             "share/metainfo/org.example.zorvenia.metainfo.xml"});
     for (const char* size : {"16", "22", "24", "32", "48", "64", "128", "256"}) {
       if (kHaveIcons)
         layout.files.push_back(std::string("share/icons/hicolor/") + size + "x" + size +
@@ -60,8 +61,9 @@ Layout ExpectedLayout() {
     }
   }
   if (kHaveCapture)
-    layout.files.insert(layout.files.end(), {"bin/zorvenia-capture", "share/man/man1/zorvenia-capture.1.gz",
-                                             "share/bash-completion/completions/zorvenia-capture"});
+    layout.files.insert(layout.files.end(),
+                        {"bin/zorvenia-capture", "share/man/man1/zorvenia-capture.1.gz",
+                         "share/bash-completion/completions/zorvenia-capture"});
   // Architecture-independent: beside the shared data, not the programs.
   if (kHaveDemo || kHaveCapture) layout.files.push_back("share/zorvenia/Zorvenia.alf");
   return layout;
@@ -72,7 +74,8 @@ void ExpectLayout(const fs::path& prefix) {
   for (const std::string& file : layout.files)
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefix / file))) << file;
   if (kHaveDemo || kHaveCapture) {
-    EXPECT_EQ(fs::file_size(prefix / "share/zorvenia/Zorvenia.alf"), fs::file_size(BuildDir() / "Zorvenia.alf"));
+    EXPECT_EQ(fs::file_size(prefix / "share/zorvenia/Zorvenia.alf"),
+              fs::file_size(BuildDir() / "Zorvenia.alf"));
   }
   EXPECT_FALSE(fs::exists(prefix / "lib")) << "nothing goes to lib";
 }
@@ -144,15 +147,18 @@ TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
   // dependencies, the ffmpeg program is not even a suggestion.
   if (kHaveCapture)
     for (const char* library : {"libavcodec59", "libavformat59", "libswscale6"})
-      EXPECT_NE(depends.output.find(library), std::string::npos) << library << " in " << depends.output;
+      EXPECT_NE(depends.output.find(library), std::string::npos)
+          << library << " in " << depends.output;
   for (const char* field : {"Depends", "Recommends", "Suggests"})
-    EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " " + field).output.find("ffmpeg"),
-              std::string::npos)
+    EXPECT_EQ(
+        RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " " + field).output.find("ffmpeg"),
+        std::string::npos)
         << field;
   // One story: section graphics (the manual page is zorvenia(1), the desktop
   // categories Graphics), and the maintainer domain's homepage.
   EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Section").output, "graphics\n");
-  EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Homepage").output, "https://zorvenia.example.org/\n");
+  EXPECT_EQ(RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " Homepage").output,
+            "https://zorvenia.example.org/\n");
 }
 
 // debian/ builds the same binary package as the build folder's CPack: the
@@ -160,7 +166,8 @@ TEST_F(DebianPackageTest, ControlNamesTheSharedLibrariesItLinks) {
 // what scripts/install-deps.sh installs (`apt-get build-dep .` needs nothing
 // else).
 TEST_F(DebianPackageTest, TheSourcePackageDescribesTheSameBinaryPackage) {
-  const std::string control = ReadFile(std::string(std::getenv("ZORVENIA_SOURCE_DIR")) + "/debian/control");
+  const std::string control =
+      ReadFile(std::string(std::getenv("ZORVENIA_SOURCE_DIR")) + "/debian/control");
   // The first "Name: value" line of debian/control (the source paragraph's).
   auto field = [&](const std::string& name) {
     const size_t at = control.find("\n" + name + ": ");
@@ -171,12 +178,15 @@ TEST_F(DebianPackageTest, TheSourcePackageDescribesTheSameBinaryPackage) {
   auto debField = [&](const std::string& name) {
     return RunProgram("dpkg-deb --field " + ShellQuoted(deb_) + " " + name).output;
   };
-  for (const char* name : {"Section", "Homepage", "Maintainer", "Priority"}) EXPECT_EQ(field(name), debField(name)) << name;
-  EXPECT_NE(control.find("\nDescription: " + debField("Description").substr(0, debField("Description").find('\n'))),
+  for (const char* name : {"Section", "Homepage", "Maintainer", "Priority"})
+    EXPECT_EQ(field(name), debField(name)) << name;
+  EXPECT_NE(control.find("\nDescription: " +
+                         debField("Description").substr(0, debField("Description").find('\n'))),
             std::string::npos);
-  EXPECT_EQ(RunProgram("dpkg-parsechangelog -l " + ShellQuoted(std::string(std::getenv("ZORVENIA_SOURCE_DIR")) +
-                                                                "/debian/changelog") +
-                       " -SVersion")
+  EXPECT_EQ(RunProgram(
+                "dpkg-parsechangelog -l " +
+                ShellQuoted(std::string(std::getenv("ZORVENIA_SOURCE_DIR")) + "/debian/changelog") +
+                " -SVersion")
                 .output,
             debField("Version"));
   const ProgramRun builds = RunProgram("cd " + ShellQuoted(std::getenv("ZORVENIA_SOURCE_DIR")) +
@@ -189,7 +199,8 @@ TEST_F(DebianPackageTest, LintianReportsNothingButTheOverrides) {
   // say why each of theirs stays. Only a Release build carries the hardening
   // flags a package is built with.
   if (!RELEASE_BUILD) GTEST_SKIP() << "the package is made from a Release build";
-  const ProgramRun lintian = RunProgram("lintian -I -E --pedantic " + ShellQuoted(deb_) + " 2>/dev/null");
+  const ProgramRun lintian =
+      RunProgram("lintian -I -E --pedantic " + ShellQuoted(deb_) + " 2>/dev/null");
   EXPECT_EQ(lintian.output, "");
   EXPECT_EQ(lintian.status, 0);
 }
@@ -201,8 +212,9 @@ TEST_F(DebianPackageTest, MadeAgainItHasTheSameBytes) {
     std::error_code ignored;
     fs::last_write_time(BuildDir() / built, fs::file_time_type::clock::now(), ignored);
   }
-  const ProgramRun again = RunProgram(CPACK_PROGRAM " --config " + ShellQuoted(BuildDir() / "CPackConfig.cmake") +
-                                      " -B " + ShellQuoted(scratch_.Root() / "again") + " 2>&1");
+  const ProgramRun again =
+      RunProgram(CPACK_PROGRAM " --config " + ShellQuoted(BuildDir() / "CPackConfig.cmake") +
+                 " -B " + ShellQuoted(scratch_.Root() / "again") + " 2>&1");
   ASSERT_EQ(again.status, 0) << again.output;
   const fs::path second = scratch_.Root() / "again" / deb_.filename();
   ASSERT_TRUE(fs::exists(second)) << again.output;

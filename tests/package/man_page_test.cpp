@@ -84,8 +84,9 @@ TEST_P(ToolPageTest, HelpListsTheOptionsOfTheManualPage) {
 TEST_P(ToolPageTest, VersionNamesTheProjectVersion) {
   const ProgramRun version = RunProgram(Program(GetParam()) + " --version 2>&1");
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.output,
-            std::string(GetParam().name) + (GetParam().tool ? " (Zorvenia) " : " ") + PROJECT_VERSION_TEXT "\n");
+  EXPECT_EQ(version.output, std::string(GetParam().name) +
+                                (GetParam().tool ? " (Zorvenia) " : " ") +
+                                PROJECT_VERSION_TEXT "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolPageTest, ::testing::ValuesIn(kTools),
@@ -109,12 +110,15 @@ TEST(DesktopEntryTest, PassesDesktopFileValidate) {
 
 TEST(MetainfoTest, PassesAppstreamValidation) {
   // Offline: the screenshot's address is checked for its form, not fetched.
-  const ProgramRun check = RunProgram("appstreamcli validate --pedantic --no-net " + ShellQuoted(METAINFO) + " 2>&1");
+  const ProgramRun check =
+      RunProgram("appstreamcli validate --pedantic --no-net " + ShellQuoted(METAINFO) + " 2>&1");
   EXPECT_EQ(check.status, 0) << check.output;
   std::ifstream file(METAINFO);
   std::stringstream text;
   text << file.rdbuf();
-  EXPECT_NE(text.str().find("<release version=\"" PROJECT_VERSION_TEXT "\" date=\""), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("<release version=\"" PROJECT_VERSION_TEXT "\" date=\""),
+            std::string::npos)
+      << text.str();
   EXPECT_NE(text.str().find("<content_rating type=\"oars-1.1\""), std::string::npos);
   EXPECT_NE(text.str().find("<screenshot type=\"default\">"), std::string::npos);
 }

@@ -89,8 +89,7 @@ TEST_F(DeviceTest, MissingOptionalOperationsAskOnceAndFallBack) {
     int asked;
     DWORD modulate2x, modulate4x;
   } cases[] = {
-      {D3DTEXOPCAPS_ADD | D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X |
-           D3DTEXOPCAPS_MODULATE4X,
+      {D3DTEXOPCAPS_ADD | D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X,
        0, D3DTOP_MODULATE2X, D3DTOP_MODULATE4X},
       {D3DTEXOPCAPS_ADD | D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X, 1, D3DTOP_MODULATE2X,
        D3DTOP_ADD},
@@ -194,13 +193,15 @@ TEST_F(DeviceTest, ClearedFlipChainShowsBlackOnEveryFlip) {
         PresentFrame();
       }
       ReadBack(PrimarySurface);
-      ASSERT_FALSE(NearColor(Pixel(160, 120), 0, 0, 0, 8)) << "a grey frame on screen before the clear";
+      ASSERT_FALSE(NearColor(Pixel(160, 120), 0, 0, 0, 8))
+          << "a grey frame on screen before the clear";
       ClearFlipChain();
       for (uint32_t i = 0; i <= backBuffers + 1; ++i) {
         ReadBack(PrimarySurface);
         for (uint32_t y = 0; y < readHeight_; y += 7)
           for (uint32_t x = 0; x < readWidth_; x += 7)
-            ASSERT_TRUE(NearColor(Pixel(x, y), 0, 0, 0, 0)) << "flip " << i << " at " << x << "," << y;
+            ASSERT_TRUE(NearColor(Pixel(x, y), 0, 0, 0, 0))
+                << "flip " << i << " at " << x << "," << y;
         EngineDevice->BeginScene();
         PresentFrame();
       }

@@ -118,8 +118,7 @@ TEST_F(OverlayTest, OffsetWrapsUnlessClampedAndTintsEx) {
     EXPECT_EQ(v, DWORD{D3DTADDRESS_WRAP}) << c.name;
   }
   BeginFrame(0x000000);
-  DrawTextureQuadEx(0, 0, 1, 1, picture, 1.0f, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0.5f, 1, 1, 0,
-                    0);
+  DrawTextureQuadEx(0, 0, 1, 1, picture, 1.0f, 0, 0, D3DBLEND_ONE, D3DBLEND_ZERO, 0.5f, 1, 1, 0, 0);
   EndFrame();
   EXPECT_TRUE(NearColor(PixelAt(0.25f, 0.5f), 128, 0, 0));  // red tinted by half red
 }

@@ -67,8 +67,7 @@ TEST_F(RendererTest, ClearsByVDontClearAndFog) {
     RenderSettings.VDontClear = c.dontClear;
     Prefill(kRed);
     Render(test);
-    EXPECT_TRUE(NearColor(PixelAt(0.5f, 0.5f), c.expected.r, c.expected.g, c.expected.b))
-        << c.name;
+    EXPECT_TRUE(NearColor(PixelAt(0.5f, 0.5f), c.expected.r, c.expected.g, c.expected.b)) << c.name;
   }
 }
 
@@ -98,7 +97,7 @@ struct LightCase {
   const char* name;
   uint32_t type;
   uint32_t flags;
-  float z;       // light position along z (the quad is at z = 5)
+  float z;  // light position along z (the quad is at z = 5)
   float range;
   uint32_t noLights;
   int expected;  // grey level of the lit quad's centre
@@ -111,8 +110,8 @@ TEST_F(RendererTest, LightsByTypeFalloffAndNoLights) {
       {"spot lights are switched off", kLightSpot, 0, -1000, 0, 0, 0},
       {"point without falloff reaches everything", kLightPoint, 0, -1000, 10, 0, 255},
       {"point with falloff stops at its range", kLightPoint, kLightFalloff, -1000, 500, 0, 0},
-      {"point with falloff inside its range does not fade", kLightPoint, kLightFalloff, -1000,
-       2000, 0, 255},
+      {"point with falloff inside its range does not fade", kLightPoint, kLightFalloff, -1000, 2000,
+       0, 255},
       {"no diffuse", kLightDistant, kLightNoDiffuse, 0, 0, 0, 0},
   };
   for (const LightCase& c : cases) {
@@ -178,8 +177,7 @@ TEST_F(RendererTest, DrawsOpaqueThenBlendedSurfaces) {
     test.AddQuad(front, 0, 0, 5, 1, 1);
     test.AddQuad(test.AddGlowSurface("back", kRed), 0, 0, 10, 4, 4);
     Render(test);
-    EXPECT_TRUE(NearColor(PixelAt(0.5f, 0.5f), c.expected.r, c.expected.g, c.expected.b))
-        << c.name;
+    EXPECT_TRUE(NearColor(PixelAt(0.5f, 0.5f), c.expected.r, c.expected.g, c.expected.b)) << c.name;
   }
 }
 
@@ -223,8 +221,8 @@ TEST_F(RendererTest, ScrollsTextureLayersByVelocityOverSize) {
   } cases[] = {{0.0f, false}, {2.0f, true}, {4.0f, false}, {6.0f, true}};
   for (const auto& c : cases) {
     TestScene test;
-    TextureEntry* picture =
-        test.AddTexture("halves", 64, 64, [](uint32_t x, uint32_t) { return x < 32 ? kRed : kGreen; });
+    TextureEntry* picture = test.AddTexture(
+        "halves", 64, 64, [](uint32_t x, uint32_t) { return x < 32 ? kRed : kGreen; });
     Surface* surface = test.AddGlowSurface("scrolling", kWhite);
     surface->flags |= kSurfaceColorTexture;
     surface->colorTexture.image = picture;
@@ -252,10 +250,10 @@ TEST(EnvironmentCoords, SphereMapFromViewSpaceNormals) {
     uint32_t nodeFlags;
     float u, v;
   } cases[] = {
-      {{0, 0, -1}, 0, 0.5f, 0.5f},       // straight at the viewer
-      {{1, 0, 0}, 0, 1.0f, 0.5f},        // right
-      {{0, 1, 0}, 0, 0.5f, 0.0f},        // up
-      {{2, 0, 0}, 0, 1.5f, 0.5f},        // unscaled objects are not renormalised
+      {{0, 0, -1}, 0, 0.5f, 0.5f},  // straight at the viewer
+      {{1, 0, 0}, 0, 1.0f, 0.5f},   // right
+      {{0, 1, 0}, 0, 0.5f, 0.0f},   // up
+      {{2, 0, 0}, 0, 1.5f, 0.5f},   // unscaled objects are not renormalised
       {{2, 0, 0}, kNodeScaled, 1.0f, 0.5f},
       {{0, 0, 0}, kNodeNonUniformScale, 0.5f, 0.5f},  // a zero length is not divided by
   };

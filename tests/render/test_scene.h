@@ -33,8 +33,8 @@ class TestScene {
   // One key holding the node at a position and rotation (degrees), scale s.
   void SetMotion(TransformNode* node, float x, float y, float z, float h = 0, float p = 0,
                  float b = 0, float s = 1) {
-    std::vector<float>& keys = keys_.emplace_back(
-        std::vector<float>{0, 0, 0, 0, 0, x, y, z, h, p, b, s, s, s});
+    std::vector<float>& keys =
+        keys_.emplace_back(std::vector<float>{0, 0, 0, 0, 0, x, y, z, h, p, b, s, s, s});
     node->motion = Motion{14, 1, kEndBehaviorStop, keys.data()};
   }
 

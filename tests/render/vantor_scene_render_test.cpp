@@ -35,12 +35,13 @@ struct Png {
   }
 };
 
-::testing::AssertionResult Near(std::array<int, 3> got, std::array<int, 3> expected, int tolerance) {
+::testing::AssertionResult Near(std::array<int, 3> got, std::array<int, 3> expected,
+                                int tolerance) {
   for (int c = 0; c < 3; ++c) {
     if (std::abs(got[c] - expected[c]) > tolerance)
-      return ::testing::AssertionFailure() << "expected (" << expected[0] << ", " << expected[1]
-                                           << ", " << expected[2] << "), got (" << got[0] << ", "
-                                           << got[1] << ", " << got[2] << ")";
+      return ::testing::AssertionFailure()
+             << "expected (" << expected[0] << ", " << expected[1] << ", " << expected[2]
+             << "), got (" << got[0] << ", " << got[1] << ", " << got[2] << ")";
   }
   return ::testing::AssertionSuccess();
 }
@@ -49,7 +50,9 @@ struct Png {
 #define VANTOR_SCENE_TOOL "vantor-scene"
 #endif
 
-std::string Tool() { return VANTOR_SCENE_TOOL; }
+std::string Tool() {
+  return VANTOR_SCENE_TOOL;
+}
 
 // A glowing red box on the left and a green-textured quad on the right, in
 // front of a blue backdrop.
@@ -129,8 +132,9 @@ TEST(VantorSceneRender, WritesASequenceAndDrawsOverlayPatterns) {
 TEST(VantorSceneRender, RefusesModesTheDeviceDoesNotList) {
   LooseFiles files;
   WriteScene(files);
-  const std::string command = Tool() + " render " + files.Root().string() +
-                              " 'scenes\\test.lws' --frame 0 --size 1280x1024 --out x.png 2>/dev/null";
+  const std::string command =
+      Tool() + " render " + files.Root().string() +
+      " 'scenes\\test.lws' --frame 0 --size 1280x1024 --out x.png 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(files.Root() / "x.png"));
 }

@@ -34,7 +34,8 @@ class LoaderTest : public ::testing::Test {
   void PrepareScene(int objects) {
     std::memset(&scene_, 0, sizeof scene_);
     scene_.surfaces = static_cast<Surface*>(EngineAlloc(kSceneSurfaceCapacity * sizeof(Surface)));
-    scene_.textures = static_cast<TextureEntry*>(EngineAlloc(kSceneTextureCapacity * sizeof(TextureEntry)));
+    scene_.textures =
+        static_cast<TextureEntry*>(EngineAlloc(kSceneTextureCapacity * sizeof(TextureEntry)));
     scene_.objects = static_cast<SceneObject*>(EngineAlloc(objects * sizeof(SceneObject)));
     scene_.objectCount = objects;
   }

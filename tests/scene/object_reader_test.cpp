@@ -87,7 +87,8 @@ TEST_F(ObjectReaderTest, GroupsFollowSurfaceListAndNumberPointsInOrder) {
 TEST_F(ObjectReaderTest, ChunkOrderAndOddChunkPaddingDoNotMatter) {
   const LwobSurface surface = LwobSurface("S").Color(10, 20, 30);
   LwobBuilder surfaceFirst;
-  surfaceFirst.Chunk("ABCD", {1, 2, 3})  // unknown chunk of odd size: skipped with its pad byte
+  surfaceFirst
+      .Chunk("ABCD", {1, 2, 3})  // unknown chunk of odd size: skipped with its pad byte
       .Surface(surface)
       .Surfaces({"S"})
       .Polygons({{{0, 1, 2}, 1}})
@@ -120,20 +121,36 @@ struct SurfaceCase {
 
 TEST_F(ObjectReaderTest, SurfaceSubChunksSetMaterialValues) {
   const SurfaceCase cases[] = {
-      {"colour and smoothing", LwobSurface("S").Color(255, 128, 1).Flags(4), kSurfaceSmooth, 0x00FF8001u, 0, 0, 0, 0, 0, 0},
+      {"colour and smoothing", LwobSurface("S").Color(255, 128, 1).Flags(4), kSurfaceSmooth,
+       0x00FF8001u, 0, 0, 0, 0, 0, 0},
       {"flat, double sided, outline, sharp, additive", LwobSurface("S").Flags(256 | 2 | 128 | 512),
-       kSurfaceFlat | kSurfaceDoubleSided | kSurfaceOutline | kSurfaceKeepColor | kSurfaceAdditive, 0, 0, 0, 0, 0, 0, 0},
-      {"flags only add", LwobSurface("S").Flags(4).Flags(256), kSurfaceSmooth | kSurfaceFlat | kSurfaceDoubleSided, 0, 0, 0, 0,
-       0, 0, 0},
-      {"value/256", LwobSurface("S").U16("LUMI", 64).U16("DIFF", 128).U16("SPEC", 256).U16("REFL", 32).U16("TRAN", 16), 0, 0,
-       0.25f, 0.5f, 1.0f, 0.125f, 0.0625f, 0},
-      {"reals override", LwobSurface("S").U16("DIFF", 128).Real("VDIF", 0.3f).Real("VLUM", 0.1f).Real("VSPC", 0.2f).Real("VRFL", 0.4f).Real("VTRN", 0.7f),
+       kSurfaceFlat | kSurfaceDoubleSided | kSurfaceOutline | kSurfaceKeepColor | kSurfaceAdditive,
+       0, 0, 0, 0, 0, 0, 0},
+      {"flags only add", LwobSurface("S").Flags(4).Flags(256),
+       kSurfaceSmooth | kSurfaceFlat | kSurfaceDoubleSided, 0, 0, 0, 0, 0, 0, 0},
+      {"value/256",
+       LwobSurface("S")
+           .U16("LUMI", 64)
+           .U16("DIFF", 128)
+           .U16("SPEC", 256)
+           .U16("REFL", 32)
+           .U16("TRAN", 16),
+       0, 0, 0.25f, 0.5f, 1.0f, 0.125f, 0.0625f, 0},
+      {"reals override",
+       LwobSurface("S")
+           .U16("DIFF", 128)
+           .Real("VDIF", 0.3f)
+           .Real("VLUM", 0.1f)
+           .Real("VSPC", 0.2f)
+           .Real("VRFL", 0.4f)
+           .Real("VTRN", 0.7f),
        0, 0, 0.1f, 0.3f, 0.2f, 0.4f, 0.7f, 0},
       {"glossiness 16", LwobSurface("S").U16("GLOS", 16), 0, 0, 0, 0, 0, 0, 0, 4},
       {"glossiness 1024", LwobSurface("S").U16("GLOS", 1024), 0, 0, 0, 0, 0, 0, 0, 10},
       {"glossiness 1000", LwobSurface("S").U16("GLOS", 1000), 0, 0, 0, 0, 0, 0, 0, 9},
       {"glossiness 0", LwobSurface("S").U16("GLOS", 0), 0, 0, 0, 0, 0, 0, 0, 0},
-      {"unknown sub-chunks skipped", LwobSurface("S").Sub("XYZW", {1, 2, 3}).Color(1, 2, 3), 0, 0x00010203u, 0, 0, 0, 0, 0, 0},
+      {"unknown sub-chunks skipped", LwobSurface("S").Sub("XYZW", {1, 2, 3}).Color(1, 2, 3), 0,
+       0x00010203u, 0, 0, 0, 0, 0, 0},
   };
   for (const SurfaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,24 +179,27 @@ TEST_F(ObjectReaderTest, TwoObjectsShareASurfaceByName) {
   EXPECT_EQ(scene_.surfaceCount, 1);
   EXPECT_EQ(Object(0).groups[0].surface, Object(1).groups[0].surface);
   EXPECT_EQ(scene_.surfaces[0].color, 0x0000FF00u);
-  EXPECT_EQ(scene_.surfaces[0].flags, kSurfaceSmooth | kSurfaceFlat | kSurfaceDoubleSided);  // FLAG bits only add
+  EXPECT_EQ(scene_.surfaces[0].flags,
+            kSurfaceSmooth | kSurfaceFlat | kSurfaceDoubleSided);  // FLAG bits only add
 }
 
 TEST_F(ObjectReaderTest, ColourTextureLayerLoadsItsImageAndMapping) {
   files_.Write("textures\\wood.jpg", EncodeSolidJpeg(8, 4, 0x804020));
   LwobBuilder object = LwobBox("Wood");
-  object.Surface(LwobSurface("Wood")
-                     .Color(10, 10, 10)
-                     .Text("CTEX", "Planar Image Map")
-                     .Text("TIMG", "C:\\Images\\wood.jpg")
-                     .U16("TFLG", 2 | 32)
-                     .Vec("TSIZ", 2, 2, 2)
-                     .Vec("TCTR", 0, 0, 0)
-                     .Vec("TVEL", 0.5f, 0, 0)
-                     .Real("TAAS", 1.5f)
-                     .Wrap(0x101, 1)
-                     .Text("DTEX", "Planar Image Map")  // unknown kind: the next parameter goes to the colour layer
-                     .Real("TFP0", 3.0f));
+  object.Surface(
+      LwobSurface("Wood")
+          .Color(10, 10, 10)
+          .Text("CTEX", "Planar Image Map")
+          .Text("TIMG", "C:\\Images\\wood.jpg")
+          .U16("TFLG", 2 | 32)
+          .Vec("TSIZ", 2, 2, 2)
+          .Vec("TCTR", 0, 0, 0)
+          .Vec("TVEL", 0.5f, 0, 0)
+          .Real("TAAS", 1.5f)
+          .Wrap(0x101, 1)
+          .Text("DTEX",
+                "Planar Image Map")  // unknown kind: the next parameter goes to the colour layer
+          .Real("TFP0", 3.0f));
   ASSERT_EQ(LoadObject("wood.lwo", object.Build()), 0);
   const Surface& wood = scene_.surfaces[0];
   EXPECT_EQ(wood.flags & kSurfaceColorTexture, kSurfaceColorTexture);
@@ -218,18 +238,27 @@ TEST_F(ObjectReaderTest, TextureLayerVariants) {
     int warnings;
   };
   const Case cases[] = {
-      {"sharp terminator keeps the colour", LwobSurface("S").Flags(128).Color(1, 2, 3).Text("CTEX", "Cylindrical Image Map").Text("TIMG", "wood.jpg"),
-       kSurfaceFlat | kSurfaceKeepColor | kSurfaceColorTexture, 0x00010203u, kMappingCylindrical, 0},
-      {"front projection maps as spherical", LwobSurface("S").Text("CTEX", "Front Projection Image Map").Text("TIMG", "wood.jpg"),
+      {"sharp terminator keeps the colour",
+       LwobSurface("S")
+           .Flags(128)
+           .Color(1, 2, 3)
+           .Text("CTEX", "Cylindrical Image Map")
+           .Text("TIMG", "wood.jpg"),
+       kSurfaceFlat | kSurfaceKeepColor | kSurfaceColorTexture, 0x00010203u, kMappingCylindrical,
+       0},
+      {"front projection maps as spherical",
+       LwobSurface("S").Text("CTEX", "Front Projection Image Map").Text("TIMG", "wood.jpg"),
        kSurfaceColorTexture, 0x00FFFFFFu, kMappingSpherical, 0},
-      {"unknown type warns and is not drawn", LwobSurface("S").Text("CTEX", "Fractal Noise").Text("TIMG", "wood.jpg"), 0,
-       0x00FFFFFFu, kMappingNone, 1},
-      {"layer parameters without a layer are ignored", LwobSurface("S").U16("TFLG", 1).Text("TIMG", "wood.jpg"), 0, 0,
-       kMappingNone, 0},
-      {"luminosity layer", LwobSurface("S").Text("LTEX", "Spherical Image Map").Text("TIMG", "wood.jpg"),
+      {"unknown type warns and is not drawn",
+       LwobSurface("S").Text("CTEX", "Fractal Noise").Text("TIMG", "wood.jpg"), 0, 0x00FFFFFFu,
+       kMappingNone, 1},
+      {"layer parameters without a layer are ignored",
+       LwobSurface("S").U16("TFLG", 1).Text("TIMG", "wood.jpg"), 0, 0, kMappingNone, 0},
+      {"luminosity layer",
+       LwobSurface("S").Text("LTEX", "Spherical Image Map").Text("TIMG", "wood.jpg"),
        kSurfaceLuminosityTexture, 0, kMappingNone, 0},
-      {"reflection layer", LwobSurface("S").Sub("RTEX", {}).Text("TIMG", "wood.jpg"), kSurfaceReflectionTexture, 0,
-       kMappingNone, 0},
+      {"reflection layer", LwobSurface("S").Sub("RTEX", {}).Text("TIMG", "wood.jpg"),
+       kSurfaceReflectionTexture, 0, kMappingNone, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,7 +307,8 @@ std::vector<uint8_t> Replace(std::vector<uint8_t> bytes, size_t at, std::vector<
 
 std::vector<std::string> ManyNames(int count, bool distinct) {
   std::vector<std::string> names;
-  for (int i = 0; i < count; ++i) names.push_back(distinct ? std::string("S").append(std::to_string(i)) : "Same");
+  for (int i = 0; i < count; ++i)
+    names.push_back(distinct ? std::string("S").append(std::to_string(i)) : "Same");
   return names;
 }
 
@@ -297,35 +327,62 @@ TEST_F(ObjectReaderTest, MalformedObjectsAreRefusedWithTheirCode) {
   std::vector<std::array<float, 3>> tooMany(65536, {0, 0, 0});
   const std::string longName(256, 'n');
   const std::vector<BadObject> cases = {
-      {"not an LWOB form", Replace(LwobBox("S").Build(), 8, {'L', 'W', 'O', '2'}), IncorrectFile, nullptr},
+      {"not an LWOB form", Replace(LwobBox("S").Build(), 8, {'L', 'W', 'O', '2'}), IncorrectFile,
+       nullptr},
       {"shorter than its header", {'F', 'O', 'R', 'M'}, IncorrectFile, nullptr},
-      {"no SRFS", LwobBuilder().Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(), IncorrectFile, nullptr},
-      {"no PNTS", LwobBuilder().Surfaces({"S"}).Polygons({{{0, 1, 2}, 1}}).Build(), IncorrectFile, nullptr},
+      {"no SRFS", LwobBuilder().Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(), IncorrectFile,
+       nullptr},
+      {"no PNTS", LwobBuilder().Surfaces({"S"}).Polygons({{{0, 1, 2}, 1}}).Build(), IncorrectFile,
+       nullptr},
       {"no POLS", LwobBuilder().Surfaces({"S"}).Points(triangle).Build(), IncorrectFile, nullptr},
-      {"empty SRFS", LwobBuilder().Chunk("SRFS", {}).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(), InvalidStructure, nullptr},
+      {"empty SRFS",
+       LwobBuilder().Chunk("SRFS", {}).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
+       InvalidStructure, nullptr},
       {"a quad", object({{{0, 1, 2}, 1}, {{0, 1, 2, 0}, 1}}), FeatureNotSupported,
        "Complex [4-vertices] polygons not supported. You must TRIPLE object!"},
-      {"a detail polygon", object({{{0, 1, 2}, -1}}), FeatureNotSupported, "Sub-polygons not supported!"},
-      {"surface number 0", object({{{0, 1, 2}, 0}}), FeatureNotSupported, "Sub-polygons not supported!"},
+      {"a detail polygon", object({{{0, 1, 2}, -1}}), FeatureNotSupported,
+       "Sub-polygons not supported!"},
+      {"surface number 0", object({{{0, 1, 2}, 0}}), FeatureNotSupported,
+       "Sub-polygons not supported!"},
       {"point index at the point count", object({{{0, 1, 3}, 1}}), IncorrectFile, "out of range"},
-      {"a polygon past the end of POLS", LwobBuilder().Surfaces({"S"}).Points(triangle).Chunk("POLS", {0, 3, 0, 0, 0, 1}).Build(),
+      {"a polygon past the end of POLS",
+       LwobBuilder().Surfaces({"S"}).Points(triangle).Chunk("POLS", {0, 3, 0, 0, 0, 1}).Build(),
        IncorrectFile, "POLS"},
-      {"a chunk past the end of the file", LwobBuilder().Surfaces({"S"}).Points(triangle).ChunkWithSize("POLS", 100, {0, 3, 0, 0, 0, 1, 0, 2, 0, 1}).Build(),
+      {"a chunk past the end of the file",
+       LwobBuilder()
+           .Surfaces({"S"})
+           .Points(triangle)
+           .ChunkWithSize("POLS", 100, {0, 3, 0, 0, 0, 1, 0, 2, 0, 1})
+           .Build(),
        IncorrectFile, "runs past the end of the file"},
-      {"a surface name of 256 characters", LwobBuilder().Surfaces({longName}).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
+      {"a surface name of 256 characters",
+       LwobBuilder().Surfaces({longName}).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
        IncorrectFile, nullptr},
-      {"129 names in one object", LwobBuilder().Surfaces(ManyNames(129, false)).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
+      {"129 names in one object",
+       LwobBuilder()
+           .Surfaces(ManyNames(129, false))
+           .Points(triangle)
+           .Polygons({{{0, 1, 2}, 1}})
+           .Build(),
        StructuresOverflow, "128"},
-      {"65536 points", LwobBuilder().Surfaces({"S"}).Points(tooMany).Polygons({{{0, 1, 2}, 1}}).Build(), StructuresOverflow,
-       "65535"},
+      {"65536 points",
+       LwobBuilder().Surfaces({"S"}).Points(tooMany).Polygons({{{0, 1, 2}, 1}}).Build(),
+       StructuresOverflow, "65535"},
       {"a sub-chunk past the end of SURF",
-       LwobBox("S").Surface(LwobSurface("S").SubWithSize("COLR", 40, {1, 2, 3, 0})).Build(), IncorrectFile,
-       "runs past the end of its SURF chunk"},
-      {"a sub-chunk shorter than its data", LwobBox("S").Surface(LwobSurface("S").Sub("TSIZ", {0, 0, 0, 0})).Build(),
-       IncorrectFile, "too short"},
-      {"an image that cannot be found", LwobBox("S").Surface(LwobSurface("S").Text("CTEX", "Planar Image Map").Text("TIMG", "gone.jpg")).Build(),
+       LwobBox("S").Surface(LwobSurface("S").SubWithSize("COLR", 40, {1, 2, 3, 0})).Build(),
+       IncorrectFile, "runs past the end of its SURF chunk"},
+      {"a sub-chunk shorter than its data",
+       LwobBox("S").Surface(LwobSurface("S").Sub("TSIZ", {0, 0, 0, 0})).Build(), IncorrectFile,
+       "too short"},
+      {"an image that cannot be found",
+       LwobBox("S")
+           .Surface(LwobSurface("S").Text("CTEX", "Planar Image Map").Text("TIMG", "gone.jpg"))
+           .Build(),
        FileNotFound, "Can't find image: 'gone.jpg'!"},
-      {"a layer whose image is (none)", LwobBox("S").Surface(LwobSurface("S").Text("CTEX", "Planar Image Map").Text("TIMG", "(none)")).Build(),
+      {"a layer whose image is (none)",
+       LwobBox("S")
+           .Surface(LwobSurface("S").Text("CTEX", "Planar Image Map").Text("TIMG", "(none)"))
+           .Build(),
        FileNotFound, "Texture is used, but image map is not specified!"},
   };
   for (const BadObject& c : cases) {
@@ -348,12 +405,24 @@ TEST_F(ObjectReaderTest, SurfaceTableOverflowsAtThe129thNameOfTheScene) {
   std::vector<std::string> second;
   for (int i = 0; i < 29; ++i) second.push_back(std::string("T").append(std::to_string(i)));
   const std::vector<std::array<float, 3>> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-  ASSERT_EQ(LoadObject("a.lwo", LwobBuilder().Surfaces(first).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(), 0), 0);
+  ASSERT_EQ(
+      LoadObject("a.lwo",
+                 LwobBuilder().Surfaces(first).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
+                 0),
+      0);
   second.pop_back();
-  ASSERT_EQ(LoadObject("b.lwo", LwobBuilder().Surfaces(second).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(), 1), 0);
+  ASSERT_EQ(
+      LoadObject("b.lwo",
+                 LwobBuilder().Surfaces(second).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
+                 1),
+      0);
   EXPECT_EQ(scene_.surfaceCount, 128);
   second.push_back("T28");
-  EXPECT_NE(LoadObject("c.lwo", LwobBuilder().Surfaces(second).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(), 1), 0);
+  EXPECT_NE(
+      LoadObject("c.lwo",
+                 LwobBuilder().Surfaces(second).Points(triangle).Polygons({{{0, 1, 2}, 1}}).Build(),
+                 1),
+      0);
   EXPECT_EQ(reports_.code, StructuresOverflow);
 }
 

@@ -1,6 +1,8 @@
 // Scene graph: node evaluation order, parents and targets, scale flags,
 // visibility, morphing and the per-frame envelopes.
 
+#include "engine/render/scene_graph.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/render/scene_graph.h"
 #include "engine/scene/scene.h"
 
 namespace {
@@ -35,8 +36,8 @@ class SceneGraphTest : public ::testing::Test {
   }
 
   // A one-key nine-channel motion; keys live as long as the test.
-  Motion Still(float x = 0, float y = 0, float z = 0, float h = 0, float p = 0, float b = 0, float sx = 1, float sy = 1,
-               float sz = 1) {
+  Motion Still(float x = 0, float y = 0, float z = 0, float h = 0, float p = 0, float b = 0,
+               float sx = 1, float sy = 1, float sz = 1) {
     keys_.push_back({0, 0, 0, 0, 0, x, y, z, h, p, b, sx, sy, sz});
     return {14, 1, kEndBehaviorStop, keys_.back().data()};
   }
@@ -88,7 +89,8 @@ TEST_F(SceneGraphTest, TargetKeepsTheOrientationAndParentCarriesOnlyPosition) {
   objects_[2].node.motion = Still(100, 4, 3);
   EvaluateScene(&scene_, 0);
   const Matrix4& world = objects_[0].node.world;
-  // Position: own translation scaled per axis by the parent's axis lengths, plus the parent's translation.
+  // Position: own translation scaled per axis by the parent's axis lengths, plus the parent's
+  // translation.
   EXPECT_NEAR(world.m[3][0], 12.0f, 1e-4f);
   EXPECT_NEAR(world.m[3][1], 4.0f, 1e-4f);
   EXPECT_NEAR(world.m[3][2], 6.0f, 1e-4f);
@@ -136,7 +138,8 @@ TEST_F(SceneGraphTest, VisibilityOfBoxesAgainstTheFrustum) {
     SCOPED_TRACE(c.name);
     SceneObject& box = objects_[0];
     for (int i = 0; i < 8; ++i) {
-      SetVector((i & 1) ? c.half : -c.half, (i & 2) ? c.half : -c.half, (i & 4) ? c.half : -c.half, &box.corners[i]);
+      SetVector((i & 1) ? c.half : -c.half, (i & 2) ? c.half : -c.half, (i & 4) ? c.half : -c.half,
+                &box.corners[i]);
     }
     box.node.motion = Still(c.position.x, c.position.y, c.position.z);
     EvaluateScene(&scene_, 0);
@@ -149,14 +152,9 @@ TEST_F(SceneGraphTest, VisibilityOfBoxesAgainstTheFrustum) {
 TEST(OutcodesTest, EachPlaneHasItsBit) {
   const Vector4 points[] = {{0, 0, 0.5f, 1}, {-1, 0, 0.5f, 1}, {2, 0, 0.5f, 1}, {0, -1, 0.5f, 1},
                             {0, 2, 0.5f, 1}, {0, 0, 0, 1},     {0, 0, 2, 1},    {-2, -2, -1, 1}};
-  const uint8_t expected[] = {0,
-                              kOutcodeLeft,
-                              kOutcodeRight,
-                              kOutcodeBottom,
-                              kOutcodeTop,
-                              kOutcodeNear,
-                              kOutcodeFar,
-                              kOutcodeLeft | kOutcodeBottom | kOutcodeNear};
+  const uint8_t expected[] = {
+      0,           kOutcodeLeft, kOutcodeRight, kOutcodeBottom,
+      kOutcodeTop, kOutcodeNear, kOutcodeFar,   kOutcodeLeft | kOutcodeBottom | kOutcodeNear};
   uint8_t codes[8];
   ComputeOutcodes(points, codes, 8);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(codes[i], expected[i]) << i;

@@ -139,10 +139,12 @@ TEST_F(SceneReaderTest, CameraBlockKeywords) {
   const KeywordCase cases[] = {
       {"fog type 0 is off", OneBox("", "", "FogType 0"), 0, 1, 5000},
       {"fog type 2", OneBox("", "", "FogType 2"), 5, 1, 5000},
-      {"fog type 3 with backdrop", OneBox("", "", "FogType 3\nBackdropFog 1"), 7 | kFogBackdrop, 1, 5000},
+      {"fog type 3 with backdrop", OneBox("", "", "FogType 3\nBackdropFog 1"), 7 | kFogBackdrop, 1,
+       5000},
       {"fog type 4 is off", OneBox("", "", "FogType 4"), 0, 1, 5000},
       {"enveloped start before the type loses its bit",
-       OneBox("", "", "FogMinDist (envelope)\n1\n1\n5\n0 0 0 0 0\nEndBehavior 1\nFogType 1"), 3, 1, 5000},
+       OneBox("", "", "FogMinDist (envelope)\n1\n1\n5\n0 0 0 0 0\nEndBehavior 1\nFogType 1"), 3, 1,
+       5000},
       {"clipping planes", OneBox("", "", "ZClipNear 0.5\nZClipFar 800"), 0, 0.5f, 800},
   };
   for (const KeywordCase& c : cases) {
@@ -175,7 +177,8 @@ TEST_F(SceneReaderTest, ReadingRulesOfTheKeywordPasses) {
   EXPECT_EQ(Object(0).flags, 0u);
   EXPECT_EQ(Object(0).dissolve, 0.0f);
   EXPECT_EQ(scene_.lights[0].type, 0u);
-  EXPECT_EQ(scene_.lights[0].range, 0.0f);  // "%*s %f" skips "x" and reads "LightRange" as no number
+  EXPECT_EQ(scene_.lights[0].range,
+            0.0f);  // "%*s %f" skips "x" and reads "LightRange" as no number
 }
 
 TEST_F(SceneReaderTest, MorphTargetGetsWorkingVerticesOfItsOwn) {
@@ -228,12 +231,21 @@ std::string TwoObjects(const std::string& first, const std::string& second) {
 }
 
 TEST_F(SceneReaderTest, MalformedScenesAreRefusedWithTheirCode) {
-  files_.Write("objects\\quad.lwo",
-               LwobBuilder().Surfaces({"S"}).Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}).Polygons({{{0, 1, 2, 3}, 1}}).Build());
+  files_.Write("objects\\quad.lwo", LwobBuilder()
+                                        .Surfaces({"S"})
+                                        .Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})
+                                        .Polygons({{{0, 1, 2, 3}, 1}})
+                                        .Build());
   LwsBuilder noCamera;
   noCamera.Header().Object("objects\\box.lwo").EndObject().Ambient(0, 0, 0, 0).Light().End();
   LwsBuilder noCameraMotion;
-  noCameraMotion.Header().Object("objects\\box.lwo").EndObject().Ambient(0, 0, 0, 0).Light().Line("ShowCamera 1 7").End();
+  noCameraMotion.Header()
+      .Object("objects\\box.lwo")
+      .EndObject()
+      .Ambient(0, 0, 0, 0)
+      .Light()
+      .Line("ShowCamera 1 7")
+      .End();
   LwsBuilder noObjects;
   noObjects.Header().Ambient(0, 0, 0, 0).Light().Camera().End();
   LwsBuilder noLights;
@@ -241,42 +253,70 @@ TEST_F(SceneReaderTest, MalformedScenesAreRefusedWithTheirCode) {
   LwsBuilder quad;
   quad.Header().Object("objects\\quad.lwo").EndObject().Ambient(0, 0, 0, 0).Light().Camera().End();
   LwsBuilder missing;
-  missing.Header().Object("objects\\missing.lwo").EndObject().Ambient(0, 0, 0, 0).Light().Camera().End();
+  missing.Header()
+      .Object("objects\\missing.lwo")
+      .EndObject()
+      .Ambient(0, 0, 0, 0)
+      .Light()
+      .Camera()
+      .End();
   LwsBuilder extraObject;  // the count stops at "ViewMode ", the object pass at "AmbientColor"
-  extraObject.Header().Object("objects\\box.lwo").EndObject().Line("ViewMode 5").Object("objects\\box.lwo").EndObject();
+  extraObject.Header()
+      .Object("objects\\box.lwo")
+      .EndObject()
+      .Line("ViewMode 5")
+      .Object("objects\\box.lwo")
+      .EndObject();
   extraObject.Ambient(0, 0, 0, 0).Light().Camera().End();
   const std::string header = OneBox();
   const std::string longLine = std::string("Comment ").append(260, 'x');
 
   const BadScene cases[] = {
-      {"header with trailing blanks", std::string("LWSC  \n").append(header.substr(5)), IncorrectFile, nullptr, "Loading scene file 'bad.lws'"},
+      {"header with trailing blanks", std::string("LWSC  \n").append(header.substr(5)),
+       IncorrectFile, nullptr, "Loading scene file 'bad.lws'"},
       {"no FramesPerSecond", "LWSC\n1\n", IncorrectFile, nullptr, nullptr},
       {"no object lines", noObjects.Text(), IncorrectFile, nullptr, nullptr},
       {"no light lines", noLights.Text(), IncorrectFile, nullptr, nullptr},
-      {"light type 4", OneBox("", "LightType 4"), FeatureNotSupported, "Light type not supported", nullptr},
-      {"no ShowCamera line", noCamera.Text(), IncorrectFile, "Can't find camera informations!", nullptr},
-      {"no camera motion", noCameraMotion.Text(), IncorrectFile, "Can't find camera motion!", nullptr},
-      {"object file failure names the object", quad.Text(), FeatureNotSupported, "Complex [4-vertices]",
-       "Loading object file 'objects\\quad.lwo'"},
-      {"missing object file", missing.Text(), FileNotFound, nullptr, "Loading object file 'objects\\missing.lwo'"},
+      {"light type 4", OneBox("", "LightType 4"), FeatureNotSupported, "Light type not supported",
+       nullptr},
+      {"no ShowCamera line", noCamera.Text(), IncorrectFile, "Can't find camera informations!",
+       nullptr},
+      {"no camera motion", noCameraMotion.Text(), IncorrectFile, "Can't find camera motion!",
+       nullptr},
+      {"object file failure names the object", quad.Text(), FeatureNotSupported,
+       "Complex [4-vertices]", "Loading object file 'objects\\quad.lwo'"},
+      {"missing object file", missing.Text(), FileNotFound, nullptr,
+       "Loading object file 'objects\\missing.lwo'"},
       {"MorphTarget missing", TwoObjects("Metamorph 0.5", ""), IncorrectFile, nullptr, nullptr},
-      {"MorphTarget 0", TwoObjects("Metamorph 0.5\nMorphTarget 0\nMorphSurfaces 0", ""), IncorrectFile, nullptr, nullptr},
-      {"MorphSurfaces", TwoObjects("Metamorph 0.5\nMorphTarget 2\nMorphSurfaces 1", ""), FeatureNotSupported,
-       "Surfaces morphing not supported! [see scene file; obj# 1]", nullptr},
-      {"morph target with other groups", TwoObjects("Metamorph 0.5\nMorphTarget 2\nMorphSurfaces 0", ""),
-       FeatureNotSupported, "You must have objects which only differ by vertices location", "Invalid morphing target!"},
+      {"MorphTarget 0", TwoObjects("Metamorph 0.5\nMorphTarget 0\nMorphSurfaces 0", ""),
+       IncorrectFile, nullptr, nullptr},
+      {"MorphSurfaces", TwoObjects("Metamorph 0.5\nMorphTarget 2\nMorphSurfaces 1", ""),
+       FeatureNotSupported, "Surfaces morphing not supported! [see scene file; obj# 1]", nullptr},
+      {"morph target with other groups",
+       TwoObjects("Metamorph 0.5\nMorphTarget 2\nMorphSurfaces 0", ""), FeatureNotSupported,
+       "You must have objects which only differ by vertices location", "Invalid morphing target!"},
       // Faults the reader guards against.
-      {"ParentObject beyond the objects", TwoObjects("ParentObject 3", ""), IncorrectFile, "ParentObject 3", nullptr},
-      {"ParentObject 0", TwoObjects("ParentObject 0", ""), IncorrectFile, "ParentObject 0", nullptr},
-      {"TargetObject beyond the objects", OneBox("", "TargetObject 2"), IncorrectFile, "TargetObject 2", nullptr},
-      {"camera target beyond the objects", OneBox("", "", "TargetObject 9"), IncorrectFile, "TargetObject 9", nullptr},
-      {"MorphTarget beyond the objects", TwoObjects("Metamorph 0.5\nMorphTarget 3\nMorphSurfaces 0", ""), IncorrectFile,
+      {"ParentObject beyond the objects", TwoObjects("ParentObject 3", ""), IncorrectFile,
+       "ParentObject 3", nullptr},
+      {"ParentObject 0", TwoObjects("ParentObject 0", ""), IncorrectFile, "ParentObject 0",
+       nullptr},
+      {"TargetObject beyond the objects", OneBox("", "TargetObject 2"), IncorrectFile,
+       "TargetObject 2", nullptr},
+      {"camera target beyond the objects", OneBox("", "", "TargetObject 9"), IncorrectFile,
+       "TargetObject 9", nullptr},
+      {"MorphTarget beyond the objects",
+       TwoObjects("Metamorph 0.5\nMorphTarget 3\nMorphSurfaces 0", ""), IncorrectFile,
        "MorphTarget 3", nullptr},
-      {"morph target is the object itself", TwoObjects("Metamorph 0.5\nMorphTarget 1\nMorphSurfaces 0", ""), IncorrectFile,
-       "itself", nullptr},
-      {"object is its own parent", TwoObjects("ParentObject 1", ""), InvalidStructure, "object 1", nullptr},
-      {"parents in a ring", TwoObjects("ParentObject 2", "ParentObject 1"), InvalidStructure, "lead back", nullptr},
-      {"morph targets in a ring", TwoObjects("Metamorph 1\nMorphTarget 2\nMorphSurfaces 0", "Metamorph 1\nMorphTarget 1\nMorphSurfaces 0"),
+      {"morph target is the object itself",
+       TwoObjects("Metamorph 0.5\nMorphTarget 1\nMorphSurfaces 0", ""), IncorrectFile, "itself",
+       nullptr},
+      {"object is its own parent", TwoObjects("ParentObject 1", ""), InvalidStructure, "object 1",
+       nullptr},
+      {"parents in a ring", TwoObjects("ParentObject 2", "ParentObject 1"), InvalidStructure,
+       "lead back", nullptr},
+      {"morph targets in a ring",
+       TwoObjects("Metamorph 1\nMorphTarget 2\nMorphSurfaces 0",
+                  "Metamorph 1\nMorphTarget 1\nMorphSurfaces 0"),
        InvalidStructure, "Morph targets", nullptr},
       {"an over-long line", OneBox(longLine), IncorrectFile, "longer than", nullptr},
       {"more object lines than counted", extraObject.Text(), IncorrectFile, "LoadObject", nullptr},
@@ -298,7 +338,8 @@ TEST_F(SceneReaderTest, MalformedScenesAreRefusedWithTheirCode) {
 }
 
 TEST_F(SceneReaderTest, KeyCountThatCannotFitIsReportedAndLeavesNoKeys) {
-  LoadSceneText("keys.lws", OneBox("ObjDissolve (envelope)\n1\n99999999\n0 0 0 0 0 0\nEndBehavior 1"));
+  LoadSceneText("keys.lws",
+                OneBox("ObjDissolve (envelope)\n1\n99999999\n0 0 0 0 0 0\nEndBehavior 1"));
   EXPECT_EQ(reports_.count, 1);
   EXPECT_EQ(reports_.code, IncorrectFile);
   EXPECT_EQ(Object(0).dissolveEnvelope.keys, nullptr);

@@ -1,17 +1,19 @@
 // Generated texture coordinates and object bounds.
 
+#include "engine/scene/texcoords.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "engine/scene/scene.h"
-#include "engine/scene/texcoords.h"
 #include "tests/support/report_recorder.h"
 
 namespace {
 
-TextureMapping Mapping(uint8_t type, uint8_t axis, float size = 2, float widthWraps = 1, float heightWraps = 1) {
+TextureMapping Mapping(uint8_t type, uint8_t axis, float size = 2, float widthWraps = 1,
+                       float heightWraps = 1) {
   TextureMapping m = {};
   m.mappingType = type;
   m.axis = axis;

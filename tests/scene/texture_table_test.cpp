@@ -1,5 +1,7 @@
 // Texture table, image lookup along the search path, and JPEG decoding.
 
+#include "engine/textures/texture_table.h"
+
 #include <string>
 
 #include "engine/core/memory.h"
@@ -7,7 +9,6 @@
 #include "engine/engine_init.h"
 #include "engine/scene/scene_textures.h"
 #include "engine/textures/jpeg_loader.h"
-#include "engine/textures/texture_table.h"
 #include "tests/scene/loader_fixture.h"
 #include "tests/support/jpeg_builder.h"
 
@@ -46,7 +47,8 @@ TEST_F(TextureTableTest, FullTableAndLongNamesAreRefused) {
   EXPECT_EQ(RegisterTexture(&scene_, std::string(256, 'n').c_str()), nullptr);
   EXPECT_EQ(reports_.code, InvalidStructure);
   EXPECT_NE(RegisterTexture(&scene_, std::string(255, 'n').c_str()), nullptr);
-  for (int i = 1; i < kSceneTextureCapacity; ++i) ASSERT_NE(RegisterTexture(&scene_, std::to_string(i).c_str()), nullptr);
+  for (int i = 1; i < kSceneTextureCapacity; ++i)
+    ASSERT_NE(RegisterTexture(&scene_, std::to_string(i).c_str()), nullptr);
   EXPECT_EQ(RegisterTexture(&scene_, "one more"), nullptr);
   EXPECT_EQ(reports_.code, StructuresOverflow);
   EXPECT_NE(RegisterTexture(&scene_, "7"), nullptr);  // known names are still found
@@ -55,7 +57,8 @@ TEST_F(TextureTableTest, FullTableAndLongNamesAreRefused) {
 TEST_F(TextureTableTest, SeventeenthLoaderOverflows) {
   InitEngineOnce();
   const ImageLoaderTable saved = ImageLoaders;
-  while (ImageLoaders.count < kImageLoaderCapacity) ASSERT_EQ(RegisterImageLoader(LoadJpegImage, ".jpe"), 0);
+  while (ImageLoaders.count < kImageLoaderCapacity)
+    ASSERT_EQ(RegisterImageLoader(LoadJpegImage, ".jpe"), 0);
   EXPECT_NE(RegisterImageLoader(LoadJpegImage, ".jpeg"), 0);
   EXPECT_EQ(reports_.code, StructuresOverflow);
   ImageLoaders = saved;
@@ -78,7 +81,9 @@ TEST_F(TextureTableTest, ImagesAreFoundInTheArchiveThenAlongTheTexturePath) {
     LooseFiles files;
     files.Write(c.file, EncodeSolidJpeg(c.width, 2, 0x123456));
     TextureEntry entry = {};
-    const std::string name = std::string("objects\\maps\\").append(LooseFiles::HostPath(c.file).substr(LooseFiles::HostPath(c.file).rfind('/') + 1));
+    const std::string name = std::string("objects\\maps\\")
+                                 .append(LooseFiles::HostPath(c.file).substr(
+                                     LooseFiles::HostPath(c.file).rfind('/') + 1));
     EXPECT_EQ(LoadTextureImage(name.c_str(), &entry), 0);
     EXPECT_EQ(entry.width, c.width);
     vantor::ReleaseTextureImage(&entry);
@@ -140,7 +145,8 @@ TEST_F(TextureTableTest, ColourJpegDecodesTopRowFirst) {
 }
 
 TEST_F(TextureTableTest, GreyscaleJpegComesOutGreyInAllChannels) {
-  files_.Write("grey.jpg", EncodeJpeg(16, 8, [](int, int) { return 0x808080u; }, 1));
+  files_.Write("grey.jpg", EncodeJpeg(
+                               16, 8, [](int, int) { return 0x808080u; }, 1));
   TextureEntry entry = {};
   ASSERT_EQ(LoadJpegImage("grey.jpg", &entry), 0);
   ASSERT_EQ(entry.width, 16);
@@ -188,7 +194,8 @@ TEST_F(TextureTableTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
       {"as wide as the limit", EncodeJpeg(kMaxImageSide, 8, grey, 1, 10), true},
       {"one texel wider", EncodeJpeg(kMaxImageSide + 1, 8, grey, 1, 10), false},
       {"one texel higher", EncodeJpeg(8, kMaxImageSide + 1, grey, 1, 10), false},
-      {"a few bytes declaring 30000 x 30000", DeclaringSize(EncodeSolidJpeg(8, 8, 0x102030), 30000, 30000), false},
+      {"a few bytes declaring 30000 x 30000",
+       DeclaringSize(EncodeSolidJpeg(8, 8, 0x102030), 30000, 30000), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,7 +212,8 @@ TEST_F(TextureTableTest, ImagesLargerThanTheLimitAreRefusedFromTheirHeader) {
       EXPECT_NE(result, 0);
       EXPECT_EQ(entry.image, nullptr);
       EXPECT_EQ(reports_.code, NotEnoughMemory);
-      EXPECT_NE(std::string(reports_.details).find("'large.jpg' is too large"), std::string::npos) << reports_.details;
+      EXPECT_NE(std::string(reports_.details).find("'large.jpg' is too large"), std::string::npos)
+          << reports_.details;
     }
     vantor::ReleaseTextureImage(&entry);
     EXPECT_EQ(EngineBytesInUse, before);
@@ -220,7 +228,8 @@ TEST_F(TextureTableTest, DamagedJpegsAreGivenUpWhenTheProcessGoesOn) {
   ends = 0;
   const vantor::ProcessEnder saved = EndProcess;
   EndProcess = [](int status) { ends += status == 1 ? 1 : 100; };
-  const std::vector<uint8_t> good = EncodeJpeg(16, 16, [](int x, int y) { return x * 0x100000u + y * 0x10u; });
+  const std::vector<uint8_t> good =
+      EncodeJpeg(16, 16, [](int x, int y) { return x * 0x100000u + y * 0x10u; });
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;

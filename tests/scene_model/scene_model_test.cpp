@@ -18,7 +18,8 @@ T* Allocate(int count) {
 }
 
 void GiveKeys(Motion* motion, int channels, int keys) {
-  *motion = {channels + kKeyHeaderFloats, keys, kEndBehaviorStop, Allocate<float>(keys * (channels + kKeyHeaderFloats))};
+  *motion = {channels + kKeyHeaderFloats, keys, kEndBehaviorStop,
+             Allocate<float>(keys * (channels + kKeyHeaderFloats))};
 }
 
 // A scene with the two tables allocated, as LoadScene starts it.

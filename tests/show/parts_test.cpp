@@ -35,8 +35,22 @@ RecordedQuad Textured(float x, float y, float hw, float hh, TextureEntry* textur
 }
 RecordedQuad TexturedEx(float x, float y, float hw, float hh, TextureEntry* texture, float alpha,
                         uint32_t src, uint32_t dest, float tint, uint32_t clampU, uint32_t clampV) {
-  return {QuadKind::TextureEx, x, y, hw, hh, texture, alpha, 0, 0, src, dest,
-          tint, tint, tint, clampU, clampV};
+  return {QuadKind::TextureEx,
+          x,
+          y,
+          hw,
+          hh,
+          texture,
+          alpha,
+          0,
+          0,
+          src,
+          dest,
+          tint,
+          tint,
+          tint,
+          clampU,
+          clampV};
 }
 RecordedQuad Colored(float x, float y, float hw, float hh, float alpha, float grey, uint32_t src,
                      uint32_t dest) {
@@ -161,7 +175,10 @@ TEST_F(ShowParts, LandscapeColumnBandAndTitleSwayingWithTheRows) {
   struct {
     float row, x, glow;
   } cases[] = {
-      {0, 0, 0}, {8, 0.5f, 1}, {24, -0.5f, 1}, {40, 0.5f, 1},
+      {0, 0, 0},
+      {8, 0.5f, 1},
+      {24, -0.5f, 1},
+      {40, 0.5f, 1},
       {4, 0.5f * 0.35355f, 0.35355f},  // sin(pi / 4) cubed
       {20, -0.5f * 0.35355f, 0.35355f},
       {2.5f, 0.5f * 0.10475f, 0.10475f},  // rows with tenths
@@ -186,10 +203,12 @@ TEST_F(ShowParts, LandscapeGroupLogoFliesForThreeSecondsAfterItsBeat) {
     std::optional<RecordedQuad> logo;
   } cases[] = {
       {kNoBeat, 5000, std::nullopt},
-      {5000, 5000, Textured(-0.8f, -0.8f, 0.1f, 0.3f, land->groupLogoTexture, 1, D3DBLEND_SRCALPHA,
-                            D3DBLEND_ONE)},
-      {5000, 6500, Textured(-0.2f, -0.8f, 0.5f * o, 1.5f * o, land->groupLogoTexture, 5 * o,
-                            D3DBLEND_SRCALPHA, D3DBLEND_ONE)},
+      {5000, 5000,
+       Textured(-0.8f, -0.8f, 0.1f, 0.3f, land->groupLogoTexture, 1, D3DBLEND_SRCALPHA,
+                D3DBLEND_ONE)},
+      {5000, 6500,
+       Textured(-0.2f, -0.8f, 0.5f * o, 1.5f * o, land->groupLogoTexture, 5 * o, D3DBLEND_SRCALPHA,
+                D3DBLEND_ONE)},
       {5000, 8000, std::nullopt},
       {5000, 4999, std::nullopt},  // a frame before the beat (unsigned difference)
   };
@@ -214,9 +233,9 @@ TEST_F(ShowParts, LandscapeNoiseBurstFadesOverTheFirstSecondAndAHalf) {
     std::vector<RecordedQuad> noise = Showing(Frame(land, c.t), {land->noiseTexture});
     ASSERT_EQ(noise.size(), c.alpha ? 1u : 0u);
     if (!c.alpha) continue;
-    EXPECT_TRUE(SameQuad(noise[0], Textured(0, 0, 1, 1, land->noiseTexture, *c.alpha,
-                                            D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, noise[0].u,
-                                            noise[0].v)));
+    EXPECT_TRUE(
+        SameQuad(noise[0], Textured(0, 0, 1, 1, land->noiseTexture, *c.alpha, D3DBLEND_SRCALPHA,
+                                    D3DBLEND_INVSRCALPHA, noise[0].u, noise[0].v)));
   }
 }
 
@@ -237,10 +256,10 @@ TEST_F(ShowParts, ZoomBlurPulsesThroughTheRenderTextureAfter14AndAHalfSeconds) {
     std::vector<RecordedQuad> expected;
     for (size_t i = 0; i < c.scales.size(); ++i) {
       const float s = c.scales[i];
-      expected.push_back(i == 0 ? TexturedEx(0, 0, s, s, picture, 1, D3DBLEND_ONE, D3DBLEND_ZERO,
-                                             1, 1, 1)
-                                : TexturedEx(0, 0, s, s, picture, 0.2f, D3DBLEND_SRCALPHA,
-                                             D3DBLEND_INVSRCALPHA, 1, 1, 1));
+      expected.push_back(
+          i == 0 ? TexturedEx(0, 0, s, s, picture, 1, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 1, 1)
+                 : TexturedEx(0, 0, s, s, picture, 0.2f, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1,
+                              1, 1));
     }
     EXPECT_TRUE(SameQuads(Frame(blur, c.t), expected));
   }
@@ -255,10 +274,8 @@ TEST_F(ShowParts, BallsInvertTheFrameBetweenBeats) {
     bool activate;
     bool inverted;
   } steps[] = {
-      {"fresh", 0, false, false},
-      {"one beat", 1, false, true},
-      {"two beats", 1, false, false},
-      {"three beats", 1, false, true},
+      {"fresh", 0, false, false},     {"one beat", 1, false, true},
+      {"two beats", 1, false, false}, {"three beats", 1, false, true},
       {"activated", 0, true, false},
   };
   for (const auto& s : steps) {
@@ -287,13 +304,10 @@ TEST_F(ShowParts, SssFlashesAMaskedPictureOnEachSideForHalfASecond) {
     std::optional<float> weight;
   } cases[] = {
       {&right, {}, 0, std::nullopt},  // no beat yet: nothing, even at the start
-      {&left, {}, 250, std::nullopt},
-      {&right, {10000}, 10000, 1.0f},
-      {&right, {10000}, 10250, 0.5f},
-      {&right, {10000}, 10500, std::nullopt},
+      {&left, {}, 250, std::nullopt},        {&right, {10000}, 10000, 1.0f},
+      {&right, {10000}, 10250, 0.5f},        {&right, {10000}, 10500, std::nullopt},
       {&right, {10000, 10100}, 10200, 0.8f},  // the second beat starts the flash again
-      {&left, {10000}, 10250, 0.5f},
-      {&left, {10000}, 9999, std::nullopt},
+      {&left, {10000}, 10250, 0.5f},         {&left, {10000}, 9999, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.side == &right ? "right" : "left") << " at " << c.t);
@@ -306,7 +320,8 @@ TEST_F(ShowParts, SssFlashesAMaskedPictureOnEachSideForHalfASecond) {
       expected = {
           {QuadKind::TextureEx, s.x, 0, s.halfWidth, 1, s.mask, b, 0, 0, D3DBLEND_ZERO,
            D3DBLEND_INVSRCCOLOR, b, b, b, 1, 1},
-          TexturedEx(s.x, 0, s.halfWidth, 1, s.picture, b, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 1, 1, 1),
+          TexturedEx(s.x, 0, s.halfWidth, 1, s.picture, b, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 1, 1,
+                     1),
       };
     }
     EXPECT_TRUE(SameQuads(Frame(sss, c.t), expected));
@@ -317,8 +332,8 @@ TEST_F(ShowParts, LastActionFadesToBlackAndGrowsItsLogoFromTheBeat) {
   auto* last = AddPrepared<LastActionEvent>(40);
   const RecordedQuad black = Colored(0, 0, 1, 1, 1, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
   auto logo = [&](float alpha, float grown) {
-    return TexturedEx(0, 0, 0.5f + grown, 0.4f + grown, last->logoTexture, alpha,
-                      D3DBLEND_SRCALPHA, D3DBLEND_ONE, 1, 1, 1);
+    return TexturedEx(0, 0, 0.5f + grown, 0.4f + grown, last->logoTexture, alpha, D3DBLEND_SRCALPHA,
+                      D3DBLEND_ONE, 1, 1, 1);
   };
   auto blackAt = [&](float alpha) {
     RecordedQuad q = black;
@@ -351,9 +366,9 @@ TEST_F(ShowParts, CreditsScrollUpAndBlurSidewaysForASecondAfterABeat) {
                                    D3DBLEND_INVSRCALPHA, 1, 1, 0);
   };
   auto blurred = [&](TextureEntry* texture, float y, float e) {
-    return std::vector<RecordedQuad>{strip(texture, 0, y, 1, 1), strip(texture, 0.2f * e, y, 1, 0.25f),
-                                     strip(texture, -0.2f * e, y, 1, 0.25f),
-                                     strip(texture, 0, y, 1 + 0.4f * e, 0.25f)};
+    return std::vector<RecordedQuad>{
+        strip(texture, 0, y, 1, 1), strip(texture, 0.2f * e, y, 1, 0.25f),
+        strip(texture, -0.2f * e, y, 1, 0.25f), strip(texture, 0, y, 1 + 0.4f * e, 0.25f)};
   };
   TextureEntry* const one = credits->creditsTexture1;
   TextureEntry* const two = credits->creditsTexture2;
@@ -398,8 +413,8 @@ TEST_F(ShowParts, CreditsFadeTheMusicOutFrom62To66SecondsOnce) {
     int32_t volume;
     double loudness;  // relative to full; negative: not measured
   } cases[] = {
-      {30000, 100, -1}, {62000, 100, 1}, {62001, 99, -1}, {64000, 50, 0.5},
-      {65999, 0, 0},  // truncated towards zero
+      {30000, 100, -1}, {62000, 100, 1}, {62001, 99, -1},
+      {64000, 50, 0.5}, {65999, 0, 0},  // truncated towards zero
       {70000, 0, 0},
   };
   for (const auto& c : cases) {

@@ -47,15 +47,14 @@ void PrintTo(const RecordedQuad& q, std::ostream* out) {
 
 ::testing::AssertionResult SameQuad(const RecordedQuad& got, const RecordedQuad& expected) {
   auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-4f; };
-  const bool same = got.kind == expected.kind && near(got.x, expected.x) &&
-                    near(got.y, expected.y) && near(got.halfWidth, expected.halfWidth) &&
-                    near(got.halfHeight, expected.halfHeight) && got.texture == expected.texture &&
-                    near(got.alpha, expected.alpha) && near(got.u, expected.u) &&
-                    near(got.v, expected.v) && got.src == expected.src &&
-                    got.dest == expected.dest && near(got.red, expected.red) &&
-                    near(got.green, expected.green) && near(got.blue, expected.blue) &&
-                    (got.clampU != 0) == (expected.clampU != 0) &&
-                    (got.clampV != 0) == (expected.clampV != 0);
+  const bool same =
+      got.kind == expected.kind && near(got.x, expected.x) && near(got.y, expected.y) &&
+      near(got.halfWidth, expected.halfWidth) && near(got.halfHeight, expected.halfHeight) &&
+      got.texture == expected.texture && near(got.alpha, expected.alpha) &&
+      near(got.u, expected.u) && near(got.v, expected.v) && got.src == expected.src &&
+      got.dest == expected.dest && near(got.red, expected.red) && near(got.green, expected.green) &&
+      near(got.blue, expected.blue) && (got.clampU != 0) == (expected.clampU != 0) &&
+      (got.clampV != 0) == (expected.clampV != 0);
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\n  got      " << ::testing::PrintToString(got)
                                        << "\n  expected " << ::testing::PrintToString(expected);

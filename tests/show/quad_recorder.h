@@ -4,11 +4,11 @@
 // program start. The scenes still render for real; only the 2D quads the
 // show and the runtime ask for are recorded, in call order.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 struct TextureEntry;
 

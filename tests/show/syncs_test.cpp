@@ -44,7 +44,8 @@ std::vector<Heard> PlayAndWatch(DemoApp* app, HMUSIC module, uint32_t from, uint
     const uint32_t position = BASS_ChannelGetPosition(module);
     for (size_t i = 0; i < words.size(); ++i) {
       const uint32_t value = words[i].word->load();
-      if (value != last[i]) heard.push_back({position & 0xFFFF, (position >> 16) / 10, words[i].name});
+      if (value != last[i])
+        heard.push_back({position & 0xFFFF, (position >> 16) / 10, words[i].name});
       last[i] = value;
     }
     if ((position & 0xFFFF) >= to || BASS_ChannelIsActive(module) != BASS_ACTIVE_PLAYING) break;
@@ -95,7 +96,7 @@ TEST_F(ShowSyncs, SssFlashesRightAndLeftOnTheKickPattern) {
   const char* R = "right";
   const char* L = "left";
   const std::vector<Heard> expected = {
-      {31, 0, R},  {31, 12, R}, {31, 32, L}, {31, 44, L},  {31, 64, R},  {31, 76, L},
+      {31, 0, R},  {31, 12, R}, {31, 32, L},  {31, 44, L},  {31, 64, R},  {31, 76, L},
       {31, 96, R}, {31, 98, R}, {31, 108, L}, {31, 110, L}, {31, 124, R}, {32, 0, L},
       {32, 12, R}, {32, 32, L}, {32, 44, R},  {32, 64, R},  {32, 76, L},
   };
@@ -115,11 +116,11 @@ TEST_F(ShowSyncs, CreditsFlashOnTheSecondModule) {
   auto* credits = AddShowEvent<CreditsEvent>(app_, 44);
   credits->startTime = 0;
   const char* F = "flash";
-  EXPECT_EQ(PlayAndWatch(app_, app_->secondMusic, 43, 56, {{F, &credits->flashSyncTime}}),
-            Join({Rows(44, {32}, F), Rows(45, {0, 32}, F), Rows(46, {0, 32}, F),
-                  Rows(47, {0, 32}, F), Rows(48, {0, 6, 32}, F), Rows(49, {0, 6, 32}, F),
-                  Rows(50, {0, 6, 32}, F), Rows(51, {0, 6, 32}, F), Rows(52, {0}, F),
-                  Rows(54, {0}, F)}));
+  EXPECT_EQ(
+      PlayAndWatch(app_, app_->secondMusic, 43, 56, {{F, &credits->flashSyncTime}}),
+      Join({Rows(44, {32}, F), Rows(45, {0, 32}, F), Rows(46, {0, 32}, F), Rows(47, {0, 32}, F),
+            Rows(48, {0, 6, 32}, F), Rows(49, {0, 6, 32}, F), Rows(50, {0, 6, 32}, F),
+            Rows(51, {0, 6, 32}, F), Rows(52, {0}, F), Rows(54, {0}, F)}));
   // None of them on the first module.
   EXPECT_TRUE(PlayAndWatch(app_, app_->music, 43, 45, {{F, &credits->flashSyncTime}}).empty());
 }

@@ -86,13 +86,15 @@ TEST_F(ShowEvents, ActivateSetsActiveAndTheClearSwitchWhereThePartNeedsIt) {
     TimelineEvent* (*make)(DemoApp*);
     uint32_t clearSwitch;
   } cases[] = {
-      {"blank", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<BlankEvent>(a, 0); }, kUntouched},
+      {"blank", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<BlankEvent>(a, 0); },
+       kUntouched},
       {"tunnel", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<TunnelEvent>(a, 1); }, 1},
       {"landscape", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<LandscapeEvent>(a, 8); },
        kUntouched},
       {"zoom blur", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<ZoomBlurEvent>(a, 23); },
        kUntouched},
-      {"balls", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<BallsEvent>(a, 26); }, kUntouched},
+      {"balls", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<BallsEvent>(a, 26); },
+       kUntouched},
       {"sss", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<SssEvent>(a, 28); }, 0},
       {"hidden world",
        [](DemoApp* a) -> TimelineEvent* {
@@ -101,9 +103,10 @@ TEST_F(ShowEvents, ActivateSetsActiveAndTheClearSwitchWhereThePartNeedsIt) {
          return e;
        },
        0},
-      {"last action", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<LastActionEvent>(a, 40); },
-       0},
-      {"credits", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<CreditsEvent>(a, 44); }, 1},
+      {"last action",
+       [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<LastActionEvent>(a, 40); }, 0},
+      {"credits", [](DemoApp* a) -> TimelineEvent* { return AddShowEvent<CreditsEvent>(a, 44); },
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,7 +195,7 @@ TEST_F(ShowHandover, CreditsTakeTheTimelineToTheSecondModuleOnce) {
   EXPECT_EQ(app_->currentEvent, credits);
   EXPECT_EQ(app_->music, app_->secondMusic);
   EXPECT_EQ(RenderSettings.VDontClear, 1u);
-  EXPECT_EQ(BASS_ChannelGetPosition(app_->secondMusic), 44u);  // restarted at order 44, row 0
+  EXPECT_EQ(BASS_ChannelGetPosition(app_->secondMusic), 44u);   // restarted at order 44, row 0
   EXPECT_EQ(BASS_ChannelIsActive(first), BASS_ACTIVE_PLAYING);  // the first one plays on
 
   // From now on only the second module counts: it plays on from its start,

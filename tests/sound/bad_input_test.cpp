@@ -63,8 +63,8 @@ TEST_F(BadInputTest, InvalidHandlesDoNothing) {
   const HMUSIC music = LoadModule(BuildModule({}));
   ASSERT_TRUE(music);
   std::vector<SyncSeen> seen;
-  const HSYNC sync = BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0xFFFF, 0xFFFF),
-                                         RecordSync, &seen);
+  const HSYNC sync =
+      BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0xFFFF, 0xFFFF), RecordSync, &seen);
   BASS_MusicPlay(music);
   Render(100);
   seen.clear();

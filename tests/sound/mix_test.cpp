@@ -31,11 +31,11 @@ TEST_F(MixTest, VolumeAmplifyAndOutputVolumeScaleTheLevel) {
     uint32_t amplify, output;
     double ratio;
   };
-  const Case cases[] = {{50, 50, 100, 0.5}, {0, 50, 100, 0.0},  {100, 100, 100, 2.0},
+  const Case cases[] = {{50, 50, 100, 0.5},  {0, 50, 100, 0.0},   {100, 100, 100, 2.0},
                         {100, 65, 100, 1.3}, {100, 50, 25, 0.25}, {100, 0, 100, 0.0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "volume " << c.volume << " amplify " << c.amplify
-                                    << " output " << c.output);
+    SCOPED_TRACE(testing::Message()
+                 << "volume " << c.volume << " amplify " << c.amplify << " output " << c.output);
     EXPECT_NEAR(Rms(RenderTone(c.volume, c.amplify, c.output)) / unity, c.ratio, 0.01);
   }
 }
@@ -55,7 +55,8 @@ TEST_F(MixTest, VolumeChangeWhilePlayingReachesTheNextFrames) {
 TEST_F(MixTest, TwoModulesPlayTogetherWithTheirOwnPositionsAndSyncs) {
   const auto mod = BuildModule({.format = Format::Mod, .syncs = {{0, 10, 1, 3}}});
   const auto it = BuildModule({.format = Format::It, .speed = 3, .syncs = {{0, 10, 1, 7}}});
-  const auto modAlone = RenderAlone(mod, 20 * kRowFrames), itAlone = RenderAlone(it, 20 * kRowFrames);
+  const auto modAlone = RenderAlone(mod, 20 * kRowFrames),
+             itAlone = RenderAlone(it, 20 * kRowFrames);
 
   const HMUSIC a = LoadModule(mod), b = LoadModule(it);
   ASSERT_TRUE(a && b);

@@ -24,12 +24,12 @@ TEST_P(PositionTest, FollowsRowsAndTicksAfterExactFrameCounts) {
   const Case cases[] = {
       {1, Position(0, 0)},
       {kTickFrames, Position(0, 0)},
-      {kTickFrames + 1, Position(0, 1)},            // tick 1: 10 / 6
-      {2 * kTickFrames + 1, Position(0, 3)},        // tick 2: 20 / 6
-      {3 * kRowFrames, Position(0, 28)},            // row 2, tick 5
-      {3 * kRowFrames + 1, Position(0, 30)},        // row 3 starts
+      {kTickFrames + 1, Position(0, 1)},      // tick 1: 10 / 6
+      {2 * kTickFrames + 1, Position(0, 3)},  // tick 2: 20 / 6
+      {3 * kRowFrames, Position(0, 28)},      // row 2, tick 5
+      {3 * kRowFrames + 1, Position(0, 30)},  // row 3 starts
       {3 * kRowFrames + 4 * kTickFrames + 1, Position(0, 36)},
-      {64 * kRowFrames + 1, Position(1, 0)},        // next order
+      {64 * kRowFrames + 1, Position(1, 0)},  // next order
       {65 * kRowFrames + 3 * kTickFrames + 1, Position(1, 15)},
   };
   uint64_t rendered = 0;
@@ -45,8 +45,10 @@ TEST_P(PositionTest, PositionSyncsFireAtTheFrameTheirRowStarts) {
   ASSERT_TRUE(music);
   BASS_MusicSetPositionScaler(music, 10);
   std::vector<SyncSeen> seen;
-  const HSYNC row5 = BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0, 5), RecordSync, &seen);
-  const HSYNC order1 = BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(1, 0), RecordSync, &seen);
+  const HSYNC row5 =
+      BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0, 5), RecordSync, &seen);
+  const HSYNC order1 =
+      BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(1, 0), RecordSync, &seen);
   const HSYNC everyRow0 =
       BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0xFFFF, 0), RecordSync, &seen);
   ASSERT_TRUE(row5 && order1 && everyRow0);
@@ -58,8 +60,8 @@ TEST_P(PositionTest, PositionSyncsFireAtTheFrameTheirRowStarts) {
     HSYNC sync;
     uint32_t order, row;
   };
-  const Expected expected[] = {{everyRow0, 0, 0}, {row5, 0, 5}, {order1, 1, 0},
-                               {everyRow0, 1, 0}, {everyRow0, 2, 0}};
+  const Expected expected[] = {
+      {everyRow0, 0, 0}, {row5, 0, 5}, {order1, 1, 0}, {everyRow0, 1, 0}, {everyRow0, 2, 0}};
   ASSERT_EQ(seen.size(), std::size(expected));
   for (size_t i = 0; i < seen.size(); ++i) {
     const Expected& e = expected[i];
@@ -76,8 +78,8 @@ TEST_P(PositionTest, PositionSyncsFireAtTheFrameTheirRowStarts) {
 // row starts two rows' worth later, still at its exact frame.
 TEST_P(PositionTest, RowAfterAPatternDelayStartsAtItsFrame) {
   const bool it = GetParam() == Format::It;
-  const HMUSIC music = LoadModule(BuildModule(
-      {.format = GetParam(), .commands = {{0, 3, 2, it ? 'S' : 'E', 0xE2}}}));
+  const HMUSIC music = LoadModule(
+      BuildModule({.format = GetParam(), .commands = {{0, 3, 2, it ? 'S' : 'E', 0xE2}}}));
   ASSERT_TRUE(music);
   std::vector<SyncSeen> seen;
   BASS_ChannelSetSync(music, BASS_SYNC_MUSICPOS, Position(0, 4), RecordSync, &seen);

@@ -9,8 +9,8 @@ namespace {
 
 class SyncEffectTest : public OfflineSound, public ::testing::WithParamInterface<Format> {};
 
-const std::vector<SyncCommand> kCommands = {
-    {0, 0, 1, 4}, {0, 16, 1, 2}, {0, 16, 2, 5}, {0, 63, 1, 0}, {1, 32, 3, 15}, {1, 33, 1, 1}};
+const std::vector<SyncCommand> kCommands = {{0, 0, 1, 4},  {0, 16, 1, 2},  {0, 16, 2, 5},
+                                            {0, 63, 1, 0}, {1, 32, 3, 15}, {1, 33, 1, 1}};
 
 TEST_P(SyncEffectTest, EveryCommandFiresWithItsValue) {
   const HMUSIC music = LoadModule(BuildModule({.format = GetParam(), .syncs = kCommands}));

@@ -15,7 +15,9 @@
 namespace soundtest {
 
 enum class Format { Mod, It };
-inline const char* FormatName(Format f) { return f == Format::Mod ? "MOD" : "IT"; }
+inline const char* FormatName(Format f) {
+  return f == Format::Mod ? "MOD" : "IT";
+}
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kTickFrames = 882;             // 2.5 s / 125 BPM at 44.1 kHz
@@ -92,7 +94,9 @@ inline HMUSIC LoadModule(const std::vector<uint8_t>& bytes, uint32_t flags = BAS
 }
 
 // Position in the library's format: order low, scaled row high.
-constexpr uint32_t Position(uint32_t order, uint32_t scaledRow) { return order | scaledRow << 16; }
+constexpr uint32_t Position(uint32_t order, uint32_t scaledRow) {
+  return order | scaledRow << 16;
+}
 
 // A sync as a callback saw it.
 struct SyncSeen {

@@ -35,9 +35,8 @@ class VantorPlayTest : public ::testing::Test {
     fs::create_directories(dir_);
     // Speed 2: two patterns last 2 x 64 x 2 x 882 frames, 5.1 s, short enough
     // to play on the clock.
-    module_ = BuildModule({.format = Format::It,
-                           .speed = 2,
-                           .syncs = {{0, 4, 1, 2}, {0, 4, 2, 5}, {1, 10, 1, 1}}});
+    module_ = BuildModule(
+        {.format = Format::It, .speed = 2, .syncs = {{0, 4, 1, 2}, {0, 4, 2, 5}, {1, 10, 1, 1}}});
     std::ofstream(dir_ / "song.it", std::ios::binary)
         .write(reinterpret_cast<const char*>(module_.data()), static_cast<long>(module_.size()));
   }
@@ -49,11 +48,10 @@ class VantorPlayTest : public ::testing::Test {
 };
 
 void ExpectSyncLines(const std::string& output) {
-  for (const char* line :
-       {"  sync position  order 0 row 0\n", "  sync effect 2  order 0 row 4\n",
-        "  sync effect 5  order 0 row 4\n", "  sync position  order 1 row 0\n",
-        "  sync effect 1  order 1 row 10\n", "order   1 row  63\n",
-        "end at order 1 row 63, 5 syncs\n"})
+  for (const char* line : {"  sync position  order 0 row 0\n", "  sync effect 2  order 0 row 4\n",
+                           "  sync effect 5  order 0 row 4\n", "  sync position  order 1 row 0\n",
+                           "  sync effect 1  order 1 row 10\n", "order   1 row  63\n",
+                           "end at order 1 row 63, 5 syncs\n"})
     EXPECT_NE(output.find(line), std::string::npos) << "missing: " << line << "in:\n" << output;
   EXPECT_LT(output.find("sync effect 2"), output.find("sync effect 5")) << "channel order";
 }
@@ -76,7 +74,8 @@ TEST_F(VantorPlayTest, RendersAWavFileOfTheWholeModule) {
   std::vector<uint8_t> wav{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GE(wav.size(), 44u);
   auto u32 = [&](size_t at) {
-    return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | static_cast<uint32_t>(wav[at + 3]) << 24;
+    return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 |
+           static_cast<uint32_t>(wav[at + 3]) << 24;
   };
   auto u16 = [&](size_t at) { return static_cast<uint32_t>(wav[at] | wav[at + 1] << 8); };
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
@@ -108,7 +107,8 @@ TEST_F(VantorPlayTest, FailuresEndWithAMessage) {
       {Path("missing.it") + " --no-audio", 1, "missing.it': No such file or directory"},
       {Path("cut.it") + " --no-audio", 1, "is not a module"},
       {Path("song.it") + " --no-audio --from 2", 1, "has no order 2"},
-      {Path("missing.alf") + ":x.it --no-audio", 1, "cannot open '" + Path("missing.alf") + "': No such file or directory"},
+      {Path("missing.alf") + ":x.it --no-audio", 1,
+       "cannot open '" + Path("missing.alf") + "': No such file or directory"},
       {dir_.string() + " --no-audio", 1, "cannot read '" + dir_.string() + "': Is a directory"},
       {"--no-audio", 2, "no module given"},
       {Path("song.it") + " --from x", 2, "Try 'vantor-play --help'."},
@@ -123,7 +123,8 @@ TEST_F(VantorPlayTest, FailuresEndWithAMessage) {
 // The command line as every tool reads it.
 TEST_F(VantorPlayTest, CommandLineFollowsTheToolsRules) {
   std::string error;
-  ASSERT_TRUE(WriteAlfArchive(dir_ / "music.alf", {{"tunes\\song.it", dir_ / "song.it"}}, &error)) << error;
+  ASSERT_TRUE(WriteAlfArchive(dir_ / "music.alf", {{"tunes\\song.it", dir_ / "song.it"}}, &error))
+      << error;
   const char* build = std::getenv("ZORVENIA_BUILD_DIR");
   const std::string song = "'" + Path("song.it") + "'", archive = "'" + Path("music.alf");
   ExpectCommandLineCases(
@@ -145,7 +146,8 @@ TEST_F(VantorPlayTest, CommandLineFollowsTheToolsRules) {
           {song + " -x", 2, "", "unknown option '-x'"},
           {"--no-audio=yes " + song, 2, "", "--no-audio takes no value"},
           {"-", 2, "", "not standard input ('-')"},
-          {archive + ":none.it' --no-audio", 1, "", "no member 'none.it' in '" + Path("music.alf") + "'"},
+          {archive + ":none.it' --no-audio", 1, "",
+           "no member 'none.it' in '" + Path("music.alf") + "'"},
       },
       dir_);
   // -q: nothing printed, the file written all the same.
@@ -155,8 +157,8 @@ TEST_F(VantorPlayTest, CommandLineFollowsTheToolsRules) {
   EXPECT_GT(ReadFile(dir_ / "quiet.wav").size(), 44u);
   // Into a pipe the WAV cannot be completed afterwards: its header says
   // "length unknown", as streaming readers expect.
-  const ProgramRun piped = RunProgram(std::string(build ? build : ".") + "/vantor-play --wav - " + song +
-                                      " 2>/dev/null | cat >'" + Path("piped.wav") + "'");
+  const ProgramRun piped = RunProgram(std::string(build ? build : ".") + "/vantor-play --wav - " +
+                                      song + " 2>/dev/null | cat >'" + Path("piped.wav") + "'");
   ASSERT_EQ(piped.status, 0);
   const std::string wav = ReadFile(dir_ / "piped.wav");
   ASSERT_GT(wav.size(), 44u);

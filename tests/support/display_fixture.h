@@ -71,7 +71,8 @@ class DisplayTest : public ::testing::Test {
 };
 
 // Colour comparison with a tolerance of a few units for rounding.
-inline ::testing::AssertionResult NearColor(const Rgba& got, int r, int g, int b, int tolerance = 3) {
+inline ::testing::AssertionResult NearColor(const Rgba& got, int r, int g, int b,
+                                            int tolerance = 3) {
   auto close = [tolerance](int a, int e) { return a - e <= tolerance && e - a <= tolerance; };
   if (close(got.r, r) && close(got.g, g) && close(got.b, b)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "expected (" << r << ", " << g << ", " << b << "), got ("

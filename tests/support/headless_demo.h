@@ -30,7 +30,9 @@ class HeadlessDemo {
   // Options for a run of the show from build/Zorvenia.alf at width x height
   // x 32, no setup dialog, offline sound. ZORVENIA_BUILD_DIR names the build.
   static DemoOptions Options(uint32_t width, uint32_t height, int32_t startOrder = -1) {
-    static std::string archive = std::string(std::getenv("ZORVENIA_BUILD_DIR") ? std::getenv("ZORVENIA_BUILD_DIR") : ".") + "/Zorvenia.alf";
+    static std::string archive =
+        std::string(std::getenv("ZORVENIA_BUILD_DIR") ? std::getenv("ZORVENIA_BUILD_DIR") : ".") +
+        "/Zorvenia.alf";
     DemoOptions options;
     options.runSetupDialog = false;
     options.modeWidth = width;
@@ -56,7 +58,9 @@ class HeadlessDemo {
     DrainMessages();
   }
   ~HeadlessDemo() {
-    delete (app_ ? app_ : TheDemo);  // Run leaves the application behind when the demo ended through ExitDemo
+    delete (
+        app_ ? app_
+             : TheDemo);  // Run leaves the application behind when the demo ended through ExitDemo
     TheDemo = nullptr;
     RestoreDisplay();
     if (OsIsWindow(MainWindow)) DestroyWindow(MainWindow);

@@ -1,17 +1,17 @@
 #pragma once
 // Encodes small JPEG images in memory (libjpeg) for test fixtures.
 
-#include <cstdio>
-
 #include <jpeglib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 // An image of width × height from `pixel(x, y)` = 0xRRGGBB; with
 // components 1 the file is greyscale (the green byte is used).
-inline std::vector<uint8_t> EncodeJpeg(int width, int height, const std::function<uint32_t(int, int)>& pixel,
+inline std::vector<uint8_t> EncodeJpeg(int width, int height,
+                                       const std::function<uint32_t(int, int)>& pixel,
                                        int components = 3, int quality = 95) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;

@@ -31,7 +31,8 @@ class LooseFiles {
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::filesystem::path path = root_ / HostPath(name);
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   void Write(const std::string& name, const std::string& text) const {
     Write(name, std::vector<uint8_t>(text.begin(), text.end()));

@@ -77,9 +77,15 @@ class LwobSurface {
   LwobSurface& Flags(uint16_t flags) { return U16("FLAG", flags); }
   LwobSurface& U16(const char* tag, uint16_t v) { return Sub(tag, lwob::Bytes().U16(v).data); }
   LwobSurface& Real(const char* tag, float v) { return Sub(tag, lwob::Bytes().F32(v).data); }
-  LwobSurface& Vec(const char* tag, float x, float y, float z) { return Sub(tag, lwob::Bytes().F32(x).F32(y).F32(z).data); }
-  LwobSurface& Text(const char* tag, const std::string& text) { return Sub(tag, lwob::Bytes().Name(text).data); }
-  LwobSurface& Wrap(uint16_t u, uint16_t v) { return Sub("TWRP", lwob::Bytes().U16(u).U16(v).data); }
+  LwobSurface& Vec(const char* tag, float x, float y, float z) {
+    return Sub(tag, lwob::Bytes().F32(x).F32(y).F32(z).data);
+  }
+  LwobSurface& Text(const char* tag, const std::string& text) {
+    return Sub(tag, lwob::Bytes().Name(text).data);
+  }
+  LwobSurface& Wrap(uint16_t u, uint16_t v) {
+    return Sub("TWRP", lwob::Bytes().U16(u).U16(v).data);
+  }
 
   const std::vector<uint8_t>& Data() const { return bytes_.data; }
 
@@ -99,7 +105,9 @@ class LwobBuilder {
     body_.Tag(tag).U32(size).Append(data);
     return *this;
   }
-  LwobBuilder& Surfaces(std::initializer_list<std::string> names) { return Surfaces(std::vector<std::string>(names)); }
+  LwobBuilder& Surfaces(std::initializer_list<std::string> names) {
+    return Surfaces(std::vector<std::string>(names));
+  }
   LwobBuilder& Surfaces(const std::vector<std::string>& names) {
     lwob::Bytes data;
     for (const std::string& name : names) data.Name(name);
@@ -124,7 +132,10 @@ class LwobBuilder {
   // "FORM", size, "LWOB", then the chunks.
   std::vector<uint8_t> Build() const {
     lwob::Bytes file;
-    file.Tag("FORM").U32(static_cast<uint32_t>(body_.data.size() + 4)).Tag("LWOB").Append(body_.data);
+    file.Tag("FORM")
+        .U32(static_cast<uint32_t>(body_.data.size() + 4))
+        .Tag("LWOB")
+        .Append(body_.data);
     return file.data;
   }
 
@@ -137,8 +148,25 @@ inline LwobBuilder LwobBox(const std::string& surface, float half = 1.0f) {
   const float h = half;
   LwobBuilder box;
   box.Surfaces({surface})
-      .Points({{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}})
-      .Polygons({{{0, 2, 1}, 1}, {{0, 3, 2}, 1}, {{4, 5, 6}, 1}, {{4, 6, 7}, 1}, {{0, 1, 5}, 1}, {{0, 5, 4}, 1},
-                 {{3, 6, 2}, 1}, {{3, 7, 6}, 1}, {{0, 4, 7}, 1}, {{0, 7, 3}, 1}, {{1, 2, 6}, 1}, {{1, 6, 5}, 1}});
+      .Points({{-h, -h, -h},
+               {h, -h, -h},
+               {h, h, -h},
+               {-h, h, -h},
+               {-h, -h, h},
+               {h, -h, h},
+               {h, h, h},
+               {-h, h, h}})
+      .Polygons({{{0, 2, 1}, 1},
+                 {{0, 3, 2}, 1},
+                 {{4, 5, 6}, 1},
+                 {{4, 6, 7}, 1},
+                 {{0, 1, 5}, 1},
+                 {{0, 5, 4}, 1},
+                 {{3, 6, 2}, 1},
+                 {{3, 7, 6}, 1},
+                 {{0, 4, 7}, 1},
+                 {{0, 7, 3}, 1},
+                 {{1, 2, 6}, 1},
+                 {{1, 6, 5}, 1}});
   return box;
 }

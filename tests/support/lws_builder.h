@@ -44,7 +44,8 @@ class LwsBuilder {
   }
 
   // A motion block after its header line (nine channels per key).
-  LwsBuilder& Motion(const std::string& header, const std::vector<LwsKey>& keys, unsigned endBehavior = 1) {
+  LwsBuilder& Motion(const std::string& header, const std::vector<LwsKey>& keys,
+                     unsigned endBehavior = 1) {
     Line(header).Line("  9").Line(Indented({static_cast<float>(keys.size())}));
     for (const LwsKey& key : keys) {
       Line(Indented({key.values.begin(), key.values.end()}));
@@ -57,7 +58,8 @@ class LwsBuilder {
   }
 
   // An envelope: "KEYWORD (envelope)", one channel, (frame, value) keys.
-  LwsBuilder& Envelope(const std::string& keyword, const std::vector<std::array<float, 2>>& keys, unsigned endBehavior = 1) {
+  LwsBuilder& Envelope(const std::string& keyword, const std::vector<std::array<float, 2>>& keys,
+                       unsigned endBehavior = 1) {
     Line(keyword + " (envelope)").Line("  1").Line(Indented({static_cast<float>(keys.size())}));
     for (const auto& key : keys) Line(Indented({key[1]})).Line(Indented({key[0], 0, 0, 0, 0}));
     return Line("EndBehavior " + std::to_string(endBehavior));
@@ -79,7 +81,10 @@ class LwsBuilder {
 
   // "AddLight" with a still motion; add keywords after it.
   LwsBuilder& Light(float x = 0, float y = 0, float z = 0) {
-    return Line("AddLight").Line("LightName Light").Line("ShowLight 1 7").StaticMotion("LightMotion (unnamed)", x, y, z);
+    return Line("AddLight")
+        .Line("LightName Light")
+        .Line("ShowLight 1 7")
+        .StaticMotion("LightMotion (unnamed)", x, y, z);
   }
 
   // "ShowCamera" with a still motion; add camera, fog and clipping keywords after it.
@@ -87,7 +92,9 @@ class LwsBuilder {
     return Line("").Line("ShowCamera 1 7").StaticMotion("CameraMotion (unnamed)", x, y, z);
   }
 
-  LwsBuilder& End() { return Line("").Line("RenderMode 2").Line("").Line("ViewMode 5").Line("GridSize 1.0"); }
+  LwsBuilder& End() {
+    return Line("").Line("RenderMode 2").Line("").Line("ViewMode 5").Line("GridSize 1.0");
+  }
 
   const std::string& Text() const { return text_; }
 

@@ -24,7 +24,8 @@ struct Picture {
   // The share of pixels whose three channels are all at least `level`.
   double ShareAtLeast(uint8_t level) const {
     size_t count = 0;
-    for (size_t p = 0; p < rgb.size(); p += 3) count += rgb[p] >= level && rgb[p + 1] >= level && rgb[p + 2] >= level;
+    for (size_t p = 0; p < rgb.size(); p += 3)
+      count += rgb[p] >= level && rgb[p + 1] >= level && rgb[p + 2] >= level;
     return static_cast<double>(count) / (rgb.size() / 3);
   }
   bool White() const { return ShareAtLeast(250) == 1.0; }

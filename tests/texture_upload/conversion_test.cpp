@@ -20,10 +20,8 @@ struct ConversionCase {
 
 TEST(ConvertPixels, PacksEachDestinationFormat) {
   const ConversionCase cases[] = {
-      {0x00FF8040, 0x20001, 0xFC08},
-      {0x00FF8040, 0x40001, 0x7E08},
-      {0x00FFFFFF, 0x20001, 0xFFFF},
-      {0x00FFFFFF, 0x40001, 0x7FFF},  // top bit stays 0
+      {0x00FF8040, 0x20001, 0xFC08},  {0x00FF8040, 0x40001, 0x7E08},
+      {0x00FFFFFF, 0x20001, 0xFFFF},  {0x00FFFFFF, 0x40001, 0x7FFF},  // top bit stays 0
       {0x00070307, 0x20001, 0x0000},  // low bits are truncated, never rounded
       {0x00FF8040, 0x8001, 0xFF8040},
   };
@@ -64,8 +62,8 @@ TEST(ConvertPixels, UnsupportedFlagsAreFatalWithTheFlagValue) {
       EXPECT_EQ(ended.status, 4);  // FeatureNotSupported
     }
     char expected[80];
-    std::snprintf(expected, sizeof expected, "Image conversion not supported\n[convertion flag: %u]",
-                  flags);
+    std::snprintf(expected, sizeof expected,
+                  "Image conversion not supported\n[convertion flag: %u]", flags);
     EXPECT_STREQ(catcher.fields.detailsText, expected);
   }
 }
@@ -100,12 +98,19 @@ TEST(MipFilters, AverageOneBlockPerFormat) {
       {"555 white", vantor::FilterMipLevel555, 2, Texels16({0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF}),
        Texels16({0x7FFF})},
       // greens 63, 0, 0, 0: (252 >> 2) >> 2 = 15
-      {"565 one green", vantor::FilterMipLevel565, 2, Texels16({63 << 5, 0, 0, 0}), Texels16({15 << 5})},
+      {"565 one green", vantor::FilterMipLevel565, 2, Texels16({63 << 5, 0, 0, 0}),
+       Texels16({15 << 5})},
       // reds 31, 31, 0, 0 widen to 248: average 124, packed 15
       {"555 half red", vantor::FilterMipLevel555, 2, Texels16({0x7C00, 0x7C00, 0, 0}),
        Texels16({15 << 10})},
-      {"24-bit", vantor::FilterMipLevel24, 3, {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33}, {11, 21, 31}},
-      {"32-bit clears byte 3", vantor::FilterMipLevel32, 4,
+      {"24-bit",
+       vantor::FilterMipLevel24,
+       3,
+       {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33},
+       {11, 21, 31}},
+      {"32-bit clears byte 3",
+       vantor::FilterMipLevel32,
+       4,
        {0, 0, 255, 9, 4, 0, 255, 9, 0, 0, 255, 9, 0, 0, 254, 9},
        {1, 0, 254, 0}},
   };

@@ -29,17 +29,54 @@ void ExpectColor(const D3DCOLORVALUE& got, const D3DCOLORVALUE& expected, const 
 TEST(SurfaceMaterial, FromColourAndShadingParameters) {
   constexpr float k = 0.003921569f;
   const MaterialCase cases[] = {
-      {"white, diffuse 0.8", 0xFFFFFF, 0.8f, 0, 0, 0, 0,
+      {"white, diffuse 0.8",
+       0xFFFFFF,
+       0.8f,
+       0,
+       0,
+       0,
+       0,
        {{255 * k * 0.8f}, {255 * k * 0.8f}, {255 * k * 0.8f}, {1}},
-       {{255 * k}, {255 * k}, {255 * k}, {1}}, {{0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}, 0},
-      {"specular 0 ignores glossiness", 0x000000, 1, 0, 0, 0, 9,
-       {{0}, {0}, {0}, {1}}, {{0}, {0}, {0}, {1}}, {{0}, {0}, {0}, {0}}, {{0}, {0}, {0}, {0}}, 0},
-      {"specular 0.5, glossiness 4", 0x000000, 1, 0, 0.5f, 0, 4,
-       {{0}, {0}, {0}, {1}}, {{0}, {0}, {0}, {1}}, {{0.5f}, {0.5f}, {0.5f}, {0}},
-       {{0}, {0}, {0}, {0}}, 4},
-      {"transparency 0.25, luminous red", 0xFF0000, 1, 0.5f, 0, 0.25f, 0,
-       {{255 * k}, {0}, {0}, {0.75f}}, {{255 * k}, {0}, {0}, {0.75f}}, {{0}, {0}, {0}, {0}},
-       {{255 * k * 0.5f}, {0}, {0}, {0}}, 0},
+       {{255 * k}, {255 * k}, {255 * k}, {1}},
+       {{0}, {0}, {0}, {0}},
+       {{0}, {0}, {0}, {0}},
+       0},
+      {"specular 0 ignores glossiness",
+       0x000000,
+       1,
+       0,
+       0,
+       0,
+       9,
+       {{0}, {0}, {0}, {1}},
+       {{0}, {0}, {0}, {1}},
+       {{0}, {0}, {0}, {0}},
+       {{0}, {0}, {0}, {0}},
+       0},
+      {"specular 0.5, glossiness 4",
+       0x000000,
+       1,
+       0,
+       0.5f,
+       0,
+       4,
+       {{0}, {0}, {0}, {1}},
+       {{0}, {0}, {0}, {1}},
+       {{0.5f}, {0.5f}, {0.5f}, {0}},
+       {{0}, {0}, {0}, {0}},
+       4},
+      {"transparency 0.25, luminous red",
+       0xFF0000,
+       1,
+       0.5f,
+       0,
+       0.25f,
+       0,
+       {{255 * k}, {0}, {0}, {0.75f}},
+       {{255 * k}, {0}, {0}, {0.75f}},
+       {{0}, {0}, {0}, {0}},
+       {{255 * k * 0.5f}, {0}, {0}, {0}},
+       0},
   };
   for (const MaterialCase& c : cases) {
     Surface surface{};
@@ -67,10 +104,11 @@ TEST(SurfaceMaterial, WrapValuesAndReflectionOperations) {
 
   TextureOps = {D3DTOP_ADD, D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_MODULATE4X};
   const std::pair<float, DWORD> cases[] = {
-      {0.0f, D3DTOP_MODULATE},    {0.25f, D3DTOP_MODULATE},   {0.26f, D3DTOP_MODULATE2X},
-      {0.5f, D3DTOP_MODULATE2X},  {0.75f, D3DTOP_MODULATE4X}, {0.76f, D3DTOP_ADD},
+      {0.0f, D3DTOP_MODULATE},   {0.25f, D3DTOP_MODULATE},   {0.26f, D3DTOP_MODULATE2X},
+      {0.5f, D3DTOP_MODULATE2X}, {0.75f, D3DTOP_MODULATE4X}, {0.76f, D3DTOP_ADD},
   };
-  for (auto [reflection, op] : cases) EXPECT_EQ(vantor::ReflectionOperation(reflection), op) << reflection;
+  for (auto [reflection, op] : cases)
+    EXPECT_EQ(vantor::ReflectionOperation(reflection), op) << reflection;
   TextureOps.OpModulate4x = D3DTOP_ADD;  // hardware without MODULATE4X
   EXPECT_EQ(vantor::ReflectionOperation(0.75f), DWORD{D3DTOP_ADD});
 }

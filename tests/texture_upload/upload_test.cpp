@@ -16,13 +16,11 @@ TEST(MipLevelCount, FollowsTheSmallerSide) {
   struct {
     uint32_t width, height, levels;
   } cases[] = {
-      {256, 256, 6},  // 256 down to 8
-      {256, 64, 4},   // down to 32 x 8
-      {16, 16, 2},
-      {8, 8, 1},      // a chain of one level
-      {4, 4, 0},      // no chain
-      {1, 1, 0},
-      {0, 0, 0},
+      {256, 256, 6},             // 256 down to 8
+      {256, 64, 4},              // down to 32 x 8
+      {16, 16, 2},   {8, 8, 1},  // a chain of one level
+      {4, 4, 0},                 // no chain
+      {1, 1, 0},     {0, 0, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(vantor::MipLevelCount(c.width, c.height), c.levels) << c.width << "x" << c.height;
@@ -165,8 +163,14 @@ TEST_F(UploadTest, OtherTextureLayoutsAreRefused) {
   TestScene test;
   test.AddTexture("x444", 8, 8, [](uint32_t, uint32_t) { return 0u; });
   // A4R4G4B4: the device samples it, but the upload has no conversion for it.
-  TextureFormatTable[0] = DDPIXELFORMAT{sizeof(DDPIXELFORMAT), DDPF_RGB | DDPF_ALPHAPIXELS, 0,
-                                        {16}, {0xF00}, {0xF0}, {0xF}, {0xF000}};
+  TextureFormatTable[0] = DDPIXELFORMAT{sizeof(DDPIXELFORMAT),
+                                        DDPF_RGB | DDPF_ALPHAPIXELS,
+                                        0,
+                                        {16},
+                                        {0xF00},
+                                        {0xF0},
+                                        {0xF},
+                                        {0xF000}};
   RenderSettings.SelectedTextureFormat = 0;
   ProcessEndCatcher catcher;
   EXPECT_THROW(UploadTextures(&test.scene), ProcessEnded);

@@ -36,7 +36,8 @@ TEST(DialogDrawing, PictureHasTheDialogsSizeAndItsControls) {
   // The dialog's grey face at a margin; a list field is white; the icon has colours.
   const uint32_t face = At(rgba, width, 3, 3);
   const auto px = [&](int ux, int uy) {
-    return At(rgba, width, ui::DialogUnitsToPixelsX(layout, ux), ui::DialogUnitsToPixelsY(layout, uy));
+    return At(rgba, width, ui::DialogUnitsToPixelsX(layout, ux),
+              ui::DialogUnitsToPixelsY(layout, uy));
   };
   EXPECT_EQ(px(100, 86), 0xFFFFFFu);  // inside the mode list's field
   std::set<uint32_t> iconColours;

@@ -24,7 +24,9 @@ File OpenFile(const fs::path& path, const char* mode) {
   return File(fopen(path.c_str(), mode), fclose);
 }
 
-std::string Quoted(const fs::path& path) { return QuotedPath(path.string()); }
+std::string Quoted(const fs::path& path) {
+  return QuotedPath(path.string());
+}
 
 bool NameFits(const std::string& name, std::string* error) {
   if (name.size() <= kLongestName) return true;
@@ -35,7 +37,8 @@ bool NameFits(const std::string& name, std::string* error) {
 // Appends the bytes of `source` to `out`, the archive being written to
 // `target`; answers how many, or -1 with the reason (the file that failed
 // and the system's word) in `error`.
-int64_t CopyFileInto(const fs::path& source, FILE* out, const OutputFile& target, std::string* error) {
+int64_t CopyFileInto(const fs::path& source, FILE* out, const OutputFile& target,
+                     std::string* error) {
   File in = OpenFile(source, "rb");
   if (!in) {
     *error = "cannot read " + Quoted(source) + ": " + std::strerror(errno);
@@ -130,9 +133,8 @@ bool WriteAlfArchive(const fs::path& out, const std::vector<AlfMember>& members,
     std::memcpy(record.name, members[i].name.data(), members[i].name.size());
     offset += size;
   }
-  if (!directory.empty() &&
-      fwrite(directory.data(), sizeof(AlfDirectoryRecord), directory.size(), file.stream()) !=
-          directory.size())
+  if (!directory.empty() && fwrite(directory.data(), sizeof(AlfDirectoryRecord), directory.size(),
+                                   file.stream()) != directory.size())
     return fail(file.WriteError(errno));
   return file.Commit(error);
 }

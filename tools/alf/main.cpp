@@ -40,7 +40,9 @@ constexpr const char* kHelp =
 
 CommandLine Line(kProgram, kHelp);
 
-int Fail(const std::string& message) { return Line.Fail(kStatusFailed, message); }
+int Fail(const std::string& message) {
+  return Line.Fail(kStatusFailed, message);
+}
 
 std::string NameOf(const AlfDirectoryRecord& record) {
   return std::string(record.name, AlfRecordNameLength(record));
@@ -56,8 +58,8 @@ bool Mount(const std::string& path, std::string* error) {
 // Copies member `name` of `archive` to `out`, reading exactly its size.
 // False with the reason: the member missing or cut short, the output
 // failing (with the system's word), or an interrupt (`error` empty).
-bool CopyMember(const std::string& archive, const std::string& name, FILE* out, const OutputFile& target,
-                std::string* error) {
+bool CopyMember(const std::string& archive, const std::string& name, FILE* out,
+                const OutputFile& target, std::string* error) {
   ArchiveFile* file = ArchiveOpen(name.c_str(), "rb");
   if (file == nullptr) {
     *error = "no member '" + name + "' in '" + archive + "'";
@@ -102,7 +104,8 @@ bool MakeFolder(const fs::path& folder, std::vector<fs::path>* made, std::string
   std::error_code ec;
   if (folder.empty() || fs::is_directory(folder, ec)) return true;
   fs::path top = folder;
-  while (top.has_parent_path() && top.parent_path() != top && !fs::exists(top.parent_path(), ec)) top = top.parent_path();
+  while (top.has_parent_path() && top.parent_path() != top && !fs::exists(top.parent_path(), ec))
+    top = top.parent_path();
   fs::create_directories(folder, ec);
   if (ec) {
     *error = "cannot make the folder " + QuotedPath(folder.string()) + ": " + ec.message();
@@ -140,7 +143,8 @@ int Extract(const std::string& archive, const std::string& dir) {
   auto takeBack = [&](int status) {
     files.clear();
     std::error_code ignored;
-    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove_all(*it, ignored);
+    for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
+      fs::remove_all(*it, ignored);
     return status;
   };
   if (!MakeFolder(dir, &madeFolders, &error)) return Fail(error);
@@ -165,7 +169,8 @@ int Extract(const std::string& archive, const std::string& dir) {
 }
 
 int Cat(const std::string& archive, const std::string& member) {
-  if (const int refused = Line.RefuseTerminalOutput("an archive member"); refused >= 0) return refused;
+  if (const int refused = Line.RefuseTerminalOutput("an archive member"); refused >= 0)
+    return refused;
   std::string error;
   if (!Mount(archive, &error)) return Fail(error);
   OutputFile out;

@@ -27,7 +27,8 @@ std::string Candidates(const std::vector<option>& table, const std::string& writ
   const std::string prefix = written.substr(2);
   std::vector<std::string> matches;
   for (const option& o : table)
-    if (o.name && std::strncmp(o.name, prefix.c_str(), prefix.size()) == 0) matches.push_back(std::string("--") + o.name);
+    if (o.name && std::strncmp(o.name, prefix.c_str(), prefix.size()) == 0)
+      matches.push_back(std::string("--") + o.name);
   if (matches.size() < 2) return {};
   std::string text;
   for (size_t i = 0; i < matches.size(); ++i)
@@ -72,19 +73,21 @@ int CommandLine::Parse(int argc, char** argv, std::initializer_list<CliOption> o
 
   opterr = 0;
   optind = 0;  // a full reset, in case a tool parses twice
-  auto ours = [&](int key) { return key == kHelpKey || key == kVersionKey || find(key) != nullptr; };
+  auto ours = [&](int key) {
+    return key == kHelpKey || key == kVersionKey || find(key) != nullptr;
+  };
   for (;;) {
     const int key = getopt_long(argc, argv, letters.c_str(), table.data(), nullptr);
     if (key == -1) break;
     // --help and --version answer at once, as in the GNU tools: what
     // follows them is not read.
     if (key == kHelpKey) {
-      return std::fputs(help_, stdout) < 0 || std::fflush(stdout) != 0 ? kStatusFailed : kStatusDone;
+      return std::fputs(help_, stdout) < 0 || std::fflush(stdout) != 0 ? kStatusFailed
+                                                                       : kStatusDone;
     } else if (key == kVersionKey) {
-      const int printed = version_ ? std::fputs(version_, stdout) : std::printf("%s (Zorvenia) %s\n", program_, ZORVENIA_VERSION);
-      return printed < 0 || std::fflush(stdout) != 0
-                 ? kStatusFailed
-                 : kStatusDone;
+      const int printed = version_ ? std::fputs(version_, stdout)
+                                   : std::printf("%s (Zorvenia) %s\n", program_, ZORVENIA_VERSION);
+      return printed < 0 || std::fflush(stdout) != 0 ? kStatusFailed : kStatusDone;
     } else if (key == '?') {
       if (optopt && !ours(optopt))
         return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
@@ -95,8 +98,9 @@ int CommandLine::Parse(int argc, char** argv, std::initializer_list<CliOption> o
       const std::string name(arg, equals ? equals : arg + std::strlen(arg));
       if (optopt) return UsageError(name + " takes no value");
       const std::string candidates = Candidates(table, name);
-      return UsageError(candidates.empty() ? "unknown option '" + name + "'"
-                                           : "ambiguous option '" + name + "' (" + candidates + ")");
+      return UsageError(candidates.empty()
+                            ? "unknown option '" + name + "'"
+                            : "ambiguous option '" + name + "' (" + candidates + ")");
     } else if (key == ':') {
       return UsageError(written(optopt) + " needs a value");
     } else if (const CliOption* o = find(key)) {
@@ -144,16 +148,19 @@ std::string ParseWholeOption(const char* option, const char* text, long low, lon
 std::string ParseRealOption(const char* option, const char* text, float* out) {
   char* end = nullptr;
   const float value = std::strtof(text, &end);
-  if (end == text || *end != '\0' || std::isspace(static_cast<unsigned char>(*text)) || !std::isfinite(value))
+  if (end == text || *end != '\0' || std::isspace(static_cast<unsigned char>(*text)) ||
+      !std::isfinite(value))
     return std::string(option) + " takes a number such as 12 or 12.5, not '" + text + "'";
   *out = value;
   return {};
 }
 
-std::string ParseSizeOption(const char* option, const char* text, uint32_t* width, uint32_t* height) {
+std::string ParseSizeOption(const char* option, const char* text, uint32_t* width,
+                            uint32_t* height) {
   const char* x = std::strchr(text, 'x');
   long w = 0, h = 0;
-  const std::string fault = std::string(option) + " takes WIDTHxHEIGHT, such as 640x480, not '" + text + "'";
+  const std::string fault =
+      std::string(option) + " takes WIDTHxHEIGHT, such as 640x480, not '" + text + "'";
   if (!x) return fault;
   const std::string left(text, x);
   if (!ParseWholeOption(option, left.c_str(), 1, 16384, &w).empty() ||

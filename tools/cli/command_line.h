@@ -17,8 +17,8 @@
 
 // One option of a tool besides --help and --version.
 struct CliOption {
-  const char* name;      // the long name, without "--"
-  char letter;           // the short form (-x), or 0 for none
+  const char* name;  // the long name, without "--"
+  char letter;       // the short form (-x), or 0 for none
   bool takesValue;
 };
 
@@ -72,4 +72,5 @@ std::string ParseWholeOption(const char* option, const char* text, long low, lon
 std::string ParseRealOption(const char* option, const char* text, float* out);
 
 // "WIDTHxHEIGHT", each from 1 to 16384, for `option`. As ParseWholeOption.
-std::string ParseSizeOption(const char* option, const char* text, uint32_t* width, uint32_t* height);
+std::string ParseSizeOption(const char* option, const char* text, uint32_t* width,
+                            uint32_t* height);

@@ -11,8 +11,10 @@ constexpr int kStatusFailed = 1;
 // The command line is wrong.
 constexpr int kStatusUsage = 2;
 // Interrupted: 128 + the signal, as a shell reports a program it stopped.
-constexpr int InterruptStatus(int signal) { return 128 + signal; }
-constexpr int kStatusInterrupted = InterruptStatus(SIGINT);   // 130
+constexpr int InterruptStatus(int signal) {
+  return 128 + signal;
+}
+constexpr int kStatusInterrupted = InterruptStatus(SIGINT);  // 130
 constexpr int kStatusTerminated = InterruptStatus(SIGTERM);  // 143
 
 // The status for the engine's report `code` (negative, as the engine reports

@@ -28,7 +28,9 @@ void ExitHandler(int signal) {
   _exit(InterruptStatus(signal));
 }
 
-void NoteHandler(int signal) { Noted = signal; }
+void NoteHandler(int signal) {
+  Noted = signal;
+}
 
 void Install(void (*handler)(int)) {
   struct sigaction action {};
@@ -41,7 +43,9 @@ void Install(void (*handler)(int)) {
 
 }  // namespace
 
-void ExitOnInterrupt() { Install(ExitHandler); }
+void ExitOnInterrupt() {
+  Install(ExitHandler);
+}
 
 int RemoveOnInterrupt(const char* path) {
   if (std::strlen(path) > kLongestPath) return -1;
@@ -58,6 +62,10 @@ void KeepOnInterrupt(int slot) {
   if (slot >= 0 && slot < kMaxRemoved) Removed[slot].used = 0;
 }
 
-void NoteInterrupts() { Install(NoteHandler); }
+void NoteInterrupts() {
+  Install(NoteHandler);
+}
 
-int InterruptSignal() { return Noted; }
+int InterruptSignal() {
+  return Noted;
+}

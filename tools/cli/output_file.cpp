@@ -21,7 +21,8 @@ std::string QuotedPath(const std::string& path) {
 }
 
 std::string CannotWrite(const std::string& path, int reason) {
-  return std::string("cannot write ") + (path == "-" ? "to " : "") + QuotedPath(path) + ": " + std::strerror(reason);
+  return std::string("cannot write ") + (path == "-" ? "to " : "") + QuotedPath(path) + ": " +
+         std::strerror(reason);
 }
 
 bool OutputFile::Open(const std::string& path, std::string* error) {
@@ -101,7 +102,9 @@ void OutputFile::Discard() {
   interruptSlot_ = -1;
 }
 
-std::string OutputFile::WriteError(int reason) const { return CannotWrite(path_, reason); }
+std::string OutputFile::WriteError(int reason) const {
+  return CannotWrite(path_, reason);
+}
 
 void EndIfReaderGone(int reason) {
   if (reason != EPIPE) return;

@@ -37,7 +37,9 @@ void ContentWriter::Picture(const std::string& member, const Image& img, int qua
   Write(member, EncodeJpeg(img, quality));
 }
 
-void ContentWriter::Object(const std::string& member, const Mesh& mesh) { Write(member, EncodeLwob(mesh)); }
+void ContentWriter::Object(const std::string& member, const Mesh& mesh) {
+  Write(member, EncodeLwob(mesh));
+}
 
 void ContentWriter::Scene(const std::string& member, const SceneDesc& scene) {
   std::string text = FormatScene(scene);

@@ -13,14 +13,24 @@
 struct Vec3 {
   float x = 0, y = 0, z = 0;
 };
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 operator+(Vec3 a, Vec3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator-(Vec3 a, Vec3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator*(Vec3 a, float s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+inline float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+inline float Length(Vec3 a) {
+  return std::sqrt(Dot(a, a));
+}
 inline Vec3 Normalized(Vec3 a) {
   float l = Length(a);
   return l > 0 ? a * (1.0f / l) : a;
@@ -35,11 +45,11 @@ enum class LayerKind { Colour, Luminosity, Reflection };
 struct TextureLayer {
   LayerKind kind = LayerKind::Colour;
   Projection projection = Projection::Planar;
-  std::string image;             // archive member, e.g. "textures\\sky.jpg"
-  int axis = 2;                  // 0 x, 1 y, 2 z
+  std::string image;  // archive member, e.g. "textures\\sky.jpg"
+  int axis = 2;       // 0 x, 1 y, 2 z
   Vec3 size{1, 1, 1};
   Vec3 centre{0, 0, 0};
-  Vec3 velocity{0, 0, 0};        // scrolling, in size units per frame
+  Vec3 velocity{0, 0, 0};  // scrolling, in size units per frame
   float widthWraps = 1, heightWraps = 1;
   uint16_t wrapU = 2, wrapV = 2;  // 0 black, 1 clamp, 2 repeat, 3 mirror
   bool pixelBlending = true;
@@ -74,5 +84,7 @@ struct Mesh {
     return uint32_t(points.size() - 1);
   }
   // Clockwise as seen from the side that is to be visible.
-  void Tri(uint32_t a, uint32_t b, uint32_t c, int surface) { triangles.push_back({a, b, c, surface}); }
+  void Tri(uint32_t a, uint32_t b, uint32_t c, int surface) {
+    triangles.push_back({a, b, c, surface});
+  }
 };

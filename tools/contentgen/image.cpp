@@ -9,7 +9,9 @@ Rgb Hue(float h) {
   return {ch(0), ch(4), ch(2)};
 }
 
-float Clamp01(float x) { return x < 0 ? 0 : (x > 1 ? 1 : x); }
+float Clamp01(float x) {
+  return x < 0 ? 0 : (x > 1 ? 1 : x);
+}
 
 float Smoothstep(float e0, float e1, float x) {
   float t = Clamp01((x - e0) / (e1 - e0));
@@ -117,7 +119,8 @@ float ValueNoise(float x, float y, uint32_t seed, int period) {
     if (period > 0) i = ((i % period) + period) % period, j = ((j % period) + period) % period;
     return Hash01(uint32_t(i), uint32_t(j), seed);
   };
-  float a = corner(xi, yi), b = corner(xi + 1, yi), c = corner(xi, yi + 1), d = corner(xi + 1, yi + 1);
+  float a = corner(xi, yi), b = corner(xi + 1, yi), c = corner(xi, yi + 1),
+        d = corner(xi + 1, yi + 1);
   return (a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + d * tx) * ty;
 }
 

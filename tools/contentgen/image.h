@@ -9,12 +9,22 @@
 struct Rgb {
   float r = 0, g = 0, b = 0;
 };
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator*(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-inline Rgb Mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
+inline Rgb operator+(Rgb a, Rgb b) {
+  return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator*(Rgb a, float s) {
+  return {a.r * s, a.g * s, a.b * s};
+}
+inline Rgb operator*(Rgb a, Rgb b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+inline Rgb Mix(Rgb a, Rgb b, float t) {
+  return a * (1 - t) + b * t;
+}
 // 0xRRGGBB
-inline Rgb Hex(uint32_t c) { return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f}; }
+inline Rgb Hex(uint32_t c) {
+  return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f};
+}
 // Hue 0..1 around the colour wheel, full saturation and value.
 Rgb Hue(float h);
 

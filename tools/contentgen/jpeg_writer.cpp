@@ -1,10 +1,10 @@
 #include "tools/contentgen/jpeg_writer.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <jpeglib.h>
 
 std::vector<char> EncodeJpeg(const Image& img, int quality) {
   jpeg_compress_struct cinfo{};

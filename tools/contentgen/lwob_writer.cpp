@@ -48,9 +48,12 @@ uint16_t Fraction(float v) {
 
 const char* ProjectionName(Projection p) {
   switch (p) {
-    case Projection::Planar: return "Planar Image Map";
-    case Projection::Cylindrical: return "Cylindrical Image Map";
-    case Projection::Spherical: return "Spherical Image Map";
+    case Projection::Planar:
+      return "Planar Image Map";
+    case Projection::Cylindrical:
+      return "Cylindrical Image Map";
+    case Projection::Spherical:
+      return "Spherical Image Map";
   }
   return "Planar Image Map";
 }

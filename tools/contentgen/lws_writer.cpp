@@ -25,11 +25,13 @@ std::string KeyParams(float frame, bool linear, float t, float c, float b) {
 
 std::string MotionBlock(const char* header, const Motion& m) {
   if (m.keys.empty()) throw std::runtime_error(std::string(header) + ": a motion needs a key");
-  std::string s = std::string(header) + " (unnamed)\n  9\n  " + std::to_string(m.keys.size()) + "\n";
+  std::string s =
+      std::string(header) + " (unnamed)\n  9\n  " + std::to_string(m.keys.size()) + "\n";
   for (const MotionKey& k : m.keys) {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "  %g %g %g %g %g %g %g %g %g\n", k.position.x, k.position.y, k.position.z,
-                  k.angles.x, k.angles.y, k.angles.z, k.scale.x, k.scale.y, k.scale.z);
+    std::snprintf(buf, sizeof buf, "  %g %g %g %g %g %g %g %g %g\n", k.position.x, k.position.y,
+                  k.position.z, k.angles.x, k.angles.y, k.angles.z, k.scale.x, k.scale.y,
+                  k.scale.z);
     s += buf;
     s += KeyParams(k.frame, k.linear, k.tension, k.continuity, k.bias);
   }
@@ -40,7 +42,8 @@ std::string MotionBlock(const char* header, const Motion& m) {
 // "Keyword value" or "Keyword (envelope)" followed by the envelope block.
 std::string ValueLine(const char* keyword, const Animated& v) {
   if (v.keys.empty()) return std::string(keyword) + Format(" %g\n", v.value);
-  std::string s = std::string(keyword) + " (envelope)\n  1\n  " + std::to_string(v.keys.size()) + "\n";
+  std::string s =
+      std::string(keyword) + " (envelope)\n  1\n  " + std::to_string(v.keys.size()) + "\n";
   for (const EnvelopeKey& k : v.keys) {
     s += Format("  %g\n", k.value);
     s += KeyParams(k.frame, k.linear, k.tension, k.continuity, k.bias);
@@ -57,7 +60,8 @@ int AddObject(SceneDesc& scene, SceneObjectDesc object) {
 }
 
 std::string FormatScene(const SceneDesc& scene) {
-  if (scene.objects.empty() || scene.lights.empty()) throw std::runtime_error("a scene needs objects and lights");
+  if (scene.objects.empty() || scene.lights.empty())
+    throw std::runtime_error("a scene needs objects and lights");
   std::string s = "LWSC\n1\n\n";
   s += "FirstFrame 1\nLastFrame " + std::to_string(scene.lastFrame) + "\nFrameStep 1\n";
   s += Format("FramesPerSecond %g\n\n", scene.framesPerSecond);
@@ -118,7 +122,8 @@ std::string FormatScene(const SceneDesc& scene) {
     s += Colour("FogColor", scene.fogColour);
     s += std::string("BackdropFog ") + (scene.backdropFog ? "1" : "0") + "\n";
   }
-  s += "RenderMode 2\nRayTraceEffects 0\nResolution 1\nAntialiasing 0\nFilmSize 2\nMotionBlur 0\n\n";
+  s +=
+      "RenderMode 2\nRayTraceEffects 0\nResolution 1\nAntialiasing 0\nFilmSize 2\nMotionBlur 0\n\n";
   s += "ViewMode 5\nViewAimpoint 0 0 0\nViewDirection 0 -0.1745 0\nViewZoomFactor 4\n";
   s += "LayoutGrid 3\nGridSize 1\nShowMotionPath 1\n";
   return s;

@@ -44,14 +44,15 @@ struct Animated {
 
   Animated() = default;
   Animated(float constant) : value(constant) {}  // NOLINT: a constant converts implicitly
-  Animated(std::vector<EnvelopeKey> envelope, int end = kStop) : keys(std::move(envelope)), endBehavior(end) {}
+  Animated(std::vector<EnvelopeKey> envelope, int end = kStop)
+      : keys(std::move(envelope)), endBehavior(end) {}
 };
 
 struct SceneObjectDesc {
-  std::string name;          // for the reader of the file; "" = null object
-  std::string path;          // "objects\\x.lwo"; empty for a null object
+  std::string name;  // for the reader of the file; "" = null object
+  std::string path;  // "objects\\x.lwo"; empty for a null object
   Motion motion;
-  int parent = 0;            // 1-based object number, 0 none
+  int parent = 0;  // 1-based object number, 0 none
   Vec3 pivot{0, 0, 0};
   std::optional<Animated> dissolve;
   std::optional<Animated> morph;  // with morphTarget

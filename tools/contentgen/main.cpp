@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
     WriteShowPictures(out, fonts);
     WriteSceneTextures(out, fonts);
     WriteScenes(out);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("contentgen: %d files, %.1f MB in %.2f s\n", out.files(), out.bytes() / 1048576.0, seconds);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("contentgen: %d files, %.1f MB in %.2f s\n", out.files(), out.bytes() / 1048576.0,
+                seconds);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "contentgen: %s\n", e.what());
     return 1;

@@ -5,9 +5,9 @@
 void PaintChrome(Image& img, const Mask& text, float y0, float y1) {
   for (int y = 0; y < img.height; ++y) {
     float t = Clamp01((y - y0) / (y1 - y0));
-    Rgb c = t < 0.48f ? Mix(Hex(0xF4FBFF), Hex(0x3A66B0), Smoothstep(0, 0.48f, t))
-                      : t < 0.52f ? Hex(0xFFFFFF)
-                                  : Mix(Hex(0xFFB050), Hex(0x602010), Smoothstep(0.52f, 1, t));
+    Rgb c = t < 0.48f   ? Mix(Hex(0xF4FBFF), Hex(0x3A66B0), Smoothstep(0, 0.48f, t))
+            : t < 0.52f ? Hex(0xFFFFFF)
+                        : Mix(Hex(0xFFB050), Hex(0x602010), Smoothstep(0.52f, 1, t));
     for (int x = 0; x < img.width; ++x) {
       float a = text.at(x, y);
       if (a > 0) img.at(x, y) = Mix(img.at(x, y), c, a);
@@ -55,7 +55,8 @@ Rgb NightSky(float x, float y, float scale, uint32_t seed) {
       float sx = (i + Hash01(a, b, seed + 7)) * cell, sy = (j + Hash01(a, b, seed + 8)) * cell;
       float bright = std::pow(Hash01(a, b, seed + 9), 6.0f);
       float d2 = (x - sx) * (x - sx) + (y - sy) * (y - sy);
-      c = c + Mix(Hex(0xA8C8FF), Hex(0xFFE8C0), Hash01(a, b, seed + 10)) * (bright * std::exp(-d2 * 0.9f));
+      c = c + Mix(Hex(0xA8C8FF), Hex(0xFFE8C0), Hash01(a, b, seed + 10)) *
+                  (bright * std::exp(-d2 * 0.9f));
     }
   return c;
 }
@@ -68,7 +69,8 @@ Image ZoomBlur(const Image& src, float cx, float cy, float amount, int steps) {
       for (int k = 0; k < steps; ++k) {
         float s = 1.0f - amount * float(k) / float(steps);
         float sx = cx + (x - cx) * s, sy = cy + (y - cy) * s;
-        if (sx >= 0 && sy >= 0 && sx < src.width - 1 && sy < src.height - 1) sum = sum + src.Sample(sx, sy);
+        if (sx >= 0 && sy >= 0 && sx < src.width - 1 && sy < src.height - 1)
+          sum = sum + src.Sample(sx, sy);
       }
       out.at(x, y) = sum * (1.0f / float(steps));
     }

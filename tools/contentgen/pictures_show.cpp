@@ -17,7 +17,9 @@ namespace {
 // Physical size of the screen in the units TexelAspect takes.
 constexpr float kScreenW = 4, kScreenH = 3;
 
-float CapHeight(float size) { return size * 0.73f; }
+float CapHeight(float size) {
+  return size * 0.73f;
+}
 
 Image Noise() {
   Image img(512, 512);
@@ -118,7 +120,8 @@ Image DigitalWorld(Fonts& f) {
       Mask m(w, h);
       char g[2] = {glyphs[int(Hash01(c, r, 6) * 24) % 24], 0};
       f.mono.Draw(m, g, left + c * cell, r * pitch + 13, 13, xs);
-      Paint(img, m, behind == 0 ? Hex(0xD0FFF0) : Mix(Hex(0x10FF80), Hex(0x00A0FF), Hash01(c, 3)), b, true);
+      Paint(img, m, behind == 0 ? Hex(0xD0FFF0) : Mix(Hex(0x10FF80), Hex(0x00A0FF), Hash01(c, 3)),
+            b, true);
     }
   }
   return img;
@@ -128,7 +131,8 @@ Image DigitalWorld(Fonts& f) {
 Image Source(Fonts& f) {
   const int w = 128, h = 1024, pitch = 10;
   float xs = TexelAspect(w, h, 0.332f * 2, 10 * kScreenH);
-  const char* words[] = {"MOV ", "JMP ", "ADD ", "NOP ", "CALL", "RET ", "PUSH", "POP ", "XOR ", "CMP "};
+  const char* words[] = {"MOV ", "JMP ", "ADD ", "NOP ", "CALL",
+                         "RET ", "PUSH", "POP ", "XOR ", "CMP "};
   Mask m(w, h);
   for (int line = 0; line < h / pitch; ++line) {
     std::string text;
@@ -250,7 +254,8 @@ struct Portrait {
                                 : Ellipse(X, Y, cx, 1.08f, 0.56f * s, 0.66f);
     float face = Ellipse(X, Y, cx, 1.12f, 0.38f * s, 0.55f, 0.35f);
     // The fringe: the upper hair cut by a curve over the forehead.
-    float fringe = Ellipse(X, Y, cx, 0.88f, 0.46f * s, 0.42f) * Clamp01((0.86f - Y + 0.12f * std::sin((X - cx) * 9)) / aa);
+    float fringe = Ellipse(X, Y, cx, 0.88f, 0.46f * s, 0.42f) *
+                   Clamp01((0.86f - Y + 0.12f * std::sin((X - cx) * 9)) / aa);
     cover = std::max({shoulders, neck, hairBack, face});
 
     Rgb skin = Mix(Hue(hue + 0.08f), Rgb{1, 0.85f, 0.75f}, 0.55f);
@@ -277,16 +282,21 @@ struct Portrait {
         float iris = Ellipse(X, Y, ex, eyeY, 0.035f * s, 0.035f) * white;
         c = Mix(c, Rgb{1, 1, 1}, white);
         c = Mix(c, Hue(hue + 0.5f) * 0.6f, iris);
-        c = Mix(c, Rgb{0.05f, 0.02f, 0.05f}, Rect(X, Y, ex - 0.09f * s, 1.02f, ex + 0.09f * s, 1.035f));
+        c = Mix(c, Rgb{0.05f, 0.02f, 0.05f},
+                Rect(X, Y, ex - 0.09f * s, 1.02f, ex + 0.09f * s, 1.035f));
       } else {
         float lens = Ellipse(X, Y, ex, eyeY, 0.12f * s, 0.07f);
-        c = Mix(c, Mix(Rgb{0.02f, 0.02f, 0.08f}, Hue(hue + 0.6f), Clamp01((eyeY - Y) * 8 + 0.3f)), lens);
+        c = Mix(c, Mix(Rgb{0.02f, 0.02f, 0.08f}, Hue(hue + 0.6f), Clamp01((eyeY - Y) * 8 + 0.3f)),
+                lens);
       }
     }
-    if (style == 1) c = Mix(c, Rgb{0.02f, 0.02f, 0.05f}, Rect(X, Y, cx - 0.05f * s, 1.1f, cx + 0.05f * s, 1.125f));
+    if (style == 1)
+      c = Mix(c, Rgb{0.02f, 0.02f, 0.05f},
+              Rect(X, Y, cx - 0.05f * s, 1.1f, cx + 0.05f * s, 1.125f));
     float lips = Ellipse(X, Y, cx, 1.44f, 0.1f * s, 0.035f);
     c = Mix(c, Rgb{0.9f, 0.05f, 0.2f}, lips);
-    c = Mix(c, Rgb{0.35f, 0.0f, 0.08f}, lips * Rect(X, Y, cx - 0.1f * s, 1.435f, cx + 0.1f * s, 1.447f));
+    c = Mix(c, Rgb{0.35f, 0.0f, 0.08f},
+            lips * Rect(X, Y, cx - 0.1f * s, 1.435f, cx + 0.1f * s, 1.447f));
     return c;
   }
 };
@@ -331,10 +341,10 @@ void Paniena(ContentWriter& out, const std::string& name, float physW, int style
 // The two strips are cut from one sky (`top` is the strip's first row in it),
 // so where one strip ends and the next begins, the sky runs on.
 struct CreditLine {
-  int y;           // baseline, texels from the top
+  int y;  // baseline, texels from the top
   float size;
   const char* text;
-  int kind;        // 0 name, 1 role heading, 2 title (chrome), 3 small
+  int kind;  // 0 name, 1 role heading, 2 title (chrome), 3 small
 };
 
 Image CreditsStrip(Fonts& f, int top, std::initializer_list<CreditLine> lines) {
@@ -384,13 +394,15 @@ Image LoadingTitle(Fonts& f) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       float X = (x + 0.5f) / w * kScreenW, Y = (y + 0.5f) / h * kScreenH;
-      float d = std::sqrt((X - 2) * (X - 2) + (Y - 8.3f) * (Y - 8.3f)) - 5.8f;  // outside the planet > 0
+      float d =
+          std::sqrt((X - 2) * (X - 2) + (Y - 8.3f) * (Y - 8.3f)) - 5.8f;  // outside the planet > 0
       if (d < 0) {
         float band = Fbm(X * 2, Y * 6, 77, 4);
         Rgb ground = Mix(Hex(0x05020A), Hex(0x2A1240), band) * Clamp01(1 + d * 1.5f);
         img.at(x, y) = ground + Hex(0x4080FF) * std::exp(d * 14);
       } else {
-        img.at(x, y) = img.at(x, y) + Hex(0x3070FF) * (std::exp(-d * 9) * 0.9f) + Hex(0xFF60A0) * (std::exp(-d * 3) * 0.12f);
+        img.at(x, y) = img.at(x, y) + Hex(0x3070FF) * (std::exp(-d * 9) * 0.9f) +
+                       Hex(0xFF60A0) * (std::exp(-d * 3) * 0.12f);
       }
     }
   float size = 96, base = 205;

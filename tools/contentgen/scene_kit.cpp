@@ -13,15 +13,19 @@ Motion Still(Vec3 position, Vec3 angles, Vec3 scale) {
 
 Motion Sampled(float f0, float f1, int count, const std::function<Pose(float)>& pose) {
   // Keys at least a frame apart keep the rounded key frames strictly increasing.
-  if (count < 2 || float(count - 1) > f1 - f0) throw std::runtime_error("too many keys for the frames sampled");
+  if (count < 2 || float(count - 1) > f1 - f0)
+    throw std::runtime_error("too many keys for the frames sampled");
   Motion m;
   Vec3 previous{0, 0, 0};
   for (int i = 0; i < count; ++i) {
     float frame = std::round(f0 + (f1 - f0) * float(i) / float(count - 1));
     Pose p = pose(frame);
     if (i > 0) {
-      auto unwrap = [](float a, float prev) { return a + 360.0f * std::round((prev - a) / 360.0f); };
-      p.angles = {unwrap(p.angles.x, previous.x), unwrap(p.angles.y, previous.y), unwrap(p.angles.z, previous.z)};
+      auto unwrap = [](float a, float prev) {
+        return a + 360.0f * std::round((prev - a) / 360.0f);
+      };
+      p.angles = {unwrap(p.angles.x, previous.x), unwrap(p.angles.y, previous.y),
+                  unwrap(p.angles.z, previous.z)};
     }
     previous = p.angles;
     m.keys.push_back({frame, p.position, p.angles, p.scale});
@@ -99,7 +103,8 @@ SceneLightDesc Distant(const std::string& name, Vec3 angles, uint32_t rgb, Anima
   return l;
 }
 
-SceneLightDesc PointLight(const std::string& name, Motion motion, uint32_t rgb, Animated intensity, int parent) {
+SceneLightDesc PointLight(const std::string& name, Motion motion, uint32_t rgb, Animated intensity,
+                          int parent) {
   SceneLightDesc l = Distant(name, {0, 0, 0}, rgb, std::move(intensity));
   l.type = 1;
   l.motion = std::move(motion);
@@ -123,10 +128,11 @@ SurfaceDesc Glow(const std::string& name, uint32_t rgb, bool additive) {
   return s;
 }
 
-TextureLayer Layer(LayerKind kind, Projection projection, const std::string& image, int axis, Vec3 size,
-                   Vec3 centre) {
+TextureLayer Layer(LayerKind kind, Projection projection, const std::string& image, int axis,
+                   Vec3 size, Vec3 centre) {
   TextureLayer l;
-  l.kind = kind, l.projection = projection, l.image = image, l.axis = axis, l.size = size, l.centre = centre;
+  l.kind = kind, l.projection = projection, l.image = image, l.axis = axis, l.size = size,
+  l.centre = centre;
   return l;
 }
 

@@ -13,7 +13,9 @@
 
 // Scenes run at 25 frames per second; a part's length in seconds turns into frames.
 constexpr float kFps = 25;
-inline float Frames(float seconds) { return seconds * kFps; }
+inline float Frames(float seconds) {
+  return seconds * kFps;
+}
 
 // A pose at one moment: position, heading/pitch/bank in degrees, scale.
 struct Pose {
@@ -37,7 +39,8 @@ constexpr float kBeatFrames = 9.375f;
 Animated BeatPulse(float peak, float low, int beats);
 
 // An envelope through (frame, value) pairs; `linear` makes straight segments.
-Animated Envelope(std::initializer_list<std::pair<float, float>> keys, bool linear = false, int end = kStop);
+Animated Envelope(std::initializer_list<std::pair<float, float>> keys, bool linear = false,
+                  int end = kStop);
 
 // A Catmull-Rom curve through control points, parameter 0..1 spread evenly over the points.
 Vec3 CurvePoint(const std::vector<Vec3>& points, float t);
@@ -48,13 +51,15 @@ SceneObjectDesc Null(const std::string& name, Motion motion, int parent = 0);
 SceneObjectDesc Hidden(SceneObjectDesc object);
 
 SceneLightDesc Distant(const std::string& name, Vec3 angles, uint32_t rgb, Animated intensity);
-SceneLightDesc PointLight(const std::string& name, Motion motion, uint32_t rgb, Animated intensity, int parent = 0);
+SceneLightDesc PointLight(const std::string& name, Motion motion, uint32_t rgb, Animated intensity,
+                          int parent = 0);
 
 // Surfaces.
-SurfaceDesc Plain(const std::string& name, uint32_t rgb, float diffuse = 0.9f, float specular = 0.3f, int gloss = 32);
+SurfaceDesc Plain(const std::string& name, uint32_t rgb, float diffuse = 0.9f,
+                  float specular = 0.3f, int gloss = 32);
 SurfaceDesc Glow(const std::string& name, uint32_t rgb, bool additive = true);
-TextureLayer Layer(LayerKind kind, Projection projection, const std::string& image, int axis, Vec3 size,
-                   Vec3 centre = {0, 0, 0});
+TextureLayer Layer(LayerKind kind, Projection projection, const std::string& image, int axis,
+                   Vec3 size, Vec3 centre = {0, 0, 0});
 
 // An inside-out sphere about the origin with a spherical y colour layer, lit
 // only by itself (luminous, no diffuse); the bottom cap takes `capRgb`. In a

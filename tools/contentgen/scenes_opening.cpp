@@ -12,7 +12,8 @@ void CommonScene(ContentWriter& out) {
   Mesh card;
   SurfaceDesc loading = Plain("Loading", 0xFFFFFF, 0.2f, 0);
   loading.luminosity = 1;
-  loading.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\zorvenia_title.jpg", 2, {4, 3, 1}));
+  loading.layers.push_back(
+      Layer(LayerKind::Colour, Projection::Planar, "textures\\zorvenia_title.jpg", 2, {4, 3, 1}));
   AddPanel(card, 4, 3, 1, 1, card.Surface(loading));
   SceneDesc s;
   s.lastFrame = 100;
@@ -23,7 +24,9 @@ void CommonScene(ContentWriter& out) {
 }
 
 // The tunnel's centre line wanders gently off the z axis.
-Vec3 TunnelCentre(float z) { return {4 * std::sin(z / 90), 3 * std::sin(z / 130 + 1), z}; }
+Vec3 TunnelCentre(float z) {
+  return {4 * std::sin(z / 90), 3 * std::sin(z / 130 + 1), z};
+}
 
 void TunnelScene(ContentWriter& out) {
   const float length = 2600, speed = 2.1f;  // units per frame
@@ -37,27 +40,31 @@ void TunnelScene(ContentWriter& out) {
     uint32_t tint;
     float lightSpeed;
   };
-  const Look looks[] = {{0x6858A0, -0.03f}, {0x2050E0, -0.05f}, {0xE06020, -0.02f}, {0x20C070, -0.06f},
-                        {0xD01830, -0.04f}, {0xE0B020, -0.07f}, {0x60E0F0, -0.05f}, {0x6858A0, -0.03f}};
+  const Look looks[] = {{0x6858A0, -0.03f}, {0x2050E0, -0.05f}, {0xE06020, -0.02f},
+                        {0x20C070, -0.06f}, {0xD01830, -0.04f}, {0xE0B020, -0.07f},
+                        {0x60E0F0, -0.05f}, {0x6858A0, -0.03f}};
   const float phrase = 315;
   Mesh tube;
   for (int k = 0; k < 8; ++k) {
-    SurfaceDesc wall = Plain(k == 0 ? std::string("TunnelWall") : "TunnelWall" + std::to_string(k), looks[k].tint,
-                             0.55f, 0.6f, 64);
+    SurfaceDesc wall = Plain(k == 0 ? std::string("TunnelWall") : "TunnelWall" + std::to_string(k),
+                             looks[k].tint, 0.55f, 0.6f, 64);
     wall.keepColour = true;
-    TextureLayer panels = Layer(LayerKind::Colour, Projection::Cylindrical, "textures\\tunnel_panels.jpg", 2, {1, 1, 24});
+    TextureLayer panels = Layer(LayerKind::Colour, Projection::Cylindrical,
+                                "textures\\tunnel_panels.jpg", 2, {1, 1, 24});
     panels.widthWraps = 8;
-    TextureLayer lights = Layer(LayerKind::Luminosity, Projection::Cylindrical, "textures\\tunnel_lights.jpg", 2, {1, 1, 48});
+    TextureLayer lights = Layer(LayerKind::Luminosity, Projection::Cylindrical,
+                                "textures\\tunnel_lights.jpg", 2, {1, 1, 48});
     lights.widthWraps = 4;
     lights.velocity = {0, looks[k].lightSpeed, 0};  // light rings racing along the walls
     wall.layers = {panels, lights};
     const float z0 = k == 0 ? -60.0f : k * phrase, z1 = k == 7 ? length : (k + 1) * phrase;
-    AddTunnel(tube, z0, z1, int(std::round(260 * (z1 - z0) / (length + 60))), 32,
-              [](float z, float u) {
-                float ribs = std::pow(std::fabs(std::sin(z * kPi / 24)), 12.0f);
-                return 10 + 0.7f * std::sin(u * 2 * kPi * 8) - 1.3f * ribs;
-              },
-              TunnelCentre, tube.Surface(wall));
+    AddTunnel(
+        tube, z0, z1, int(std::round(260 * (z1 - z0) / (length + 60))), 32,
+        [](float z, float u) {
+          float ribs = std::pow(std::fabs(std::sin(z * kPi / 24)), 12.0f);
+          return 10 + 0.7f * std::sin(u * 2 * kPi * 8) - 1.3f * ribs;
+        },
+        TunnelCentre, tube.Surface(wall));
   }
   // The light at the end of the tunnel.
   Mesh end;
@@ -73,11 +80,15 @@ void TunnelScene(ContentWriter& out) {
   SceneDesc s;
   s.lastFrame = int(last);
   auto rigAt = [&](float f) { return TunnelCentre(f * speed); };
-  int rig = AddObject(s, Null("Rig", Sampled(0, last, 45, [&](float f) { return Pose{rigAt(f)}; })));
-  int aim = AddObject(s, Null("Aim", Sampled(0, last, 45, [&](float f) { return Pose{TunnelCentre(f * speed + 45)}; })));
+  int rig =
+      AddObject(s, Null("Rig", Sampled(0, last, 45, [&](float f) { return Pose{rigAt(f)}; })));
+  int aim = AddObject(s, Null("Aim", Sampled(0, last, 45, [&](float f) {
+                                return Pose{TunnelCentre(f * speed + 45)};
+                              })));
   AddObject(s, Object(SaveObject(out, "tunnel", tube), Still({0, 0, 0})));
   AddObject(s, Object(SaveObject(out, "tunnel_end", end), Still(TunnelCentre(length - 20))));
-  std::string ringPath = SaveObject(out, "tunnel_ring", ring), corePath = SaveObject(out, "tunnel_ring_core", core),
+  std::string ringPath = SaveObject(out, "tunnel_ring", ring),
+              corePath = SaveObject(out, "tunnel_ring_core", core),
               hexPath = SaveObject(out, "tunnel_hex", ring2);
   for (int i = 0; i < 14; ++i) {
     float z = 160 + i * 170;
@@ -90,13 +101,15 @@ void TunnelScene(ContentWriter& out) {
   head.range = Animated(140.0f);
   s.lights.push_back(head);
   // A magenta light ahead of the camera, pulsing once a second.
-  SceneLightDesc pulse = PointLight("Pulse", Still({0, 0, 50}), 0xFF2080,
-                                    BeatPulse(0.45f, 0.0f, 2), rig);
+  SceneLightDesc pulse =
+      PointLight("Pulse", Still({0, 0, 50}), 0xFF2080, BeatPulse(0.45f, 0.0f, 2), rig);
   pulse.range = Animated(40.0f);
   s.lights.push_back(pulse);
   s.lights.push_back(Distant("Blue", {30, 20, 0}, 0x4060FF, 0.25f));
   s.ambientIntensity = 0.12f;
-  s.camera = Sampled(0, last, 23, [](float f) { return Pose{{0, 0, 0}, {0, 0, 28 * std::sin(f / 95)}}; });
+  s.camera = Sampled(0, last, 23, [](float f) {
+    return Pose{{0, 0, 0}, {0, 0, 28 * std::sin(f / 95)}};
+  });
   s.cameraParent = rig;
   s.cameraTarget = aim;
   s.zoom = 2.2f;
@@ -122,19 +135,22 @@ void LandscapeScene(ContentWriter& out) {
   SurfaceDesc ground = Plain("Terrain", 0xFFFFFF, 1.0f, 0.1f, 8);
   ground.layers.push_back(Layer(LayerKind::Colour, Projection::Planar, "textures\\terrain.jpg", 1,
                                 {2 * kTerrainHalf, 1, 2 * kTerrainHalf}));
-  TextureLayer grid = Layer(LayerKind::Luminosity, Projection::Planar, "textures\\grid_glow.jpg", 1, {900, 1, 900});
+  TextureLayer grid =
+      Layer(LayerKind::Luminosity, Projection::Planar, "textures\\grid_glow.jpg", 1, {900, 1, 900});
   grid.velocity = {0, 0, 9};  // the data grid flows along z
   ground.layers.push_back(grid);
-  AddHeightField(land, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 160, 160, TerrainHeight,
-                 land.Surface(ground));
+  AddHeightField(land, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 160, 160,
+                 TerrainHeight, land.Surface(ground));
 
   Mesh water;
   SurfaceDesc wet = Plain("Water", 0x183848, 0.6f, 0.9f, 128);
   wet.transparency = 0.3f;
   wet.reflection = 0.5f;
-  wet.layers.push_back(Layer(LayerKind::Reflection, Projection::Spherical, "textures\\env_chrome.jpg", 1, {1, 1, 1}));
-  AddHeightField(water, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 8, 8,
-                 [](float, float) { return kWaterLevel; }, water.Surface(wet));
+  wet.layers.push_back(Layer(LayerKind::Reflection, Projection::Spherical,
+                             "textures\\env_chrome.jpg", 1, {1, 1, 1}));
+  AddHeightField(
+      water, -kTerrainHalf, kTerrainHalf, -kTerrainHalf, kTerrainHalf, 8, 8,
+      [](float, float) { return kWaterLevel; }, water.Surface(wet));
 
   Mesh crystal;
   SurfaceDesc glass = Plain("Crystal", 0x40E0FF, 0.6f, 1.0f, 128);
@@ -150,8 +166,9 @@ void LandscapeScene(ContentWriter& out) {
   SceneDesc s;
   s.lastFrame = int(last);
   // The flight: control points over the valleys, from the south-west to the north-east.
-  std::vector<Vec3> route = {{-13000, 0, -14000}, {-9000, 0, -9000}, {-3000, 0, -7500}, {1000, 0, -3000},
-                             {-1500, 0, 2500},    {3000, 0, 6000},   {9000, 0, 5000},   {12500, 0, 10000}};
+  std::vector<Vec3> route = {{-13000, 0, -14000}, {-9000, 0, -9000}, {-3000, 0, -7500},
+                             {1000, 0, -3000},    {-1500, 0, 2500},  {3000, 0, 6000},
+                             {9000, 0, 5000},     {12500, 0, 10000}};
   // The flight keeps 2600 units over the highest ground near the route, a
   // little ahead and behind, so it rises before a ridge instead of into it.
   auto ground_at = [&](float t) {
@@ -183,7 +200,8 @@ void LandscapeScene(ContentWriter& out) {
   AddObject(s, skyObject);
   AddObject(s, Object(SaveObject(out, "landscape", land), Still({0, 0, 0})));
   AddObject(s, Object(SaveObject(out, "water", water), Still({0, 0, 0})));
-  std::string crystalPath = SaveObject(out, "crystal", crystal), haloPath = SaveObject(out, "crystal_halo", halo);
+  std::string crystalPath = SaveObject(out, "crystal", crystal),
+              haloPath = SaveObject(out, "crystal_halo", halo);
   for (int i = 0; i < 7; ++i) {
     Vec3 p = CurvePoint(route, (i + 0.6f) / 7.5f);
     p.x += (i % 2 ? 3200.0f : -3200.0f);
@@ -192,16 +210,17 @@ void LandscapeScene(ContentWriter& out) {
     AddObject(s, Object(haloPath, Still({0, 0, 0}), c));
   }
   int aim = AddObject(s, Null("Aim", Sampled(0, last, 40, [&](float f) {
-                                 // Ahead on the route, towards the ground there, but looking
-                                 // down no less than 12 and no more than 20 degrees, so that
-                                 // the horizon and the land below both stay in view.
-                                 Vec3 p = CurvePoint(route, f / last * 0.88f + 0.08f);
-                                 Vec3 eye = ground_at(f / last * 0.88f);
-                                 float ground = std::max(kWaterLevel, TerrainHeight(p.x, p.z)) + 300;
-                                 float run = std::hypot(p.x - eye.x, p.z - eye.z);
-                                 p.y = eye.y - run * std::clamp((eye.y - ground) / run, 0.21f, 0.36f);
-                                 return Pose{p};
-                               })));
+                                // Ahead on the route, towards the ground there, but looking
+                                // down no less than 12 and no more than 20 degrees, so that
+                                // the horizon and the land below both stay in view.
+                                Vec3 p = CurvePoint(route, f / last * 0.88f + 0.08f);
+                                Vec3 eye = ground_at(f / last * 0.88f);
+                                float ground = std::max(kWaterLevel, TerrainHeight(p.x, p.z)) + 300;
+                                float run = std::hypot(p.x - eye.x, p.z - eye.z);
+                                p.y =
+                                    eye.y - run * std::clamp((eye.y - ground) / run, 0.21f, 0.36f);
+                                return Pose{p};
+                              })));
   s.cameraTarget = aim;
   s.zoom = 1.8f;  // wide, so the range shows around the valley below
   s.zNear = 25.0f;

@@ -45,7 +45,8 @@ void OrientedTri(Mesh& m, uint32_t a, uint32_t b, uint32_t c, Vec3 outward, int 
 void AddBox(Mesh& m, const Placement& at, Vec3 half, int surface, bool inward) {
   uint32_t base = uint32_t(m.points.size());
   for (int i = 0; i < 8; ++i)
-    m.Point(at.Apply({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z}));
+    m.Point(
+        at.Apply({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z}));
   Vec3 centre = at.Apply({0, 0, 0});
   static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                   {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
@@ -55,8 +56,8 @@ void AddBox(Mesh& m, const Placement& at, Vec3 half, int surface, bool inward) {
   }
 }
 
-void AddSphere(Mesh& m, Vec3 centre, float radius, int segments, int rings, int surface, bool inward,
-               int capSurface) {
+void AddSphere(Mesh& m, Vec3 centre, float radius, int segments, int rings, int surface,
+               bool inward, int capSurface) {
   if (capSurface < 0) capSurface = surface;
   // Rings 1 .. rings-1 between the poles, plus a hair-small ring next to each
   // pole, all with u laid out for a spherical y layer. The pole point itself
@@ -65,15 +66,17 @@ void AddSphere(Mesh& m, Vec3 centre, float radius, int segments, int rings, int 
     std::vector<uint32_t> ring;
     for (int j = 0; j <= segments; ++j) {
       float a = 2 * kPi * SeamU(j, segments);
-      ring.push_back(m.Point(centre + Vec3{-radius * std::cos(lat) * std::sin(a), radius * std::sin(lat),
-                                           radius * std::cos(lat) * std::cos(a)}));
+      ring.push_back(
+          m.Point(centre + Vec3{-radius * std::cos(lat) * std::sin(a), radius * std::sin(lat),
+                                radius * std::cos(lat) * std::cos(a)}));
     }
     return ring;
   };
   const float nearPole = 1e-4f;
   std::vector<std::vector<uint32_t>> ring;
   ring.push_back(ringAt(kPi * 0.5f - nearPole));
-  for (int i = 1; i < rings; ++i) ring.push_back(ringAt(kPi * 0.5f - kPi * float(i) / float(rings)));
+  for (int i = 1; i < rings; ++i)
+    ring.push_back(ringAt(kPi * 0.5f - kPi * float(i) / float(rings)));
   ring.push_back(ringAt(-kPi * 0.5f + nearPole));
   uint32_t top = m.Point(centre + Vec3{0, radius, 0});
   uint32_t bottom = m.Point(centre + Vec3{0, -radius, 0});
@@ -91,14 +94,15 @@ void AddSphere(Mesh& m, Vec3 centre, float radius, int segments, int rings, int 
   }
 }
 
-void AddTorus(Mesh& m, const Placement& at, float R, float r, int segments, int sides, int surface) {
+void AddTorus(Mesh& m, const Placement& at, float R, float r, int segments, int sides,
+              int surface) {
   std::vector<uint32_t> idx;
   for (int i = 0; i < segments; ++i) {
     float t = 2 * kPi * i / segments;
     for (int j = 0; j < sides; ++j) {
       float f = 2 * kPi * j / sides;
-      idx.push_back(m.Point(at.Apply({(R + r * std::cos(f)) * std::cos(t), (R + r * std::cos(f)) * std::sin(t),
-                                      r * std::sin(f)})));
+      idx.push_back(m.Point(at.Apply({(R + r * std::cos(f)) * std::cos(t),
+                                      (R + r * std::cos(f)) * std::sin(t), r * std::sin(f)})));
     }
   }
   for (int i = 0; i < segments; ++i) {
@@ -106,7 +110,8 @@ void AddTorus(Mesh& m, const Placement& at, float R, float r, int segments, int 
     Vec3 core = at.Apply({R * std::cos(t), R * std::sin(t), 0});
     for (int j = 0; j < sides; ++j) {
       uint32_t a = idx[i * sides + j], b = idx[i * sides + (j + 1) % sides];
-      uint32_t c = idx[((i + 1) % segments) * sides + (j + 1) % sides], d = idx[((i + 1) % segments) * sides + j];
+      uint32_t c = idx[((i + 1) % segments) * sides + (j + 1) % sides],
+               d = idx[((i + 1) % segments) * sides + j];
       ConvexTri(m, a, b, c, core, false, surface);
       ConvexTri(m, a, c, d, core, false, surface);
     }
@@ -114,8 +119,8 @@ void AddTorus(Mesh& m, const Placement& at, float R, float r, int segments, int 
 }
 
 void AddTunnel(Mesh& m, float z0, float z1, int lengthSteps, int segments,
-               const std::function<float(float, float)>& radius, const std::function<Vec3(float)>& centre,
-               int surface) {
+               const std::function<float(float, float)>& radius,
+               const std::function<Vec3(float)>& centre, int surface) {
   std::vector<uint32_t> idx;
   for (int i = 0; i <= lengthSteps; ++i) {
     float z = z0 + (z1 - z0) * float(i) / float(lengthSteps);
@@ -196,8 +201,8 @@ void AddCrystal(Mesh& m, const Placement& at, float radius, float height, int si
   }
 }
 
-void AddCurveTube(Mesh& m, const std::function<Vec3(float)>& curve, const std::function<float(float)>& radius,
-                  int steps, int sides, int surface) {
+void AddCurveTube(Mesh& m, const std::function<Vec3(float)>& curve,
+                  const std::function<float(float)>& radius, int steps, int sides, int surface) {
   std::vector<uint32_t> idx;
   std::vector<Vec3> centres;
   for (int i = 0; i <= steps; ++i) {

@@ -1,9 +1,9 @@
 #include "tools/contentgen/text.h"
 
+#include <ft2build.h>
+
 #include <cmath>
 #include <stdexcept>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace {
@@ -19,7 +19,9 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
-std::string FontPath(const char* fileName) { return std::string("/usr/share/fonts/truetype/dejavu/") + fileName; }
+std::string FontPath(const char* fileName) {
+  return std::string("/usr/share/fonts/truetype/dejavu/") + fileName;
+}
 
 Font::Font(const std::string& path) {
   if (FT_Init_FreeType(&library_)) throw std::runtime_error("FreeType does not start");
@@ -72,7 +74,7 @@ float Font::Measure(std::string_view text, float size, float xScale, float spaci
   return Run(nullptr, text, 0, 0, size, xScale, spacing) - spacing;
 }
 
-void Font::DrawCentred(Mask& m, std::string_view text, float cx, float baseline, float size, float xScale,
-                       float spacing) {
+void Font::DrawCentred(Mask& m, std::string_view text, float cx, float baseline, float size,
+                       float xScale, float spacing) {
   Run(&m, text, cx - Measure(text, size, xScale, spacing) / 2, baseline, size, xScale, spacing);
 }

@@ -26,11 +26,12 @@ class Font {
   // Width the same call would advance by.
   float Measure(std::string_view text, float size, float xScale = 1, float spacing = 0);
   // Draws centred on x.
-  void DrawCentred(Mask& m, std::string_view text, float cx, float baseline, float size, float xScale = 1,
-                   float spacing = 0);
+  void DrawCentred(Mask& m, std::string_view text, float cx, float baseline, float size,
+                   float xScale = 1, float spacing = 0);
 
  private:
-  float Run(Mask* m, std::string_view text, float x, float baseline, float size, float xScale, float spacing);
+  float Run(Mask* m, std::string_view text, float x, float baseline, float size, float xScale,
+            float spacing);
   FT_LibraryRec_* library_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
 };

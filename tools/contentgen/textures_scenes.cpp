@@ -43,11 +43,13 @@ Image SkyDusk() {
     float low = Smoothstep(0.4f, 0.47f, v) * (1 - Smoothstep(0.485f, 0.5f, v));
     c = Mix(c, Hex(0xF4B890), Smoothstep(0.42f, 0.49f, v) * 0.6f);
     float banks = Smoothstep(0.55f, 0.7f, Fbm(u * 24, v * 140, 303, 4, 24));
-    c = Mix(c, Mix(Hex(0x704060), Hex(0xFFD0B0), Fbm(u * 40, v * 200, 304, 3, 40)), banks * low * 0.7f);
+    c = Mix(c, Mix(Hex(0x704060), Hex(0xFFD0B0), Fbm(u * 40, v * 200, 304, 3, 40)),
+            banks * low * 0.7f);
     // Below eye level (the flight is high, the land ends short of the
     // horizon) banks of haze and cloud fade into the haze colour.
     if (v >= 0.5f) {
-      Rgb bank = Mix(Hex(0xF0A888), Hex(0x8A5C70), Smoothstep(0.4f, 0.75f, Fbm(u * 24, v * 60, 305, 4, 24)));
+      Rgb bank = Mix(Hex(0xF0A888), Hex(0x8A5C70),
+                     Smoothstep(0.4f, 0.75f, Fbm(u * 24, v * 60, 305, 4, 24)));
       c = Mix(bank, Hex(0xC89078), Smoothstep(0.5f, 0.66f, v));
     } else {
       c = Mix(c, Hex(0xF0A888), Smoothstep(0.485f, 0.5f, v));
@@ -67,8 +69,9 @@ Image Terrain() {
     // Above the tree line dark rock shows through the snow in streaks, so
     // that a slope seen close up has texture instead of one flat white.
     float streaks = Fbm(u * 220, v * 90, 313, 3);
-    Rgb high = Mix(Mix(Hex(0x4A4240), Hex(0x7A7068), grain), Mix(Hex(0xC8C8D0), Hex(0xFFFFFF), grain),
-                   Smoothstep(2600, 4400, h + (streaks - 0.5f) * 2400));
+    Rgb high =
+        Mix(Mix(Hex(0x4A4240), Hex(0x7A7068), grain), Mix(Hex(0xC8C8D0), Hex(0xFFFFFF), grain),
+            Smoothstep(2600, 4400, h + (streaks - 0.5f) * 2400));
     Rgb c = h < kWaterLevel + 20 ? Hex(0x2A3A30)
             : h < 900            ? Mix(Hex(0x3C5A2A), Hex(0x6A7040), grain)
             : h < 2400           ? Mix(Hex(0x6A5A48), Hex(0x8A7A66), grain)
@@ -99,7 +102,8 @@ Image EnvChrome() {
     c = c + Hex(0xFFFFFF) * std::exp(-std::fabs(dy) * 40) * 0.8f;  // the horizon line
     // Two window reflections.
     for (float wx : {-0.22f, 0.18f}) {
-      float in = Smoothstep(0.06f, 0.04f, std::fabs(dx - wx)) * Smoothstep(0.12f, 0.1f, std::fabs(dy + 0.22f));
+      float in = Smoothstep(0.06f, 0.04f, std::fabs(dx - wx)) *
+                 Smoothstep(0.12f, 0.1f, std::fabs(dy + 0.22f));
       c = c + Hex(0xFFFFFF) * in * 0.7f;
     }
     return c;
@@ -109,7 +113,8 @@ Image EnvChrome() {
 Image TunnelPanels() {
   return Paint(256, 256, [](float u, float v) {
     float gu = u * 4, gv = v * 2;
-    float edge = std::min({gu - std::floor(gu), std::ceil(gu) - gu, gv - std::floor(gv), std::ceil(gv) - gv});
+    float edge = std::min(
+        {gu - std::floor(gu), std::ceil(gu) - gu, gv - std::floor(gv), std::ceil(gv) - gv});
     float plate = 0.55f + 0.25f * Fbm(u * 16, v * 16, 321, 4, 16);
     float seam = Smoothstep(0.0f, 0.03f, edge);
     float rivet = 0;
@@ -126,7 +131,8 @@ Image TunnelLights() {
   return Paint(256, 256, [](float u, float v) {
     // A ring of light across the tunnel and two dashes along it.
     float ring = std::exp(-std::pow((v - 0.5f) * 16, 2.0f));
-    float dash = std::exp(-std::pow((std::fmod(u * 4, 1.0f) - 0.5f) * 30, 2.0f)) * (v > 0.6f || v < 0.4f ? 1.0f : 0.0f);
+    float dash = std::exp(-std::pow((std::fmod(u * 4, 1.0f) - 0.5f) * 30, 2.0f)) *
+                 (v > 0.6f || v < 0.4f ? 1.0f : 0.0f);
     return Hex(0x40C0FF) * ring * 1.2f + Hex(0xFF4080) * dash * 0.5f;
   });
 }
@@ -157,7 +163,8 @@ Image Painting(Fonts& f) {
       Rgb mirror = Mix(Hex(0xF07858), Hex(0x1A1050), (v - 0.8f) * 4) * 0.7f;
       c = Mix(c, mirror, 0.85f) * (0.8f + 0.2f * std::sin(v * 300 + stroke * 8));
     }
-    for (auto [mx, my, mr, col] : {std::tuple{0.3f, 0.22f, 0.07f, 0xFFF0D0u}, std::tuple{0.72f, 0.3f, 0.035f, 0xA0E0FFu}}) {
+    for (auto [mx, my, mr, col] :
+         {std::tuple{0.3f, 0.22f, 0.07f, 0xFFF0D0u}, std::tuple{0.72f, 0.3f, 0.035f, 0xA0E0FFu}}) {
       float d = std::hypot(u - mx, v - my);
       c = Mix(c, Hex(col), Smoothstep(mr, mr - 0.004f, d)) + Hex(col) * (std::exp(-d * 18) * 0.25f);
     }
@@ -182,8 +189,8 @@ Image Windows() {
     int cx = int(u * 8), cy = int(v * 16);
     float fx = u * 8 - cx, fy = v * 16 - cy;
     bool lit = Hash01(cx, cy, 351) > 0.45f;
-    float in = Smoothstep(0.15f, 0.2f, fx) * Smoothstep(0.85f, 0.8f, fx) * Smoothstep(0.2f, 0.3f, fy) *
-               Smoothstep(0.8f, 0.7f, fy);
+    float in = Smoothstep(0.15f, 0.2f, fx) * Smoothstep(0.85f, 0.8f, fx) *
+               Smoothstep(0.2f, 0.3f, fy) * Smoothstep(0.8f, 0.7f, fy);
     Rgb tint = Mix(Hex(0xFFC060), Hex(0x80D0FF), Hash01(cx, cy, 352));
     return lit ? tint * in : Rgb{};
   });
@@ -240,7 +247,8 @@ Image HiddenSky() {
     float streaks = Fbm(u * 8, v * 24, 451, 5, 8);
     float band = Smoothstep(0.1f, 0.3f, v) * (1 - Smoothstep(0.4f, 0.48f, v));
     c = Mix(c, Hex(0xE8ECF0), Smoothstep(0.5f, 0.75f, streaks) * band * 0.8f);
-    c = Mix(c, Hex(0x5A6878), Smoothstep(0.6f, 0.8f, Fbm(u * 6 + 3, v * 12, 452, 4, 6)) * band * 0.5f);
+    c = Mix(c, Hex(0x5A6878),
+            Smoothstep(0.6f, 0.8f, Fbm(u * 6 + 3, v * 12, 452, 4, 6)) * band * 0.5f);
     float du = (u - 0.6f) * 4, dv = (v - 0.3f) * 2;
     float d = std::sqrt(du * du + dv * dv);
     c = c + Hex(0xFFF0D0) * (std::exp(-d * 30) * 1.2f + std::exp(-d * 5) * 0.25f);

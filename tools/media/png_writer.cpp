@@ -13,11 +13,13 @@
 namespace {
 
 // The PNG into `file`; false when libpng gave up (a failed write).
-bool WriteRows(FILE* file, const uint8_t* rgba, uint32_t width, uint32_t height, PngCompression compression) {
+bool WriteRows(FILE* file, const uint8_t* rgba, uint32_t width, uint32_t height,
+               PngCompression compression) {
   // libpng's own words ("Write Error") stay off standard error: the caller
   // says what failed, with the path and the system's reason.
   png_structp png = png_create_write_struct(
-      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
+      PNG_LIBPNG_VER_STRING, nullptr,
+      [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); },
       [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<uint8_t> row(std::size_t{width} * 3);

@@ -1,11 +1,11 @@
 #include "tools/media/wav_writer.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <bit>
-#include <cstring>
-
 #include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
 
 // RIFF is little-endian; the samples are written straight from memory.
 static_assert(std::endian::native == std::endian::little);
@@ -93,8 +93,9 @@ bool WavWriter::Close(std::string* error) {
   }
   uint8_t header[kHeaderBytes];
   FillHeader(header, rate_, static_cast<uint32_t>(dataBytes_));
-  if (seekable_ && !(std::fseek(file, start_, SEEK_SET) == 0 && std::fwrite(header, sizeof header, 1, file) == 1 &&
-                     std::fseek(file, 0, SEEK_END) == 0)) {
+  if (seekable_ &&
+      !(std::fseek(file, start_, SEEK_SET) == 0 &&
+        std::fwrite(header, sizeof header, 1, file) == 1 && std::fseek(file, 0, SEEK_END) == 0)) {
     *error = out_.WriteError(errno);
     out_.Discard();
     return false;

@@ -12,9 +12,18 @@ struct ByteSink {
 
   size_t size() const { return bytes.size(); }
   void u8(uint8_t v) { bytes.push_back(v); }
-  void u16le(uint32_t v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-  void u32le(uint32_t v) { u16le(v & 0xFFFF); u16le(v >> 16); }
-  void u16be(uint32_t v) { u8((v >> 8) & 0xFF); u8(v & 0xFF); }
+  void u16le(uint32_t v) {
+    u8(v & 0xFF);
+    u8((v >> 8) & 0xFF);
+  }
+  void u32le(uint32_t v) {
+    u16le(v & 0xFFFF);
+    u16le(v >> 16);
+  }
+  void u16be(uint32_t v) {
+    u8((v >> 8) & 0xFF);
+    u8(v & 0xFF);
+  }
   // text padded with zeros (or cut) to exactly n bytes
   void text(const std::string& s, size_t n) {
     for (size_t i = 0; i < n; ++i) u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
@@ -27,6 +36,8 @@ struct ByteSink {
 
 // 16-bit frame to 8 bits, rounded to nearest: a plain shift would pull every
 // frame half a step down (a DC offset).
-inline int8_t to8Bit(int16_t v) { return static_cast<int8_t>(v >= 32640 ? 127 : (v + 128) >> 8); }
+inline int8_t to8Bit(int16_t v) {
+  return static_cast<int8_t>(v >= 32640 ? 127 : (v + 128) >> 8);
+}
 
 }  // namespace modwriter::detail

@@ -51,13 +51,13 @@ constexpr uint8_t note(int octave, int semitone) {
 }
 
 struct Cell {
-  uint8_t note = noNote;        // see the numbering above; noteOff / noteCut in IT
-  uint8_t instrument = 0;       // 1-based sample number, 0 = none
-  uint8_t volume = noVolume;    // volume column: 0..64 set volume, noVolume = empty.
-                                // IT: any raw volume-column byte 0..212 is written as is.
-                                // MOD: written as effect C only when the effect is empty.
-  char command = 0;             // effect character (see above), 0 = none
-  uint8_t param = 0;            // effect parameter
+  uint8_t note = noNote;      // see the numbering above; noteOff / noteCut in IT
+  uint8_t instrument = 0;     // 1-based sample number, 0 = none
+  uint8_t volume = noVolume;  // volume column: 0..64 set volume, noVolume = empty.
+                              // IT: any raw volume-column byte 0..212 is written as is.
+                              // MOD: written as effect C only when the effect is empty.
+  char command = 0;           // effect character (see above), 0 = none
+  uint8_t param = 0;          // effect parameter
 };
 
 // rows x channels cells, row-major. MOD patterns have 64 rows; IT 32..200.
@@ -82,26 +82,26 @@ struct Pattern {
 };
 
 struct Sample {
-  std::string name{};           // IT: 25 chars kept; MOD: 22
-  std::vector<int16_t> pcm{};   // mono frames, full 16-bit range
-  int bits = 16;                // 8 or 16 as stored in the IT (MOD is always 8-bit)
-  uint32_t loop_start = 0;      // in frames; a loop exists when loop_end > loop_start
-  uint32_t loop_end = 0;        // exclusive
-  uint32_t c5_speed = 8363;     // IT: playback rate of C-5 in Hz
-  int finetune = 0;             // MOD only: -8..7 eighths of a semitone
-  int volume = 64;              // default volume 0..64
-  int global_volume = 64;       // IT only: 0..64
+  std::string name{};          // IT: 25 chars kept; MOD: 22
+  std::vector<int16_t> pcm{};  // mono frames, full 16-bit range
+  int bits = 16;               // 8 or 16 as stored in the IT (MOD is always 8-bit)
+  uint32_t loop_start = 0;     // in frames; a loop exists when loop_end > loop_start
+  uint32_t loop_end = 0;       // exclusive
+  uint32_t c5_speed = 8363;    // IT: playback rate of C-5 in Hz
+  int finetune = 0;            // MOD only: -8..7 eighths of a semitone
+  int volume = 64;             // default volume 0..64
+  int global_volume = 64;      // IT only: 0..64
 };
 
 struct Module {
-  std::string title;            // IT: 25 chars kept; MOD: 20
-  int channels = 4;             // IT: 1..64; MOD: exactly 4
-  int speed = 6;                // ticks per row at the start
-  int tempo = 125;              // BPM at the start (a tick is 2.5 / tempo s)
-  int global_volume = 128;      // IT only: 0..128
-  int mix_volume = 48;          // IT only: 0..128
-  std::vector<int> channel_pan; // IT only: per channel 0 (left)..64 (right); empty = centre
-  std::vector<uint16_t> orders; // pattern index per order; the writer adds the end marker
+  std::string title;             // IT: 25 chars kept; MOD: 20
+  int channels = 4;              // IT: 1..64; MOD: exactly 4
+  int speed = 6;                 // ticks per row at the start
+  int tempo = 125;               // BPM at the start (a tick is 2.5 / tempo s)
+  int global_volume = 128;       // IT only: 0..128
+  int mix_volume = 48;           // IT only: 0..128
+  std::vector<int> channel_pan;  // IT only: per channel 0 (left)..64 (right); empty = centre
+  std::vector<uint16_t> orders;  // pattern index per order; the writer adds the end marker
   std::vector<Pattern> patterns;
   std::vector<Sample> samples;  // IT: up to 99; MOD: up to 31
 };
@@ -116,9 +116,9 @@ std::vector<uint8_t> writeIt(const Module& module);
 
 // ProTracker "M.K." file: 4 channels, 64-row patterns, up to 64 patterns, 1..128
 // orders, samples converted to 8-bit (odd lengths padded by one silent frame,
-// at most 131070 frames; loops on even frames). There is no header field for speed and tempo: when they differ
-// from 6/125 the writer puts F commands in the first row of order 0 (into empty
-// effect slots; throws when there are not enough).
+// at most 131070 frames; loops on even frames). There is no header field for speed and tempo: when
+// they differ from 6/125 the writer puts F commands in the first row of order 0 (into empty effect
+// slots; throws when there are not enough).
 std::vector<uint8_t> writeMod(const Module& module);
 
 }  // namespace modwriter

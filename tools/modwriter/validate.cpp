@@ -57,8 +57,8 @@ void checkModule(const Module& m, const FormatLimits& lim) {
   if (m.tempo < lim.min_tempo || m.tempo > lim.max_tempo) fail(lim, "tempo out of range");
   for (size_t i = 0; i < m.orders.size(); ++i)
     if (m.orders[i] >= m.patterns.size())
-      fail(lim, "order " + std::to_string(i) + " names missing pattern " +
-                    std::to_string(m.orders[i]));
+      fail(lim,
+           "order " + std::to_string(i) + " names missing pattern " + std::to_string(m.orders[i]));
   for (size_t p = 0; p < m.patterns.size(); ++p) {
     const Pattern& pat = m.patterns[p];
     if (pat.channels != m.channels || pat.rows < lim.min_rows || pat.rows > lim.max_rows ||

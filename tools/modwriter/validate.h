@@ -9,13 +9,13 @@
 namespace modwriter::detail {
 
 struct FormatLimits {
-  const char* format;      // "IT" or "MOD", for messages
+  const char* format;  // "IT" or "MOD", for messages
   int min_channels, max_channels;
   int min_rows, max_rows;
   size_t max_orders, max_patterns, max_samples;
   int min_note, max_note;  // playable notes; noteOff/noteCut checked by allow_note_off
   bool allow_note_off;
-  bool volume_column;      // false: a volume must go into an empty effect slot
+  bool volume_column;  // false: a volume must go into an empty effect slot
   int max_speed, min_tempo, max_tempo;
 };
 

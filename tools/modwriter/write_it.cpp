@@ -47,7 +47,9 @@ void writeSampleHeader(ByteSink& out, const Sample& s) {
 }
 
 // IT note byte: 0 = C-0 .. 119 = B-9; note off / cut keep their codes.
-uint8_t itNote(uint8_t note) { return note >= noteCut ? note : static_cast<uint8_t>(note - 1); }
+uint8_t itNote(uint8_t note) {
+  return note >= noteCut ? note : static_cast<uint8_t>(note - 1);
+}
 
 void writePattern(ByteSink& out, const Pattern& p, size_t index) {
   ByteSink packed;
@@ -114,9 +116,12 @@ std::vector<uint8_t> writeIt(const Module& m) {
   out.u32le(0);
   out.zeros(4);
   for (int ch = 0; ch < 64; ++ch) {
-    if (ch >= m.channels) out.u8(kPanDisabled | kPanCentre);
-    else if (static_cast<size_t>(ch) < m.channel_pan.size()) out.u8(static_cast<uint8_t>(m.channel_pan[ch]));
-    else out.u8(kPanCentre);
+    if (ch >= m.channels)
+      out.u8(kPanDisabled | kPanCentre);
+    else if (static_cast<size_t>(ch) < m.channel_pan.size())
+      out.u8(static_cast<uint8_t>(m.channel_pan[ch]));
+    else
+      out.u8(kPanCentre);
   }
   for (int ch = 0; ch < 64; ++ch) out.u8(64);  // channel volume
   for (uint16_t o : m.orders) out.u8(static_cast<uint8_t>(o));
@@ -141,8 +146,10 @@ std::vector<uint8_t> writeIt(const Module& m) {
     const Sample& s = m.samples[i];
     out.patch32le(sampleHeaders[i] + 72, static_cast<uint32_t>(out.size()));
     for (int16_t v : s.pcm) {
-      if (s.bits == 16) out.u16le(static_cast<uint16_t>(v));
-      else out.u8(static_cast<uint8_t>(detail::to8Bit(v)));
+      if (s.bits == 16)
+        out.u16le(static_cast<uint16_t>(v));
+      else
+        out.u8(static_cast<uint8_t>(detail::to8Bit(v)));
     }
   }
   return out.bytes;

@@ -15,16 +15,15 @@ using detail::FormatLimits;
 namespace {
 
 constexpr int kLowestNote = 49;  // C-4, ProTracker's C-1
-constexpr FormatLimits kMod{"MOD", 4, 4, 64, 64, 128, 64, 31, kLowestNote, kLowestNote + 35,
+constexpr FormatLimits kMod{"MOD", 4,     4,  64, 64, 128, 64, 31, kLowestNote, kLowestNote + 35,
                             false, false, 31, 32, 255};
 constexpr int kSampleSlots = 31;
 constexpr size_t kMaxSampleFrames = 2 * 0xFFFF;
 
 // Amiga periods at finetune 0, C-4 .. B-6 in our numbering.
-constexpr uint16_t kPeriods[36] = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+constexpr uint16_t kPeriods[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                   428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                   214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
 
 // 8-bit frames, even length; a one-shot sample starts with two silent frames
 // because ProTracker replays the first word after a sample without a loop ends.
@@ -114,12 +113,15 @@ std::vector<uint8_t> writeMod(const Module& m) {
   ByteSink out;
   out.text(m.title, 20);
   for (int i = 0; i < kSampleSlots; ++i) {
-    if (static_cast<size_t>(i) < m.samples.size()) writeSampleHeader(out, m.samples[i], data[i].size());
-    else writeSampleHeader(out, Sample{.volume = 0}, 0);
+    if (static_cast<size_t>(i) < m.samples.size())
+      writeSampleHeader(out, m.samples[i], data[i].size());
+    else
+      writeSampleHeader(out, Sample{.volume = 0}, 0);
   }
   out.u8(static_cast<uint8_t>(m.orders.size()));
   out.u8(127);  // restart byte: unused
-  for (size_t i = 0; i < 128; ++i) out.u8(i < m.orders.size() ? static_cast<uint8_t>(m.orders[i]) : 0);
+  for (size_t i = 0; i < 128; ++i)
+    out.u8(i < m.orders.size() ? static_cast<uint8_t>(m.orders[i]) : 0);
   out.text("M.K.", 4);
 
   const Pattern first = withInitialTiming(m);

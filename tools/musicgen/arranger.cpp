@@ -12,8 +12,10 @@ int noteFromName(std::string_view name) {
     throw std::invalid_argument("bad note name: " + std::string(name));
   int semitone = semis[name[0] - 'A'];
   size_t i = 1;
-  if (name[i] == '#') ++semitone, ++i;
-  else if (name[i] == 'b') --semitone, ++i;
+  if (name[i] == '#')
+    ++semitone, ++i;
+  else if (name[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != name.size() || name[i] < '0' || name[i] > '9')
     throw std::invalid_argument("bad note name: " + std::string(name));
   return 1 + 12 * (name[i] - '0') + semitone;
@@ -39,7 +41,8 @@ modwriter::Cell& Arranger::cell(int songRow, int channel) {
   if (!has(songRow))
     throw std::out_of_range("arranger: order " + std::to_string(songRow / rowsPerOrder_) + " row " +
                             std::to_string(songRow % rowsPerOrder_) + " is not in the song");
-  return module_.patterns.at(module_.orders[songRow / rowsPerOrder_]).at(songRow % rowsPerOrder_, channel);
+  return module_.patterns.at(module_.orders[songRow / rowsPerOrder_])
+      .at(songRow % rowsPerOrder_, channel);
 }
 
 void Arranger::play(int songRow, int channel, const Voice& voice, int note, int volume) {
@@ -74,8 +77,8 @@ void Arranger::effect(int songRow, int channel, char command, uint8_t param) {
   c.param = param;
 }
 
-void Arranger::steps(int songRow, int channel, const Voice& voice, int stepRows, std::string_view tokens,
-                     int volume, int transpose) {
+void Arranger::steps(int songRow, int channel, const Voice& voice, int stepRows,
+                     std::string_view tokens, int volume, int transpose) {
   int r = songRow;
   size_t pos = 0;
   while (pos < tokens.size()) {
@@ -84,24 +87,31 @@ void Arranger::steps(int songRow, int channel, const Voice& voice, int stepRows,
       continue;
     }
     size_t end = tokens.find(' ', pos);
-    std::string_view t = tokens.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    std::string_view t =
+        tokens.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     pos = end == std::string_view::npos ? tokens.size() : end;
-    if (t == "X") hit(r, channel, voice, volume);
-    else if (t == "x") hit(r, channel, voice, volume * 60 / 100);
-    else if (t == "o") hit(r, channel, voice, volume * 35 / 100);
-    else if (t == "-") stop(r, channel);
-    else if (t != ".") play(r, channel, voice, noteFromName(t) + transpose, volume);
+    if (t == "X")
+      hit(r, channel, voice, volume);
+    else if (t == "x")
+      hit(r, channel, voice, volume * 60 / 100);
+    else if (t == "o")
+      hit(r, channel, voice, volume * 35 / 100);
+    else if (t == "-")
+      stop(r, channel);
+    else if (t != ".")
+      play(r, channel, voice, noteFromName(t) + transpose, volume);
     r += stepRows;
   }
 }
 
-void Arranger::chord(int songRow, int firstChannel, const Voice& voice, std::initializer_list<int> notes,
-                     int volume) {
+void Arranger::chord(int songRow, int firstChannel, const Voice& voice,
+                     std::initializer_list<int> notes, int volume) {
   int ch = firstChannel;
   for (int n : notes) play(songRow, ch++, voice, n, volume);
 }
 
-void Arranger::echo(int from, int to, int begin, int end, int delayRows, int percent, int defaultVolume) {
+void Arranger::echo(int from, int to, int begin, int end, int delayRows, int percent,
+                    int defaultVolume) {
   for (int r = begin; r < end && has(r + delayRows); ++r) {
     const modwriter::Cell& src = cell(r, from);
     if (src.note == modwriter::noNote) continue;
@@ -114,7 +124,8 @@ void Arranger::echo(int from, int to, int begin, int end, int delayRows, int per
   }
 }
 
-void Arranger::vibrato(int channel, int begin, int end, int minRows, int delayRows, char command, uint8_t param) {
+void Arranger::vibrato(int channel, int begin, int end, int minRows, int delayRows, char command,
+                       uint8_t param) {
   auto event = [&](int r) {
     const modwriter::Cell& c = cell(r, channel);
     return c.note != modwriter::noNote || c.volume != modwriter::noVolume;
@@ -132,7 +143,8 @@ void Arranger::vibrato(int channel, int begin, int end, int minRows, int delayRo
   }
 }
 
-void Arranger::freeEffect(int songRow, std::initializer_list<int> channels, char command, uint8_t param) {
+void Arranger::freeEffect(int songRow, std::initializer_list<int> channels, char command,
+                          uint8_t param) {
   for (int ch : channels) {
     modwriter::Cell& c = cell(songRow, ch);
     if (c.command != 0 || (mod_ && c.volume != modwriter::noVolume)) continue;

@@ -11,9 +11,9 @@ namespace musicgen {
 
 // How an instrument is written in one module.
 struct Voice {
-  uint8_t sample = 0;     // 1-based sample number
-  int noteShift = 0;      // written note = sounding note + noteShift
-  uint8_t hitNote = 0;    // note written for unpitched hits ("x" steps)
+  uint8_t sample = 0;   // 1-based sample number
+  int noteShift = 0;    // written note = sounding note + noteShift
+  uint8_t hitNote = 0;  // note written for unpitched hits ("x" steps)
 };
 
 // Note number from a name: "C5", "F#4", "Bb3" (C5 = 61, middle C). Throws on bad names.
@@ -62,7 +62,8 @@ class Arranger {
   // Adds a delayed vibrato (`command`/`param`) under every note of `channel`
   // in [begin, end) held at least `minRows` rows: from `delayRows` after the
   // note to the channel's next event, on rows whose effect slot is free.
-  void vibrato(int channel, int begin, int end, int minRows, int delayRows, char command, uint8_t param);
+  void vibrato(int channel, int begin, int end, int minRows, int delayRows, char command,
+               uint8_t param);
 
   // Puts `command`/`param` into the first of `channels` whose effect slot is
   // free at that row (and, in a MOD, whose volume column is empty: the format

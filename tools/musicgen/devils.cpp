@@ -45,15 +45,21 @@ const char* progressionOf(int order) {
 }
 
 // Lead phrases in 8th notes, one order each.
-const char* kThemeA = "E6 . . . A5 . C6 . C6 . A5 . . . F5 . A5 . . . D6 . F6 . E6 . . . G#5 . B5 .";
-const char* kThemeA2 = "C6 . B5 . A5 . E6 . F6 . E6 . C6 . A5 . D6 . . . F6 . E6 . E6 . . . . . - .";
-const char* kThemeB = "A5 . C6 . E6 . A6 . G6 . . . D6 . B5 . A6 . . . F6 . C6 . G#6 . . . E6 . B5 .";
-const char* kThemeB2 = "A6 . G6 . E6 . C6 . B5 . D6 . G6 . . . F6 . E6 . C6 . A5 . G#5 . . . B5 . . -";
+const char* kThemeA =
+    "E6 . . . A5 . C6 . C6 . A5 . . . F5 . A5 . . . D6 . F6 . E6 . . . G#5 . B5 .";
+const char* kThemeA2 =
+    "C6 . B5 . A5 . E6 . F6 . E6 . C6 . A5 . D6 . . . F6 . E6 . E6 . . . . . - .";
+const char* kThemeB =
+    "A5 . C6 . E6 . A6 . G6 . . . D6 . B5 . A6 . . . F6 . C6 . G#6 . . . E6 . B5 .";
+const char* kThemeB2 =
+    "A6 . G6 . E6 . C6 . B5 . D6 . G6 . . . F6 . E6 . C6 . A5 . G#5 . . . B5 . . -";
 // Over the build's "F G Em Am".
 const char* kRising = "A5 . . . C6 . . . B5 . . . D6 . . . G5 . . . B5 . . . C6 . . . E6 . . .";
 // The show's main phrase, played again over the credits.
-const char* kReprise = "D6 . . A5 . . C6 . Bb5 . . D6 . . F6 . E6 . . C6 . . A5 . G5 . . . E5 . G5 .";
-const char* kReprise2 = "D6 . . A5 . . C6 . D6 . F6 . . E6 D6 . C6 . . A5 . . C6 . D6 . . . - . . .";
+const char* kReprise =
+    "D6 . . A5 . . C6 . Bb5 . . D6 . . F6 . E6 . . C6 . . A5 . G5 . . . E5 . G5 .";
+const char* kReprise2 =
+    "D6 . . A5 . . C6 . D6 . F6 . . E6 D6 . C6 . . A5 . . C6 . D6 . . . - . . .";
 // The credits' last two orders, under the music's fade: the phrase comes to rest on D.
 const char* kCoda = "A5 . . . D6 . . . . . . . F6 . E6 . D6 . . . C6 . . . A5 . . . C6 . . .";
 const char* kCodaEnd = "D6 . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . .";
@@ -101,7 +107,8 @@ class Devils : SongWriter {
     a_.freeEffect(a_.row(kCredits, 0), {Bass, Lead, Chords, Drums}, 'F', kCreditsTempo);
     a_.freeEffect(a_.row(55, 22), {Lead, Bass, Drums, Chords}, 'D', 0);
     for (const SyncCode& s : devilsSyncCodes())
-      a_.freeEffect(a_.row(s.order, s.row), {Lead, Bass, Drums, Chords}, 'E', static_cast<uint8_t>(0x80 | s.code));
+      a_.freeEffect(a_.row(s.order, s.row), {Lead, Bass, Drums, Chords}, 'E',
+                    static_cast<uint8_t>(0x80 | s.code));
     return m_;
   }
 
@@ -115,12 +122,18 @@ class Devils : SongWriter {
       Voice* voice;
     };
     const Entry entries[] = {
-        {Instrument::Kick, "kick", 0, 62, &kick_},      {Instrument::Snare, "snare", 0, 49, &snare_},
-        {Instrument::Clap, "clap", 0, 43, &clap_},      {Instrument::HatClosed, "hat", 0, 64, &hat_},
-        {Instrument::HatOpen, "open hat", 0, 60, &openHat_}, {Instrument::Crash, "crash", 0, 56, &crash_},
-        {Instrument::Bass, "bass", 24, 40, &bass_},     {Instrument::Pad, "pad", 0, 49, &pad_},
-        {Instrument::Lead, "lead", 0, 57, &lead_},      {Instrument::Pluck, "pluck", 0, 46, &pluck_},
-        {Instrument::Stab, "stab", 0, 54, &stab_},      {Instrument::Bell, "bell", 0, 51, &bell_},
+        {Instrument::Kick, "kick", 0, 62, &kick_},
+        {Instrument::Snare, "snare", 0, 49, &snare_},
+        {Instrument::Clap, "clap", 0, 43, &clap_},
+        {Instrument::HatClosed, "hat", 0, 64, &hat_},
+        {Instrument::HatOpen, "open hat", 0, 60, &openHat_},
+        {Instrument::Crash, "crash", 0, 56, &crash_},
+        {Instrument::Bass, "bass", 24, 40, &bass_},
+        {Instrument::Pad, "pad", 0, 49, &pad_},
+        {Instrument::Lead, "lead", 0, 57, &lead_},
+        {Instrument::Pluck, "pluck", 0, 46, &pluck_},
+        {Instrument::Stab, "stab", 0, 54, &stab_},
+        {Instrument::Bell, "bell", 0, 51, &bell_},
         {Instrument::BrightLead, "bright lead", 6, 43, &brightLead_},
         {Instrument::Sizzle, "sizzle", 0, 56, &sizzle_},
     };
@@ -137,14 +150,29 @@ class Devils : SongWriter {
       if (*p == ' ') continue;
       const Voice* v = nullptr;
       switch (*p | 0x20) {
-        case 'k': v = &kick_; break;
-        case 's': v = &snare_; break;
-        case 'p': v = &clap_; break;
-        case 'h': v = &hat_; break;
-        case 'o': v = &openHat_; break;
-        case 'c': v = &crash_; break;
-        case 'z': v = &sizzle_; break;
-        default: break;
+        case 'k':
+          v = &kick_;
+          break;
+        case 's':
+          v = &snare_;
+          break;
+        case 'p':
+          v = &clap_;
+          break;
+        case 'h':
+          v = &hat_;
+          break;
+        case 'o':
+          v = &openHat_;
+          break;
+        case 'c':
+          v = &crash_;
+          break;
+        case 'z':
+          v = &sizzle_;
+          break;
+        default:
+          break;
       }
       if (v) a_.hit(r + step, Drums, *v, *p >= 'a' ? 20 : -1);
       ++step;
@@ -157,11 +185,13 @@ class Devils : SongWriter {
   }
 
   void bassline(int order, const std::string& shape) {
-    for (int b = 0; b < 4; ++b) a_.steps(bar(order, b), Bass, bass_, 1, bassLine(chordAt(order, b), shape), -1);
+    for (int b = 0; b < 4; ++b)
+      a_.steps(bar(order, b), Bass, bass_, 1, bassLine(chordAt(order, b), shape), -1);
   }
 
   void arps(int order) {
-    for (int b = 0; b < 4; ++b) a_.steps(bar(order, b), Chords, pluck_, 1, arpeggioBar(chordAt(order, b)), -1);
+    for (int b = 0; b < 4; ++b)
+      a_.steps(bar(order, b), Chords, pluck_, 1, arpeggioBar(chordAt(order, b)), -1);
   }
 
   // A held pad on the chord's root voice, made a chord by the arpeggio effect.
@@ -301,7 +331,8 @@ class Devils : SongWriter {
     for (const SyncRow& s : devilsShowSyncs()) {
       const int r = row(s.order, s.row);
       stabOnChord(r);
-      for (int i = r; i == r || i % kBar != 0; ++i) a_.cell(i, Chords).command = 0, a_.cell(i, Chords).param = 0;
+      for (int i = r; i == r || i % kBar != 0; ++i)
+        a_.cell(i, Chords).command = 0, a_.cell(i, Chords).param = 0;
     }
   }
 
@@ -316,11 +347,14 @@ class Devils : SongWriter {
     a_.effect(r + 44, Lead, 'D', 0);
   }
 
-  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_, brightLead_, sizzle_;
+  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_,
+      brightLead_, sizzle_;
 };
 
 }  // namespace
 
-modwriter::Module composeDevils() { return Devils().compose(); }
+modwriter::Module composeDevils() {
+  return Devils().compose();
+}
 
 }  // namespace musicgen

@@ -18,10 +18,14 @@ std::string bassLine(const Chord& chord, const std::string& shape) {
   std::istringstream in(shape);
   std::string out;
   for (std::string t; in >> t;) {
-    if (t == "R") out += noteName(chord.bass);
-    else if (t == "O") out += noteName(chord.bass + 12);
-    else if (t == "F") out += noteName(chord.bass + 7);
-    else out += t;
+    if (t == "R")
+      out += noteName(chord.bass);
+    else if (t == "O")
+      out += noteName(chord.bass + 12);
+    else if (t == "F")
+      out += noteName(chord.bass + 7);
+    else
+      out += t;
     out += ' ';
   }
   return out;
@@ -29,13 +33,13 @@ std::string bassLine(const Chord& chord, const std::string& shape) {
 
 Chord chordNamed(const std::string& name) {
   static const std::map<std::string, std::vector<std::string>> table = {
-      {"Dm", {"D3", "D5", "F5", "A5"}},  {"Bb", {"Bb2", "D5", "F5", "Bb5"}},
-      {"F", {"F2", "C5", "F5", "A5"}},   {"C", {"C3", "C5", "E5", "G5"}},
-      {"Gm", {"G2", "D5", "G5", "Bb5"}}, {"A", {"A2", "C#5", "E5", "A5"}},
-      {"Am", {"A2", "C5", "E5", "A5"}},  {"E", {"E2", "B4", "E5", "G#5"}},
-      {"G", {"G2", "B4", "D5", "G5"}},   {"Bbmaj7", {"Bb2", "D5", "F5", "A5"}},
+      {"Dm", {"D3", "D5", "F5", "A5"}},   {"Bb", {"Bb2", "D5", "F5", "Bb5"}},
+      {"F", {"F2", "C5", "F5", "A5"}},    {"C", {"C3", "C5", "E5", "G5"}},
+      {"Gm", {"G2", "D5", "G5", "Bb5"}},  {"A", {"A2", "C#5", "E5", "A5"}},
+      {"Am", {"A2", "C5", "E5", "A5"}},   {"E", {"E2", "B4", "E5", "G#5"}},
+      {"G", {"G2", "B4", "D5", "G5"}},    {"Bbmaj7", {"Bb2", "D5", "F5", "A5"}},
       {"Gm7", {"G2", "D5", "F5", "Bb5"}}, {"Asus", {"A2", "D5", "E5", "A5"}},
-      {"Em", {"E2", "B4", "E5", "G5"}},  {"Dm/F", {"F2", "D5", "F5", "A5"}},
+      {"Em", {"E2", "B4", "E5", "G5"}},   {"Dm/F", {"F2", "D5", "F5", "A5"}},
   };
   auto it = table.find(name);
   if (it == table.end()) throw std::invalid_argument("unknown chord " + name);
@@ -56,8 +60,9 @@ std::array<int, 4> bellFigure(const Chord& c) {
 
 std::string arpeggioBar(const Chord& c, int octaveShift) {
   const int o = 12 * octaveShift;
-  const int figure[8] = {c.voicing[0] + o, c.voicing[2] + o,      c.voicing[1] + o, c.voicing[2] + o,
-                         c.voicing[0] + 12 + o, c.voicing[2] + o, c.voicing[1] + o, c.voicing[2] + o};
+  const int figure[8] = {c.voicing[0] + o, c.voicing[2] + o,      c.voicing[1] + o,
+                         c.voicing[2] + o, c.voicing[0] + 12 + o, c.voicing[2] + o,
+                         c.voicing[1] + o, c.voicing[2] + o};
   std::string bar;
   for (int i = 0; i < 16; ++i) bar += noteName(figure[i % 8]) + " ";
   return bar;

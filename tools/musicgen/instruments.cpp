@@ -7,7 +7,9 @@ namespace musicgen {
 
 namespace {
 
-size_t framesFor(double seconds, double sr) { return static_cast<size_t>(seconds * sr); }
+size_t framesFor(double seconds, double sr) {
+  return static_cast<size_t>(seconds * sr);
+}
 
 // Enough harmonics for a tone at `freq` to stay below the Nyquist frequency
 // even when played an octave higher than recorded.
@@ -15,7 +17,9 @@ int harmonicsFor(double freq, double sr) {
   return std::clamp(static_cast<int>(0.45 * sr / (2 * freq)), 1, 200);
 }
 
-float softClip(float x, float drive) { return std::tanh(x * drive) / std::tanh(drive); }
+float softClip(float x, float drive) {
+  return std::tanh(x * drive) / std::tanh(drive);
+}
 
 // Six square partials of a metallic hi-hat/cymbal.
 float metallic(double t, double base) {
@@ -50,8 +54,9 @@ Sound snare(double sr) {
   Svf hp;
   for (size_t i = 0; i < s.frames.size(); ++i) {
     double t = i / sr;
-    float tone = static_cast<float>(0.6 * std::sin(2 * kPi * 185 * t) + 0.3 * std::sin(2 * kPi * 330 * t)) *
-                 decay(t, 0.12);
+    float tone =
+        static_cast<float>(0.6 * std::sin(2 * kPi * 185 * t) + 0.3 * std::sin(2 * kPi * 330 * t)) *
+        decay(t, 0.12);
     float hiss = hp.run(noise.next(), 1500, 0.8, sr).high * decay(t, 0.28);
     s.frames[i] = softClip(0.55f * tone + 0.8f * hiss, 3.0f);
   }
@@ -68,7 +73,8 @@ Sound clap(double sr) {
   for (size_t i = 0; i < s.frames.size(); ++i) {
     double t = i / sr;
     float env = 0;
-    for (double burst : {0.0, 0.011, 0.022}) env = std::max(env, t >= burst ? decay(t - burst, 0.012) : 0.f);
+    for (double burst : {0.0, 0.011, 0.022})
+      env = std::max(env, t >= burst ? decay(t - burst, 0.012) : 0.f);
     env = std::max(env, t >= 0.03 ? 0.6f * decay(t - 0.03, 0.22) : 0.f);
     s.frames[i] = bp.run(noise.next(), 1300, 1.4, sr).band * env;
   }
@@ -121,7 +127,8 @@ Sound crash(double sr) {
     float raw = 0.5f * metallic(t, 410) + 0.7f * noise.next();
     float bright = hp.run(raw, std::min(4000.0, 0.35 * sr), 0.7, sr).high;
     float shimmer = bp.run(raw, std::min(9000.0, 0.4 * sr), 2.0, sr).band;
-    s.frames[i] = (bright + 0.5f * shimmer) * std::min(1.f, static_cast<float>(t / 0.002)) * decay(t, 1.8);
+    s.frames[i] =
+        (bright + 0.5f * shimmer) * std::min(1.f, static_cast<float>(t / 0.002)) * decay(t, 1.8);
   }
   fadeEdges(s.frames, 0, 500);
   normalise(s.frames, 0.9f);
@@ -135,11 +142,13 @@ struct LoopShape {
   double fundamental;
 };
 
-LoopShape loopShape(double sr, double fundamental, double attack, double loopSeconds, int cycleMultiple) {
+LoopShape loopShape(double sr, double fundamental, double attack, double loopSeconds,
+                    int cycleMultiple) {
   LoopShape l;
   l.attackFrames = framesFor(attack, sr);
-  l.cycles = std::max(cycleMultiple,
-                      static_cast<int>(std::lround(fundamental * loopSeconds / cycleMultiple)) * cycleMultiple);
+  l.cycles = std::max(
+      cycleMultiple,
+      static_cast<int>(std::lround(fundamental * loopSeconds / cycleMultiple)) * cycleMultiple);
   // Whole frames for whole cycles: the pitch error is at most half a frame per loop.
   l.loopFrames = static_cast<size_t>(std::lround(l.cycles * sr / fundamental));
   l.fundamental = l.cycles * sr / l.loopFrames;
@@ -155,7 +164,8 @@ void setLoop(Sound& s, const LoopShape& l) {
 // Phase (in cycles) of an oscillator with `cycles` periods per loop at frame i:
 // exactly periodic over the loop, so the loop joins without a seam.
 double loopPhase(int cycles, size_t i, size_t loopFrames) {
-  return static_cast<double>(cycles) * static_cast<double>(i % loopFrames) / static_cast<double>(loopFrames);
+  return static_cast<double>(cycles) * static_cast<double>(i % loopFrames) /
+         static_cast<double>(loopFrames);
 }
 
 Sound bass(double sr, double fundamental) {
@@ -171,9 +181,10 @@ Sound bass(double sr, double fundamental) {
       double t = std::min(i / sr, l.attackFrames / sr);
       double cutoff = 220 + 1900 * std::exp(-t / 0.07);
       float osc = 0.7f * saw.at(loopPhase(l.cycles, i, l.loopFrames)) +
-                  0.45f * square.at(loopPhase(l.cycles / 2, i, l.loopFrames)) ;
+                  0.45f * square.at(loopPhase(l.cycles / 2, i, l.loopFrames));
       float y = lp.run(osc, cutoff, 1.3, sr).low;
-      if (pass == 1) s.frames[i] = softClip(y * std::min(1.f, static_cast<float>(i / (0.003 * sr))), 1.4f);
+      if (pass == 1)
+        s.frames[i] = softClip(y * std::min(1.f, static_cast<float>(i / (0.003 * sr))), 1.4f);
     }
   }
   normalise(s.frames, 0.95f);
@@ -191,7 +202,8 @@ Sound pad(double sr, double fundamental) {
   for (size_t pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < s.frames.size(); ++i) {
       float osc = 0;
-      for (int d : detune) osc += 0.25f * saw.at(loopPhase(l.cycles + d, i, l.loopFrames) + 0.27 * (d + 3));
+      for (int d : detune)
+        osc += 0.25f * saw.at(loopPhase(l.cycles + d, i, l.loopFrames) + 0.27 * (d + 3));
       osc += 0.35f * std::sin(2 * kPi * loopPhase(l.cycles / 2, i, l.loopFrames));
       float y = lp.run(osc, 2400, 0.7, sr).low;
       float env = std::min(1.f, static_cast<float>(i) / l.attackFrames);
@@ -226,7 +238,9 @@ Sound lead(double sr, double fundamental) {
 
 // Harmonics up to the recording's own band: for a sample that is never played
 // back faster than the output runs (a MOD's highest note plays at 31.4 kHz).
-int fullHarmonics(double freq, double sr) { return std::clamp(static_cast<int>(0.45 * sr / freq), 1, 200); }
+int fullHarmonics(double freq, double sr) {
+  return std::clamp(static_cast<int>(0.45 * sr / freq), 1, 200);
+}
 
 // Four saws spread over a few cents and a narrow pulse an octave down, through
 // an open filter: a wide lead that keeps its top end where the MOD plays it.
@@ -241,7 +255,8 @@ Sound brightLead(double sr, double fundamental) {
   for (size_t pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < s.frames.size(); ++i) {
       float osc = 0;
-      for (int d : detune) osc += 0.24f * saw.at(loopPhase(l.cycles + d, i, l.loopFrames) + 0.19 * (d + 2));
+      for (int d : detune)
+        osc += 0.24f * saw.at(loopPhase(l.cycles + d, i, l.loopFrames) + 0.19 * (d + 2));
       osc += 0.3f * pulse.at(loopPhase(l.cycles / 2, i, l.loopFrames));
       float y = lp.run(osc, 0.42 * sr, 0.8, sr).low;
       float env = std::min(1.f, static_cast<float>(i) / l.attackFrames);
@@ -347,35 +362,55 @@ Sound impact(double sr) {
 
 double defaultFundamental(Instrument instrument) {
   switch (instrument) {
-    case Instrument::Bass: return 65.406;
+    case Instrument::Bass:
+      return 65.406;
     case Instrument::Pad:
-    case Instrument::Stab: return 261.626;
+    case Instrument::Stab:
+      return 261.626;
     case Instrument::Lead:
     case Instrument::BrightLead:
     case Instrument::Pluck:
-    case Instrument::Bell: return 523.251;
-    default: return 0;
+    case Instrument::Bell:
+      return 523.251;
+    default:
+      return 0;
   }
 }
 
 Sound render(Instrument instrument, double sr, double fundamental) {
   switch (instrument) {
-    case Instrument::Kick: return kick(sr);
-    case Instrument::Snare: return snare(sr);
-    case Instrument::Clap: return clap(sr);
-    case Instrument::HatClosed: return hat(sr, 0.09);
-    case Instrument::HatOpen: return hat(sr, 0.45);
-    case Instrument::Crash: return crash(sr);
-    case Instrument::Bass: return bass(sr, fundamental);
-    case Instrument::Pad: return pad(sr, fundamental);
-    case Instrument::Lead: return lead(sr, fundamental);
-    case Instrument::Pluck: return pluck(sr, fundamental);
-    case Instrument::Stab: return stab(sr, fundamental);
-    case Instrument::Bell: return bell(sr, fundamental);
-    case Instrument::Riser: return riser(sr);
-    case Instrument::Impact: return impact(sr);
-    case Instrument::BrightLead: return brightLead(sr, fundamental);
-    case Instrument::Sizzle: return sizzle(sr);
+    case Instrument::Kick:
+      return kick(sr);
+    case Instrument::Snare:
+      return snare(sr);
+    case Instrument::Clap:
+      return clap(sr);
+    case Instrument::HatClosed:
+      return hat(sr, 0.09);
+    case Instrument::HatOpen:
+      return hat(sr, 0.45);
+    case Instrument::Crash:
+      return crash(sr);
+    case Instrument::Bass:
+      return bass(sr, fundamental);
+    case Instrument::Pad:
+      return pad(sr, fundamental);
+    case Instrument::Lead:
+      return lead(sr, fundamental);
+    case Instrument::Pluck:
+      return pluck(sr, fundamental);
+    case Instrument::Stab:
+      return stab(sr, fundamental);
+    case Instrument::Bell:
+      return bell(sr, fundamental);
+    case Instrument::Riser:
+      return riser(sr);
+    case Instrument::Impact:
+      return impact(sr);
+    case Instrument::BrightLead:
+      return brightLead(sr, fundamental);
+    case Instrument::Sizzle:
+      return sizzle(sr);
   }
   return {};
 }

@@ -24,14 +24,14 @@ enum class Instrument {
   HatClosed,
   HatOpen,
   Crash,
-  Bass,     // filtered saw/square, looped sustain
-  Pad,      // detuned saws, slow attack, looped
-  Lead,     // two detuned pulses, looped
-  Pluck,    // short filtered saw for arpeggios
-  Stab,     // root + fifth + octave chord hit with a reverb tail
-  Bell,     // two-operator FM bell
-  Riser,    // noise swept upwards, about 5.5 s
-  Impact,   // deep boom with a noise tail for the final hit
+  Bass,        // filtered saw/square, looped sustain
+  Pad,         // detuned saws, slow attack, looped
+  Lead,        // two detuned pulses, looped
+  Pluck,       // short filtered saw for arpeggios
+  Stab,        // root + fifth + octave chord hit with a reverb tail
+  Bell,        // two-operator FM bell
+  Riser,       // noise swept upwards, about 5.5 s
+  Impact,      // deep boom with a noise tail for the final hit
   BrightLead,  // detuned saws and a pulse, open filter, looped: the credits' lead
   Sizzle,      // bright hiss above 10 kHz, a quarter second: the credits' shaker
 };

@@ -22,7 +22,24 @@ namespace musicgen {
 
 namespace {
 
-enum Channel { Kick, Snare, Hats, Cymbal, Bass, Pad1, Pad2, Pad3, Lead, Echo, Arp, Stab, Fx, SyncA, SyncB, kChannels };
+enum Channel {
+  Kick,
+  Snare,
+  Hats,
+  Cymbal,
+  Bass,
+  Pad1,
+  Pad2,
+  Pad3,
+  Lead,
+  Echo,
+  Arp,
+  Stab,
+  Fx,
+  SyncA,
+  SyncB,
+  kChannels
+};
 
 constexpr int kRows = 128;
 constexpr int kBar = 32;
@@ -63,8 +80,7 @@ const char* kPhraseB2 =
     "G6 . A6 . Bb6 . A6 . F6 . . . D6 . . . D6 . E6 . F6 . G6 . E6 . . . . . - .";
 const char* kPhraseD =
     "A6 . . . F6 . D6 . G6 . . . E6 . C6 . F6 . . . D6 . Bb5 . C#6 . E6 . A6 . G6 .";
-const char* kPhraseD2 =
-    "F6 . . . . . E6 . G6 . . . . . E6 . F6 . E6 . D6 . C6 . C#6 . . . . . - .";
+const char* kPhraseD2 = "F6 . . . . . E6 . G6 . . . . . E6 . F6 . E6 . D6 . C6 . C#6 . . . . . - .";
 
 // Half time (kick 1 and 2-and, clap on 3), two-step (snare on 2 and 4), and
 // two-step driven by a kick on 2-and: the hits the picture flashes follow.
@@ -101,7 +117,8 @@ class Kritq : SongWriter {
     // A gentle vibrato (about 5 Hz, an eighth of a semitone) on held lead notes.
     a_.vibrato(Lead, 0, kOrders * kRows, 12, 6, 'H', 0x52);
     for (const SyncRow& s : kritqShowSyncs()) accent(a_.row(s.order, s.row));
-    for (const SyncCode& s : kritqSyncCodes()) a_.freeEffect(a_.row(s.order, s.row), {SyncA, SyncB}, 'S', 0x20 | s.code);
+    for (const SyncCode& s : kritqSyncCodes())
+      a_.freeEffect(a_.row(s.order, s.row), {SyncA, SyncB}, 'S', 0x20 | s.code);
     return m_;
   }
 
@@ -114,13 +131,20 @@ class Kritq : SongWriter {
       Voice* voice;
     };
     const Entry entries[] = {
-        {Instrument::Kick, "kick", 44100, &kick_},      {Instrument::Snare, "snare", 44100, &snare_},
-        {Instrument::Clap, "clap", 44100, &clap_},      {Instrument::HatClosed, "hat", 44100, &hat_},
-        {Instrument::HatOpen, "open hat", 44100, &openHat_}, {Instrument::Crash, "crash", 44100, &crash_},
-        {Instrument::Bass, "bass", 44100, &bass_},      {Instrument::Pad, "pad", 44100, &pad_},
-        {Instrument::Lead, "lead", 44100, &lead_},      {Instrument::Pluck, "pluck", 44100, &pluck_},
-        {Instrument::Stab, "stab", 44100, &stab_},      {Instrument::Bell, "bell", 44100, &bell_},
-        {Instrument::Riser, "riser", 22050, &riser_},   {Instrument::Impact, "impact", 22050, &impact_},
+        {Instrument::Kick, "kick", 44100, &kick_},
+        {Instrument::Snare, "snare", 44100, &snare_},
+        {Instrument::Clap, "clap", 44100, &clap_},
+        {Instrument::HatClosed, "hat", 44100, &hat_},
+        {Instrument::HatOpen, "open hat", 44100, &openHat_},
+        {Instrument::Crash, "crash", 44100, &crash_},
+        {Instrument::Bass, "bass", 44100, &bass_},
+        {Instrument::Pad, "pad", 44100, &pad_},
+        {Instrument::Lead, "lead", 44100, &lead_},
+        {Instrument::Pluck, "pluck", 44100, &pluck_},
+        {Instrument::Stab, "stab", 44100, &stab_},
+        {Instrument::Bell, "bell", 44100, &bell_},
+        {Instrument::Riser, "riser", 22050, &riser_},
+        {Instrument::Impact, "impact", 22050, &impact_},
     };
     for (const Entry& e : entries)
       *e.voice = addVoice(itSample(e.instrument, e.name, e.rate), 0, modwriter::noteC5);
@@ -129,14 +153,20 @@ class Kritq : SongWriter {
   // --- building blocks -------------------------------------------------
 
   void drumsBar(int r, Groove g, bool fill, bool busyHats) {
-    static const char* kicks[] = {"X . . . . . X . . . . . . . . .", "X . . . . . . . . . X . . . . .",
+    static const char* kicks[] = {"X . . . . . X . . . . . . . . .",
+                                  "X . . . . . . . . . X . . . . .",
                                   "X . . . . . X . . . X . . . . ."};
-    static const char* snares[] = {". . . . . . . . X . . . . . . .", ". . . . X . . o . . . . X . . o",
+    static const char* snares[] = {". . . . . . . . X . . . . . . .",
+                                   ". . . . X . . o . . . . X . . o",
                                    ". . . . X . . o . . . . X . . ."};
     a_.steps(r, Kick, kick_, kStep, kicks[static_cast<int>(g)], 64);
-    if (fill) a_.steps(r, Snare, snare_, kStep, ". . . . X . . o X . X . X x X X", 52);
-    else a_.steps(r, Snare, g == Groove::Half ? clap_ : snare_, kStep, snares[static_cast<int>(g)], 52);
-    a_.steps(r, Hats, hat_, kStep, busyHats ? "x o X o x o X o x o X o x o X o" : "o . X . o . X . o . X . o . X .", 46);
+    if (fill)
+      a_.steps(r, Snare, snare_, kStep, ". . . . X . . o X . X . X x X X", 52);
+    else
+      a_.steps(r, Snare, g == Groove::Half ? clap_ : snare_, kStep, snares[static_cast<int>(g)],
+               52);
+    a_.steps(r, Hats, hat_, kStep,
+             busyHats ? "x o X o x o X o x o X o x o X o" : "o . X . o . X . o . X . o . X .", 46);
     if (fill) a_.hit(r + 28, Hats, openHat_, 30);
   }
 
@@ -162,11 +192,13 @@ class Kritq : SongWriter {
   }
 
   void bassline(int order, const std::string& shape, int volume = 26) {
-    for (int b = 0; b < 4; ++b) a_.steps(bar(order, b), Bass, bass_, kStep, bassLine(chordAt(order, b), shape), volume);
+    for (int b = 0; b < 4; ++b)
+      a_.steps(bar(order, b), Bass, bass_, kStep, bassLine(chordAt(order, b), shape), volume);
   }
 
   void arps(int order, int volume, int octave = 0) {
-    for (int b = 0; b < 4; ++b) a_.steps(bar(order, b), Arp, pluck_, kStep, arpeggioBar(chordAt(order, b), octave), volume);
+    for (int b = 0; b < 4; ++b)
+      a_.steps(bar(order, b), Arp, pluck_, kStep, arpeggioBar(chordAt(order, b), octave), volume);
   }
 
   // Quarter-note bell figure on the chord's top voices, an octave up.
@@ -177,16 +209,16 @@ class Kritq : SongWriter {
     }
   }
 
-  void lead(int order, const char* phrase, int volume = 40) { a_.steps(row(order, 0), Lead, lead_, kEighth, phrase, volume); }
+  void lead(int order, const char* phrase, int volume = 40) {
+    a_.steps(row(order, 0), Lead, lead_, kEighth, phrase, volume);
+  }
 
   void crashAt(int r, int volume = 44) { a_.hit(r, Cymbal, crash_, volume); }
 
   void stabAt(int r, int note, int volume = 52) { a_.play(r, Stab, stab_, note, volume); }
 
   // Stab on the chord of that moment (its bass note two octaves up).
-  void stabOnChord(int r, int volume = 52) {
-    stabAt(r, chordAtRow(r).bass + 24, volume);
-  }
+  void stabOnChord(int r, int volume = 52) { stabAt(r, chordAtRow(r).bass + 24, volume); }
 
   void riserInto(int order) { a_.hit(row(order, 0) - 117, Fx, riser_, 40); }
 
@@ -210,7 +242,8 @@ class Kritq : SongWriter {
     for (int v = 0; v < 3; ++v) a_.play(row(0, 0), Pad1 + v, pad_, c.voicing[v], 30);
     const std::array<int, 4> notes = bellFigure(c);
     for (int q = 0; q < 4; ++q) a_.play(row(0, q * 8), Arp, bell_, notes[q], 30);
-    for (int i = 0; i < kIntroRows / kStep; ++i) a_.hit(row(0, i * kStep), Snare, snare_, 14 + i * 2);
+    for (int i = 0; i < kIntroRows / kStep; ++i)
+      a_.hit(row(0, i * kStep), Snare, snare_, 14 + i * 2);
   }
 
   void tunnel() {
@@ -241,7 +274,8 @@ class Kritq : SongWriter {
         for (int r : {4, 12}) stabOnChord(row(o, b * kBar + r));
     // Order 7: breakdown while the noise takes over, then the roll into the landscape.
     pads(7, 30);
-    for (int b = 0; b < 2; ++b) a_.steps(bar(7, b), Hats, hat_, kStep, "o . x . o . x . o . x . o . x .", 30);
+    for (int b = 0; b < 2; ++b)
+      a_.steps(bar(7, b), Hats, hat_, kStep, "o . x . o . x . o . x . o . x .", 30);
     a_.stop(row(7, 0), Bass);
     a_.stop(row(7, 0), Arp);
     snareRoll(bar(7, 2));
@@ -258,7 +292,8 @@ class Kritq : SongWriter {
     crashAt(row(8, 0));
     a_.hit(row(8, 0), Fx, impact_, 48);
     crashAt(row(12, 0));
-    const char* phrases[8] = {kPhraseA, kPhraseA2, kPhraseA, kPhraseA2, kPhraseB, kPhraseB2, kPhraseB, kPhraseB2};
+    const char* phrases[8] = {kPhraseA, kPhraseA2, kPhraseA, kPhraseA2,
+                              kPhraseB, kPhraseB2, kPhraseB, kPhraseB2};
     for (int o = 8; o <= 15; ++o) lead(o, phrases[o - 8]);
     // The group logo flies in on beat 2 of bar 3 of order 9.
     crashAt(row(9, 72), 48);
@@ -270,7 +305,8 @@ class Kritq : SongWriter {
       pads(o, 32);
       bells(o, 26);
       bassline(o, "R . . . . . . . . . . . O . . .", 28);
-      for (int b = 0; b < 4; ++b) a_.steps(bar(o, b), Hats, hat_, kStep, ". . x . . . x . . . x . . . x o", 26);
+      for (int b = 0; b < 4; ++b)
+        a_.steps(bar(o, b), Hats, hat_, kStep, ". . x . . . x . . . x . . . x o", 26);
     }
     a_.stop(row(16, 0), Lead);
     a_.stop(row(16, 0), Arp);
@@ -339,8 +375,10 @@ class Kritq : SongWriter {
     // Order 31, bar 4: doubled kicks under the double flashes, and a pickup.
     a_.steps(bar(31, 3), Kick, kick_, kStep, "X x . . . . X x . . . . . . X .", 64);
     // Stabs thrown right and left with the pictures.
-    const int right[][2] = {{31, 0}, {31, 12}, {31, 64}, {31, 96}, {31, 98}, {31, 124}, {32, 12}, {32, 44}, {32, 64}};
-    const int left[][2] = {{31, 32}, {31, 44}, {31, 76}, {31, 108}, {31, 110}, {32, 0}, {32, 32}, {32, 76}};
+    const int right[][2] = {{31, 0},   {31, 12}, {31, 64}, {31, 96}, {31, 98},
+                            {31, 124}, {32, 12}, {32, 44}, {32, 64}};
+    const int left[][2] = {{31, 32},  {31, 44}, {31, 76}, {31, 108},
+                           {31, 110}, {32, 0},  {32, 32}, {32, 76}};
     for (const auto& p : right) {
       stabOnChord(row(p[0], p[1]), 50);
       a_.effect(row(p[0], p[1]), Stab, 'X', 0xD0);
@@ -370,7 +408,8 @@ class Kritq : SongWriter {
     }
     a_.hit(row(38, 0), Fx, impact_, 40);
     crashAt(row(38, 0), 34);
-    for (int b = 0; b < 4; ++b) a_.steps(bar(39, b), Hats, hat_, kStep, "o . x . o . x . o . x . o . x .", 28);
+    for (int b = 0; b < 4; ++b)
+      a_.steps(bar(39, b), Hats, hat_, kStep, "o . x . o . x . o . x . o . x .", 28);
     snareRoll(bar(39, 2));
     riserInto(40);
   }
@@ -424,11 +463,14 @@ class Kritq : SongWriter {
     a_.effect(r + 52, SyncA, 'C', 0);
   }
 
-  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_, riser_, impact_;
+  Voice kick_, snare_, clap_, hat_, openHat_, crash_, bass_, pad_, lead_, pluck_, stab_, bell_,
+      riser_, impact_;
 };
 
 }  // namespace
 
-modwriter::Module composeKritq() { return Kritq().compose(); }
+modwriter::Module composeKritq() {
+  return Kritq().compose();
+}
 
 }  // namespace musicgen

@@ -23,7 +23,9 @@ modwriter::Sample fromSound(const Sound& sound, const std::string& name) {
 
 }  // namespace
 
-double noteHz(int note) { return 261.6256 * std::pow(2.0, (note - modwriter::noteC5) / 12.0); }
+double noteHz(int note) {
+  return 261.6256 * std::pow(2.0, (note - modwriter::noteC5) / 12.0);
+}
 
 modwriter::Sample itSample(Instrument instrument, const std::string& name, double sampleRate) {
   double f0 = defaultFundamental(instrument);
@@ -31,7 +33,8 @@ modwriter::Sample itSample(Instrument instrument, const std::string& name, doubl
   modwriter::Sample s = fromSound(sound, name);
   s.bits = 16;
   // A pitched recording at f0 must sound 261.63 Hz on C-5.
-  double c5 = sound.fundamental > 0 ? sampleRate * noteHz(modwriter::noteC5) / sound.fundamental : sampleRate;
+  double c5 = sound.fundamental > 0 ? sampleRate * noteHz(modwriter::noteC5) / sound.fundamental
+                                    : sampleRate;
   s.c5_speed = static_cast<uint32_t>(std::lround(c5));
   return s;
 }
@@ -41,7 +44,8 @@ modwriter::Sample modSample(Instrument instrument, const std::string& name, int 
   // Pitched sounds are recorded at the rate that makes C-5 sound
   // noteHz(C-5 - shift); drums at the rate their note, B-6, plays back: the
   // fastest a MOD plays, so their top end reaches 15.7 kHz.
-  const double rate = f0 > 0 ? kModC5Rate * f0 / noteHz(modwriter::noteC5 - noteShift) : kModHitRate;
+  const double rate =
+      f0 > 0 ? kModC5Rate * f0 / noteHz(modwriter::noteC5 - noteShift) : kModHitRate;
   Sound sound = render(instrument, rate, f0);
   modwriter::Sample s = fromSound(sound, name);
   s.bits = 8;

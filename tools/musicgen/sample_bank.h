@@ -10,7 +10,8 @@
 namespace musicgen {
 
 // 16-bit sample at `sampleRate`; unpitched sounds play at their own rate on C-5.
-modwriter::Sample itSample(Instrument instrument, const std::string& name, double sampleRate = 44100);
+modwriter::Sample itSample(Instrument instrument, const std::string& name,
+                           double sampleRate = 44100);
 
 // 8-bit ProTracker sample. A MOD holds only C-4..B-6, so `noteShift` moves the
 // instrument: a written note sounds `noteShift` semitones lower (bass: 24).

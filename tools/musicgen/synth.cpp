@@ -37,12 +37,14 @@ float Wavetable::at(double phase) const {
 }
 
 Wavetable sawTable(int harmonics) {
-  return additive(harmonics, [](int h, double) { return 1.0 / h; }, 0);
+  return additive(
+      harmonics, [](int h, double) { return 1.0 / h; }, 0);
 }
 
 Wavetable squareTable(int harmonics, double duty) {
   // Pulse wave: harmonic h has amplitude sin(pi h duty) / h.
-  return additive(harmonics, [](int h, double d) { return std::sin(kPi * h * d) / h; }, duty);
+  return additive(
+      harmonics, [](int h, double d) { return std::sin(kPi * h * d) / h; }, duty);
 }
 
 float Noise::next() {

@@ -8,19 +8,19 @@
 // plays as the show plays it (position scaler 10, amplify 65, volume 100).
 // --no-audio decodes on the clock without sound; --wav renders offline, as
 // fast as it can, into a 16-bit stereo WAV file.
+#include <libopenmpt/libopenmpt.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <libopenmpt/libopenmpt.h>
-#include <sys/stat.h>
 
 #include "engine/archive/archive.h"
 #include "platform/sound/sound.h"
@@ -70,20 +70,25 @@ CommandLine Line("vantor-play", kHelp);
 // Reads the command line; -1 to go on, else the status to end with.
 int ParseOptions(int argc, char** argv, Options& options) {
   const int status = Line.Parse(
-      argc, argv, {{"no-audio", 'n', false}, {"quiet", 'q', false}, {"from", 'f', true}, {"wav", 'w', true}},
+      argc, argv,
+      {{"no-audio", 'n', false}, {"quiet", 'q', false}, {"from", 'f', true}, {"wav", 'w', true}},
       [&](const CliOption& option, const char* value) -> std::string {
         if (option.letter == 'n') options.noAudio = true;
         if (option.letter == 'q') options.quiet = true;
-        if (option.letter == 'f') return ParseWholeOption("--from", value, 0, 0xFFFE, &options.fromOrder);
+        if (option.letter == 'f')
+          return ParseWholeOption("--from", value, 0, 0xFFFE, &options.fromOrder);
         if (option.letter == 'w') options.wavPath = value;
         return {};
       });
   if (status >= 0) return status;
   const std::vector<std::string>& files = Line.operands();
-  if (files.size() != 1) return Line.UsageError(files.empty() ? "no module given" : "one module at a time");
-  if (files[0] == "-") return Line.UsageError("a module is read from a file, not standard input ('-')");
+  if (files.size() != 1)
+    return Line.UsageError(files.empty() ? "no module given" : "one module at a time");
+  if (files[0] == "-")
+    return Line.UsageError("a module is read from a file, not standard input ('-')");
   options.source = files[0];
-  if (options.wavPath && std::strcmp(options.wavPath, "-") == 0) return Line.RefuseTerminalOutput("the WAV");
+  if (options.wavPath && std::strcmp(options.wavPath, "-") == 0)
+    return Line.RefuseTerminalOutput("the WAV");
   return -1;
 }
 
@@ -92,11 +97,15 @@ int ParseOptions(int argc, char** argv, Options& options) {
 bool ReadLooseFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
   FILE* file = std::fopen(path.c_str(), "rb");
   struct stat info;
-  int reason = file == nullptr ? errno : fstat(fileno(file), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  int reason = file == nullptr                   ? errno
+               : fstat(fileno(file), &info) != 0 ? errno
+               : S_ISDIR(info.st_mode)           ? EISDIR
+                                                 : 0;
   if (reason == 0) {
     char buffer[1 << 16];
     size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->insert(bytes->end(), buffer, buffer + count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+      bytes->insert(bytes->end(), buffer, buffer + count);
     if (std::ferror(file)) reason = errno ? errno : EIO;
   }
   if (file) std::fclose(file);
@@ -128,9 +137,9 @@ std::vector<uint8_t> ReadModule(const std::string& source) {
   }
   // Said before any sound is started: a file that is no module needs no output.
   if (error.empty()) {
-    openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                                                nullptr, openmpt_error_func_ignore, nullptr,
-                                                                nullptr, nullptr, nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+        nullptr, nullptr, nullptr, nullptr);
     if (module) openmpt_module_destroy(module);
     if (!module) error = "'" + source + "' is not a module the library can play";
   }
@@ -152,7 +161,8 @@ uint64_t PlayStartFrame = 0;  // times are printed from the start of playback
 void PrintLine(const char* format, uint32_t a, uint32_t b, uint32_t c) {
   std::lock_guard<std::mutex> guard(PrintLock);
   const uint64_t frame = SoundOutputFrame();
-  const double seconds = frame > PlayStartFrame ? static_cast<double>(frame - PlayStartFrame) / kRate : 0.0;
+  const double seconds =
+      frame > PlayStartFrame ? static_cast<double>(frame - PlayStartFrame) / kRate : 0.0;
   std::fprintf(Text, "%9.3f s  ", seconds);
   std::fprintf(Text, format, a, b, c);
   std::fprintf(Text, "\n");
@@ -171,7 +181,8 @@ void OnPositionSync(HSYNC, uint32_t, uint32_t position, void*) {
 void OnEffectSync(HSYNC, uint32_t channel, uint32_t value, void*) {
   ++SyncCount;
   const uint32_t position = BASS_ChannelGetPosition(channel);
-  PrintLine("  sync effect %u  order %u row %u", value, position & 0xFFFF, (position >> 16) / kScaler);
+  PrintLine("  sync effect %u  order %u row %u", value, position & 0xFFFF,
+            (position >> 16) / kScaler);
 }
 
 // Offline: renders until the module ends, into the WAV file, which is
@@ -223,13 +234,15 @@ int main(int argc, char** argv) {
   if (!BASS_Init(device, kRate, 0, nullptr)) {
     if (device == BASS_DEVICE_NOSOUND || !BASS_Init(BASS_DEVICE_NOSOUND, kRate, 0, nullptr))
       return Line.Fail(kStatusFailed, "cannot start the sound library");
-    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock\n", SoundOutputError());
+    std::fprintf(stderr, "vantor-play: no audio output (%s); playing on the clock\n",
+                 SoundOutputError());
   }
   const HMUSIC music =
       BASS_MusicLoad(1, image.data(), 0, static_cast<uint32_t>(image.size()), BASS_MUSIC_RAMP);
   if (!music) {
     BASS_Free();
-    return Line.Fail(kStatusFailed, "'" + options.source + "' is not a module the library can play");
+    return Line.Fail(kStatusFailed,
+                     "'" + options.source + "' is not a module the library can play");
   }
   BASS_MusicSetPositionScaler(music, kScaler);
   if (!options.quiet) {
@@ -253,11 +266,13 @@ int main(int argc, char** argv) {
     return Line.Fail(kStatusFailed, "the module has no order " + std::to_string(options.fromOrder));
   }
 
-  const int status = options.wavPath ? RenderToWav(music, options.wavPath, options.quiet) : WaitForEnd(music);
+  const int status =
+      options.wavPath ? RenderToWav(music, options.wavPath, options.quiet) : WaitForEnd(music);
   const uint32_t end = BASS_ChannelGetPosition(music);
   if (!options.quiet) {
     std::lock_guard<std::mutex> guard(PrintLock);
-    std::fprintf(Text, "end at order %u row %u, %u syncs\n", end & 0xFFFF, (end >> 16) / kScaler, SyncCount.load());
+    std::fprintf(Text, "end at order %u row %u, %u syncs\n", end & 0xFFFF, (end >> 16) / kScaler,
+                 SyncCount.load());
     std::fflush(Text);
   }
   BASS_ChannelStop(music);

@@ -42,9 +42,10 @@ bool BringUpDisplay(const DisplayRequest& request, HWND window) {
   RenderSettings.VDontClear = 0;
   EnumerateDevices(DriverTable[0].guidRef, false);
   if (!SelectPreferredEntries()) {
-    SceneToolLine().UsageError(std::to_string(request.width) + "x" + std::to_string(request.height) + " at " +
-                               std::to_string(request.bpp) +
-                               " bpp is not a display mode of this device (4:3, at least 320x240, 16 or 32 bpp)");
+    SceneToolLine().UsageError(
+        std::to_string(request.width) + "x" + std::to_string(request.height) + " at " +
+        std::to_string(request.bpp) +
+        " bpp is not a display mode of this device (4:3, at least 320x240, 16 or 32 bpp)");
     return false;
   }
   InitDisplay();
@@ -94,12 +95,13 @@ void StopEngine(HWND window) {
   MainWindow = nullptr;
 }
 
-std::string ParseDisplayOption(const CliOption& option, const char* value, DisplayRequest* display) {
-  if (option.letter == 's') return ParseSizeOption("--size", value, &display->width, &display->height);
+std::string ParseDisplayOption(const CliOption& option, const char* value,
+                               DisplayRequest* display) {
+  if (option.letter == 's')
+    return ParseSizeOption("--size", value, &display->width, &display->height);
   long bpp = 0;
   if (!ParseWholeOption("--bpp", value, 16, 32, &bpp).empty() || (bpp != 16 && bpp != 32))
     return std::string("--bpp takes 16 or 32, not '") + value + "'";
   display->bpp = static_cast<uint32_t>(bpp);
   return {};
 }
-

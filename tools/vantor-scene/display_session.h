@@ -13,9 +13,9 @@ struct Scene;
 struct DisplayRequest {
   uint32_t width = 640;
   uint32_t height = 480;
-  uint32_t bpp = 32;        // 16 or 32
-  bool headless = true;     // SDL's offscreen driver: nothing is shown
-  bool windowed = false;    // keep a window instead of the desktop-sized full screen
+  uint32_t bpp = 32;      // 16 or 32
+  bool headless = true;   // SDL's offscreen driver: nothing is shown
+  bool windowed = false;  // keep a window instead of the desktop-sized full screen
 };
 
 // Reads the --size (letter 's') or --bpp option of render and play into

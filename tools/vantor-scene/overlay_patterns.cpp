@@ -63,5 +63,6 @@ void DrawOverlayPattern(const char* name) {
     DrawTextureQuad(0, 0.4f, 0.2f, 0.2f, &TestPicture, 0.5f, 0, 0, D3DBLEND_SRCALPHA,
                     D3DBLEND_INVSRCALPHA);
   }
-  if (Is(name, "invert")) DrawColorQuad(0, 0, 1, 1, 1, 1, 1, 1, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
+  if (Is(name, "invert"))
+    DrawColorQuad(0, 0, 1, 1, 1, 1, 1, 1, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO);
 }

@@ -11,10 +11,10 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
-#include "tools/vantor-scene/display_session.h"
-#include "tools/vantor-scene/render_command.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/interrupts.h"
+#include "tools/vantor-scene/display_session.h"
+#include "tools/vantor-scene/render_command.h"
 #include "tools/vantor-scene/scene_source.h"
 #include "tools/vantor-scene/tool_line.h"
 
@@ -39,9 +39,10 @@ int RunPlayCommand(int argc, char** argv) {
   DisplayRequest display;
   display.headless = false;
   display.windowed = true;
-  const int status = SceneToolLine().Parse(
-      argc, argv, {{"size", 's', true}, {"bpp", 'b', true}},
-      [&](const CliOption& option, const char* value) { return ParseDisplayOption(option, value, &display); });
+  const int status = SceneToolLine().Parse(argc, argv, {{"size", 's', true}, {"bpp", 'b', true}},
+                                           [&](const CliOption& option, const char* value) {
+                                             return ParseDisplayOption(option, value, &display);
+                                           });
   if (status >= 0) return status;
   std::string source, sceneName;
   if (const int fault = TakeSourceAndScene(&source, &sceneName); fault >= 0) return fault;

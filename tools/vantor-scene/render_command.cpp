@@ -14,11 +14,11 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_reader.h"
 #include "platform/gfx/gfx.h"
-#include "tools/vantor-scene/display_session.h"
-#include "tools/vantor-scene/overlay_patterns.h"
-#include "tools/media/png_writer.h"
 #include "tools/cli/exit_status.h"
 #include "tools/cli/interrupts.h"
+#include "tools/media/png_writer.h"
+#include "tools/vantor-scene/display_session.h"
+#include "tools/vantor-scene/overlay_patterns.h"
 #include "tools/vantor-scene/scene_source.h"
 #include "tools/vantor-scene/tool_line.h"
 
@@ -35,13 +35,17 @@ struct RenderArguments {
 };
 
 std::string ParseRange(const char* text, RenderArguments* args) {
-  const std::string fault = std::string("--frames takes FIRST:LAST:STEP with LAST not before FIRST and STEP above 0, not '") + text + "'";
+  const std::string fault =
+      std::string(
+          "--frames takes FIRST:LAST:STEP with LAST not before FIRST and STEP above 0, not '") +
+      text + "'";
   const std::string range(text);
   const size_t a = range.find(':'), b = range.find(':', a + 1);
   if (a == std::string::npos || b == std::string::npos) return fault;
-  const bool numbers = ParseRealOption("--frames", range.substr(0, a).c_str(), &args->first).empty() &&
-                       ParseRealOption("--frames", range.substr(a + 1, b - a - 1).c_str(), &args->last).empty() &&
-                       ParseRealOption("--frames", range.substr(b + 1).c_str(), &args->step).empty();
+  const bool numbers =
+      ParseRealOption("--frames", range.substr(0, a).c_str(), &args->first).empty() &&
+      ParseRealOption("--frames", range.substr(a + 1, b - a - 1).c_str(), &args->last).empty() &&
+      ParseRealOption("--frames", range.substr(b + 1).c_str(), &args->step).empty();
   return numbers && args->step > 0 && args->last >= args->first ? std::string() : fault;
 }
 
@@ -49,8 +53,13 @@ int ParseRenderArguments(int argc, char** argv, RenderArguments* args) {
   CommandLine& line = SceneToolLine();
   const int status = line.Parse(
       argc, argv,
-      {{"frame", 'f', true}, {"frames", 0, true}, {"size", 's', true}, {"bpp", 'b', true},
-       {"out", 'o', true}, {"overlay", 0, true}, {"window", 0, false}},
+      {{"frame", 'f', true},
+       {"frames", 0, true},
+       {"size", 's', true},
+       {"bpp", 'b', true},
+       {"out", 'o', true},
+       {"overlay", 0, true},
+       {"window", 0, false}},
       [&](const CliOption& option, const char* value) -> std::string {
         const std::string name = option.name;
         if (name == "frame") {
@@ -63,12 +72,14 @@ int ParseRenderArguments(int argc, char** argv, RenderArguments* args) {
           args->sequence = args->haveFrames = true;
           return ParseRange(value, args);
         }
-        if (name == "size" || name == "bpp") return ParseDisplayOption(option, value, &args->display);
+        if (name == "size" || name == "bpp")
+          return ParseDisplayOption(option, value, &args->display);
         if (name == "out") args->out = value;
         if (name == "overlay") {
           args->overlay = value;
           if (!IsOverlayPattern(value))
-            return std::string("--overlay takes flash, invert, bar, clamp or all, not '") + value + "'";
+            return std::string("--overlay takes flash, invert, bar, clamp or all, not '") + value +
+                   "'";
         }
         if (name == "window") {
           args->display.headless = false;
@@ -79,13 +90,16 @@ int ParseRenderArguments(int argc, char** argv, RenderArguments* args) {
   if (status >= 0) return status;
   if (const int fault = TakeSourceAndScene(&args->source, &args->scene); fault >= 0) return fault;
   if (!args->haveFrames) return line.UsageError("give --frame F or --frames A:B:STEP");
-  if (args->out.empty()) return line.UsageError("give --out: the PNG file, or the folder for --frames");
+  if (args->out.empty())
+    return line.UsageError("give --out: the PNG file, or the folder for --frames");
   if (args->sequence && args->out == "-")
-    return line.UsageError("--frames writes a folder of files; '-' (standard output) takes one --frame");
+    return line.UsageError(
+        "--frames writes a folder of files; '-' (standard output) takes one --frame");
   if (args->out == "-") return line.RefuseTerminalOutput("the PNG");
   const std::filesystem::path out(args->out);
   if (!args->sequence && args->out != "-" && out.extension() != ".png" && out.extension() != ".PNG")
-    return line.UsageError("--out '" + args->out + "': the frame is written as PNG; name it FILE.png");
+    return line.UsageError("--out '" + args->out +
+                           "': the frame is written as PNG; name it FILE.png");
   return -1;
 }
 
@@ -124,7 +138,9 @@ int RunRenderCommand(int argc, char** argv) {
   if (args.sequence) {
     std::error_code error;
     std::filesystem::create_directories(args.out, error);
-    if (error) return SceneToolLine().Fail(kStatusFailed, "cannot make the folder '" + args.out + "': " + error.message());
+    if (error)
+      return SceneToolLine().Fail(kStatusFailed,
+                                  "cannot make the folder '" + args.out + "': " + error.message());
   }
   // Frames already written stay whole: an interrupt ends the run between two.
   NoteInterrupts();

@@ -59,7 +59,8 @@ bool OpenSceneSource(const char* source, const char* scene) {
     // A loose scene that names a folder would read as "file not found".
     const std::string path = LooseScenePath(scene);
     if (std::filesystem::is_directory(path, error)) {
-      fprintf(stderr, "vantor-scene: cannot read '%s/%s': %s\n", source, path.c_str(), strerror(EISDIR));
+      fprintf(stderr, "vantor-scene: cannot read '%s/%s': %s\n", source, path.c_str(),
+              strerror(EISDIR));
       return false;
     }
     return true;

@@ -10,6 +10,6 @@ bool OpenSceneSource(const char* source, const char* scene);
 
 // Installs the tool's report handlers: an error prints the report (its number
 // description, debug and details text) to standard error and ends the
-// process with EngineReportStatus of the code (10 + its number); a warning prints the same and lets the
-// load go on.
+// process with EngineReportStatus of the code (10 + its number); a warning prints the same and lets
+// the load go on.
 void InstallToolReportHandlers();

@@ -9,15 +9,16 @@ struct CaptureOptions {
   uint32_t fps = 60;
   // 0: the mode of the stored settings (or the defaults); else this size.
   uint32_t width = 0, height = 0;
-  uint32_t bpp = 0;       // 0: the stored depth; else 16 or 32
+  uint32_t bpp = 0;        // 0: the stored depth; else 16 or 32
   int32_t fromOrder = -1;  // -1: ZORVENIA_START_ORDER, or the show's beginning
   int32_t toOrder = -1;    // -1: the show's end
-  std::string out;        // H.264 + AAC in MP4 (libav*); "-": fragmented MP4 on standard output
-  std::string framesDir;  // numbered PNG frames (and the WAV, unless `wav` says where)
-  std::string wav;        // the audio track as 16-bit stereo WAV; "-": standard output
-  std::string log;        // events, syncs and the position of every frame, one per line; "-": standard output
-  bool discard = false;   // read back and mix, write nothing: for measuring
-  bool listParts = false;  // print the parts (names, orders, times) and end
+  std::string out;         // H.264 + AAC in MP4 (libav*); "-": fragmented MP4 on standard output
+  std::string framesDir;   // numbered PNG frames (and the WAV, unless `wav` says where)
+  std::string wav;         // the audio track as 16-bit stereo WAV; "-": standard output
+  std::string
+      log;  // events, syncs and the position of every frame, one per line; "-": standard output
+  bool discard = false;     // read back and mix, write nothing: for measuring
+  bool listParts = false;   // print the parts (names, orders, times) and end
   EncoderSettings encoder;  // --crf, --preset, --audio-bitrate, --encoder-options
 };
 

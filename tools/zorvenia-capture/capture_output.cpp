@@ -50,8 +50,8 @@ bool CaptureOutput::WriteFrame(uint64_t index, const uint8_t* rgba, uint32_t wid
     if (!WritePngRgb(path.c_str(), rgba, width, height, error, PngCompression::Fast)) return false;
   }
   if (!options_.out.empty()) {
-    if (!video_.isOpen() &&
-        !video_.Open(options_.out, width, height, options_.fps, kCaptureSampleRate, options_.encoder, error))
+    if (!video_.isOpen() && !video_.Open(options_.out, width, height, options_.fps,
+                                         kCaptureSampleRate, options_.encoder, error))
       return false;
     videoCodec_ = video_.Describe();
     if (!video_.WriteFrame(rgba, error)) {
@@ -104,7 +104,8 @@ std::string CaptureOutput::Describe() const {
   std::string text;
   auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   if (videoMade_) add(Named(options_.out) + " (" + videoCodec_ + ")");
-  if (!options_.framesDir.empty() && frames_) add(std::to_string(frames_) + " frames in " + options_.framesDir);
+  if (!options_.framesDir.empty() && frames_)
+    add(std::to_string(frames_) + " frames in " + options_.framesDir);
   if (wavMade_) add(Named(wavPath_));
   return text.empty() ? "nothing written" : text;
 }

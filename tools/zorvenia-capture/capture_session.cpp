@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cinttypes>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,7 +70,8 @@ struct Timings {
 class Capture {
  public:
   explicit Capture(const CaptureOptions& options)
-      : options_(options), step_{options.fps},
+      : options_(options),
+        step_{options.fps},
         stepper_([](int16_t* out, uint32_t frames) { return SoundRender(out, frames); },
                  [this](const int16_t* samples, uint32_t frames) { WriteAudio(samples, frames); }),
         progress_(stderr, isatty(STDERR_FILENO)) {}
@@ -78,7 +79,8 @@ class Capture {
   bool Open() {
     engineBytesAtStart_ = EngineBytesInUse;
     std::string error;
-    if (!output_.Open(options_, &error) || (!options_.log.empty() && !log_.Open(options_.log, &error))) {
+    if (!output_.Open(options_, &error) ||
+        (!options_.log.empty() && !log_.Open(options_.log, &error))) {
       std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
       output_.Finish(&error);
       return false;
@@ -110,11 +112,13 @@ class Capture {
     const auto readDone = WallClock::now();
     timings_.readBack += SecondsBetween(hookStart, readDone);
     if (k == 0 && options_.width && (width != options_.width || height != options_.height))
-      Fail("--size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
-               " is not a display mode of this device (4:3 sizes from 320x240 to 1600x1200, such as "
-               "640x480 or 1280x960); the show came up at " + std::to_string(width) + "x" +
-               std::to_string(height) + "\nTry 'zorvenia-capture --help'.",
-           kStatusUsage);
+      Fail(
+          "--size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+              " is not a display mode of this device (4:3 sizes from 320x240 to 1600x1200, such as "
+              "640x480 or 1280x960); the show came up at " +
+              std::to_string(width) + "x" + std::to_string(height) +
+              "\nTry 'zorvenia-capture --help'.",
+          kStatusUsage);
     if (k == 0) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
     width_ = width;
     height_ = height;
@@ -180,15 +184,17 @@ class Capture {
     // A reader that went away ends the capture quietly: no closing lines.
     if (TheDemo && frames_ && !output_.readerGone()) progress_.Finish(Snapshot(TheDemo));
     if (interruptedBy_)
-      std::fprintf(stderr, "zorvenia-capture: %s after %" PRIu64 " frames; what was captured is kept\n",
-                   interruptedBy_ == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)", frames_);
+      std::fprintf(
+          stderr, "zorvenia-capture: %s after %" PRIu64 " frames; what was captured is kept\n",
+          interruptedBy_ == SIGINT ? "interrupted (SIGINT)" : "terminated (SIGTERM)", frames_);
     if (endReached_) FreeShow();
     std::string error;
     if (!output_.Finish(&error)) {
       if (!output_.readerGone()) std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
       if (status == kStatusDone) status = kStatusFailed;
     }
-    WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d", frames_, stepper_.trackFrames(), status);
+    WriteLog("end frames %" PRIu64 " samples %" PRIu64 " status %d", frames_,
+             stepper_.trackFrames(), status);
     if (showFreed_) WriteLog(" engine-bytes-held %" PRId64, engineBytesHeld_);
     WriteLog("%s", "\n");
     if (log_.stream()) {
@@ -199,7 +205,8 @@ class Capture {
         log_.Discard();
       }
       if (logFailure_ != 0 || !log_.Commit(&error)) {
-        if (log_.toStandardOutput() && (logFailure_ == EPIPE || errno == EPIPE)) logReaderGone_ = true;
+        if (log_.toStandardOutput() && (logFailure_ == EPIPE || errno == EPIPE))
+          logReaderGone_ = true;
         if (!logReaderGone_) std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
         if (status == kStatusDone) status = kStatusFailed;
       } else {
@@ -217,7 +224,8 @@ class Capture {
   [[noreturn]] void Fail(const std::string& why, int status = kStatusFailed) {
     // A reader that went away is no failure to report: the end is quiet.
     if (!output_.readerGone())
-      std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "", why.c_str());
+      std::fprintf(stderr, "%szorvenia-capture: %s\n", isatty(STDERR_FILENO) ? "\n" : "",
+                   why.c_str());
     std::exit(Finish(status));
   }
 
@@ -260,7 +268,8 @@ class Capture {
     if (observed_ || !app->music || !app->secondMusic) return;
     observed_ = true;
     BASS_ChannelSetSync(app->music, BASS_SYNC_MUSICFX, 1, LogSyncCode, reinterpret_cast<void*>(1));
-    BASS_ChannelSetSync(app->secondMusic, BASS_SYNC_MUSICFX, 1, LogSyncCode, reinterpret_cast<void*>(2));
+    BASS_ChannelSetSync(app->secondMusic, BASS_SYNC_MUSICFX, 1, LogSyncCode,
+                        reinterpret_cast<void*>(2));
     EstimateFrames(app);
   }
 
@@ -275,8 +284,9 @@ class Capture {
     if (orders.size() < 3) return;
     const int32_t end = static_cast<int32_t>(orders[orders.size() - 2]);
     const int32_t handover = static_cast<int32_t>(orders[orders.size() - 3]);
-    const double seconds = CaptureMusicSeconds(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic),
-                                               app->options.startOrder, options_.toOrder, handover, end);
+    const double seconds =
+        CaptureMusicSeconds(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic),
+                            app->options.startOrder, options_.toOrder, handover, end);
     if (seconds >= 0) expected_ = 1 + options_.fps + step_.FramesIn(seconds);
   }
 
@@ -308,7 +318,9 @@ class Capture {
   }
 
   // Show time from the fade's first frame on, against which speed is measured.
-  double TimedSeconds() const { return frames_ > 1 ? static_cast<double>(frames_ - 1) / options_.fps : 0; }
+  double TimedSeconds() const {
+    return frames_ > 1 ? static_cast<double>(frames_ - 1) / options_.fps : 0;
+  }
 
   void Summarize() const {
     if (!frames_) return;  // the show ended before its first frame; its message says why
@@ -317,12 +329,15 @@ class Capture {
     const double spent = timings_.render + timings_.readBack + timings_.audio + timings_.writing;
     auto share = [&](double t) { return spent > 0 ? 100 * t / spent : 0; };
     std::fprintf(stderr,
-                 "zorvenia-capture: %" PRIu64 " frames (%.2f s at %u fps, %ux%u); start-up %.2f s, then "
-                 "%.2f s (processor %.2f s): %.2fx real time; frames: rendering %.0f%%, read-back %.0f%%, audio %.0f%%, writing %.0f%%; "
+                 "zorvenia-capture: %" PRIu64
+                 " frames (%.2f s at %u fps, %ux%u); start-up %.2f s, then "
+                 "%.2f s (processor %.2f s): %.2fx real time; frames: rendering %.0f%%, read-back "
+                 "%.0f%%, audio %.0f%%, writing %.0f%%; "
                  "%s\n",
-                 frames_, static_cast<double>(frames_) / options_.fps, options_.fps, width_, height_,
-                 timings_.startUp, wall, processor, wall > 0 ? TimedSeconds() / wall : 0.0, share(timings_.render),
-                 share(timings_.readBack), share(timings_.audio), share(timings_.writing), Describe().c_str());
+                 frames_, static_cast<double>(frames_) / options_.fps, options_.fps, width_,
+                 height_, timings_.startUp, wall, processor, wall > 0 ? TimedSeconds() / wall : 0.0,
+                 share(timings_.render), share(timings_.readBack), share(timings_.audio),
+                 share(timings_.writing), Describe().c_str());
   }
 
   // What was written, the log included.
@@ -354,7 +369,8 @@ class Capture {
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
   uint64_t expected_ = 0;  // estimate; 0 until the modules are known
   int lastEvent_ = -1;
-  std::string part_ = "loading";  // the current part's name in the show's script, for the progress line
+  std::string part_ =
+      "loading";  // the current part's name in the show's script, for the progress line
   uint32_t stalled_ = 0;
   bool observed_ = false;
   bool endReached_ = false;

@@ -9,7 +9,7 @@
 constexpr uint32_t kCaptureSampleRate = 44100;
 
 struct FrameStep {
-  uint32_t fps;                                // 1 .. kMaxCaptureFps
+  uint32_t fps;  // 1 .. kMaxCaptureFps
   uint32_t sampleRate = kCaptureSampleRate;
 
   // Milliseconds from frame 0 to frame k, rounded down: frame k is drawn with

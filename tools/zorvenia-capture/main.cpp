@@ -34,8 +34,10 @@ std::string FindShowArchive() {
   const std::vector<std::string> places = ShowArchivePlaces();
   for (const std::string& place : places)
     if (ArchiveMount(place.c_str())) return place;
-  std::fprintf(stderr, "zorvenia-capture: cannot find the show's archive %s; looked in:\n", kArchiveName);
-  for (const std::string& place : places) std::fprintf(stderr, "  %s\n", ArchiveFaultText(place.c_str()).c_str());
+  std::fprintf(stderr, "zorvenia-capture: cannot find the show's archive %s; looked in:\n",
+               kArchiveName);
+  for (const std::string& place : places)
+    std::fprintf(stderr, "  %s\n", ArchiveFaultText(place.c_str()).c_str());
   return {};
 }
 
@@ -44,11 +46,14 @@ std::string FindShowArchive() {
 int main(int argc, char** argv) {
   CaptureOptions options;
   std::string error;
-  if (const int status = ParseCaptureOptions(argc, argv, &options, &error); status >= 0) return status;
+  if (const int status = ParseCaptureOptions(argc, argv, &options, &error); status >= 0)
+    return status;
   const std::string archive = FindShowArchive();
   if (archive.empty()) return kStatusFailed;
   if (options.listParts) {
-    std::fputs(FormatPartList(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic)).c_str(), stdout);
+    std::fputs(
+        FormatPartList(ArchiveReadWhole(kFirstMusic), ArchiveReadWhole(kSecondMusic)).c_str(),
+        stdout);
     return std::fflush(stdout) == 0 ? kStatusDone : kStatusFailed;
   }
   // A write to standard output whose reader has gone must fail, so the other

@@ -23,10 +23,12 @@ std::string FormatProgress(const ProgressSnapshot& s) {
   std::string left = "?";
   if (speed > 0 && s.expected && s.frames > 0) {
     const double perFrame = s.showSeconds / static_cast<double>(s.frames);
-    const double framesLeft = s.expected > s.frames ? static_cast<double>(s.expected - s.frames) : 0;
+    const double framesLeft =
+        s.expected > s.frames ? static_cast<double>(s.expected - s.frames) : 0;
     left = MinutesSeconds(framesLeft * perFrame / speed);
   }
-  std::snprintf(text, sizeof text, "%s: order %u row %u, frame %" PRIu64 " of %s, %.2fx real time, %s left",
+  std::snprintf(text, sizeof text,
+                "%s: order %u row %u, frame %" PRIu64 " of %s, %.2fx real time, %s left",
                 s.part.c_str(), s.order, s.row, s.frames, total.c_str(), speed, left.c_str());
   return text;
 }
@@ -34,7 +36,8 @@ std::string FormatProgress(const ProgressSnapshot& s) {
 ProgressReporter::ProgressReporter(FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
 
 void ProgressReporter::Update(const ProgressSnapshot& snapshot) {
-  if (terminal_ && (!written_ || snapshot.wallSeconds - lastWall_ >= kTerminalPeriod)) Write(snapshot);
+  if (terminal_ && (!written_ || snapshot.wallSeconds - lastWall_ >= kTerminalPeriod))
+    Write(snapshot);
 }
 
 void ProgressReporter::Finish(const ProgressSnapshot& snapshot) {

@@ -9,7 +9,7 @@
 #include <string>
 
 struct ProgressSnapshot {
-  std::string part;        // the current part as the show's script names it, or "loading"
+  std::string part;  // the current part as the show's script names it, or "loading"
   uint32_t order = 0, row = 0;
   uint64_t frames = 0;     // done
   uint64_t expected = 0;   // the estimate of the whole capture; 0 = unknown

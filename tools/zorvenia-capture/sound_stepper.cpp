@@ -10,7 +10,8 @@ bool SoundStepper::AdvanceTo(uint64_t sample) {
   if (sample < track_) return true;
   // The sample itself is mixed too: a row starting there fires now.
   while (mixed_ <= sample) {
-    const uint64_t want = std::min<uint64_t>(sample + 1 - mixed_, std::numeric_limits<uint32_t>::max() / 2);
+    const uint64_t want =
+        std::min<uint64_t>(sample + 1 - mixed_, std::numeric_limits<uint32_t>::max() / 2);
     const size_t at = held_.size();
     held_.resize(at + 2 * want);
     const uint32_t made = mixer_(held_.data() + at, static_cast<uint32_t>(want));

@@ -32,7 +32,8 @@ const AVCodec* FindVideoEncoder() {
   for (AVCodecID id : {AV_CODEC_ID_H264, AV_CODEC_ID_MPEG4, AV_CODEC_ID_VP9}) {
     void* walk = nullptr;
     while (const AVCodec* codec = av_codec_iterate(&walk))
-      if (av_codec_is_encoder(codec) && codec->id == id && !(codec->capabilities & AV_CODEC_CAP_HARDWARE))
+      if (av_codec_is_encoder(codec) && codec->id == id &&
+          !(codec->capabilities & AV_CODEC_CAP_HARDWARE))
         return codec;
   }
   return nullptr;
@@ -55,7 +56,7 @@ struct VideoEncoder::State {
   uint32_t width = 0, height = 0;
   int64_t framesIn = 0, samplesIn = 0;
   std::vector<int16_t> pendingAudio;  // interleaved, less than one encoder frame
-  bool* readerGone = nullptr;  // the encoder's own flag, which outlives this state
+  bool* readerGone = nullptr;         // the encoder's own flag, which outlives this state
 
   ~State() {
     sws_freeContext(scaler);
@@ -81,14 +82,16 @@ struct VideoEncoder::State {
   bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string* error) {
     int result = avcodec_send_frame(codec, frame);
     if (result < 0) {
-      *error = Failure(codec == video ? "cannot encode the video" : "cannot encode the audio", result);
+      *error =
+          Failure(codec == video ? "cannot encode the video" : "cannot encode the audio", result);
       return false;
     }
     for (;;) {
       result = avcodec_receive_packet(codec, packet);
       if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
       if (result < 0) {
-        *error = Failure(codec == video ? "cannot encode the video" : "cannot encode the audio", result);
+        *error =
+            Failure(codec == video ? "cannot encode the video" : "cannot encode the audio", result);
         return false;
       }
       // Each picture lasts one frame; MP4 needs that of the last one too, or
@@ -125,24 +128,32 @@ struct VideoEncoder::State {
 };
 
 VideoEncoder::VideoEncoder() = default;
-VideoEncoder::~VideoEncoder() { Abandon(); }
+VideoEncoder::~VideoEncoder() {
+  Abandon();
+}
 
-bool VideoEncoder::isOpen() const { return state_ != nullptr; }
-bool VideoEncoder::readerGone() const { return readerGone_; }
+bool VideoEncoder::isOpen() const {
+  return state_ != nullptr;
+}
+bool VideoEncoder::readerGone() const {
+  return readerGone_;
+}
 
 std::string VideoEncoder::Describe() const {
   if (!state_) return {};
-  return std::string(avcodec_get_name(state_->video->codec_id)) + " by " + state_->video->codec->name;
+  return std::string(avcodec_get_name(state_->video->codec_id)) + " by " +
+         state_->video->codec->name;
 }
 
-bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps, uint32_t sampleRate,
-                        const EncoderSettings& settings, std::string* error) {
+bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
+                        uint32_t sampleRate, const EncoderSettings& settings, std::string* error) {
   Abandon();
   // The libraries' own chatter stays off standard error; their errors come
   // back to the caller in words.
   av_log_set_level(AV_LOG_ERROR);
   if (width % 2 || height % 2) {
-    *error = "the video needs an even width and height, not " + std::to_string(width) + "x" + std::to_string(height);
+    *error = "the video needs an even width and height, not " + std::to_string(width) + "x" +
+             std::to_string(height);
     return false;
   }
   auto s = std::make_unique<State>();
@@ -155,7 +166,8 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
 
   // The container: MP4 for standard output and unknown names, else the one
   // the name's extension says (.mkv: Matroska, .mov, ...).
-  const AVOutputFormat* container = toStdout ? nullptr : av_guess_format(nullptr, path.c_str(), nullptr);
+  const AVOutputFormat* container =
+      toStdout ? nullptr : av_guess_format(nullptr, path.c_str(), nullptr);
   if (!container) container = av_guess_format("mp4", nullptr, nullptr);
   if (avformat_alloc_output_context2(&s->format, container, nullptr, nullptr) < 0) {
     *error = "cannot make the video's container";
@@ -174,17 +186,23 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
   s->video->framerate = AVRational{static_cast<int>(fps), 1};
   s->video->gop_size = static_cast<int>(fps) * kKeyframeSeconds;
   s->video->pix_fmt = AV_PIX_FMT_YUV420P;
-  if (s->format->oformat->flags & AVFMT_GLOBALHEADER) s->video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (s->format->oformat->flags & AVFMT_GLOBALHEADER)
+    s->video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
   // --crf and --preset as the encoder's own options, then --encoder-options;
   // the encoder takes what it knows and leaves the rest in the dictionary.
   AVDictionary* options = nullptr;
   const bool h264 = videoCodec->id == AV_CODEC_ID_H264;
-  if (settings.crf >= 0 || h264) av_dict_set_int(&options, "crf", settings.crf >= 0 ? settings.crf : 18, 0);
-  if (!settings.preset.empty() || h264) av_dict_set(&options, "preset", settings.preset.empty() ? "veryfast" : settings.preset.c_str(), 0);
-  if (!settings.options.empty() && av_dict_parse_string(&options, settings.options.c_str(), "=", ":", 0) < 0) {
+  if (settings.crf >= 0 || h264)
+    av_dict_set_int(&options, "crf", settings.crf >= 0 ? settings.crf : 18, 0);
+  if (!settings.preset.empty() || h264)
+    av_dict_set(&options, "preset", settings.preset.empty() ? "veryfast" : settings.preset.c_str(),
+                0);
+  if (!settings.options.empty() &&
+      av_dict_parse_string(&options, settings.options.c_str(), "=", ":", 0) < 0) {
     av_dict_free(&options);
-    *error = "--encoder-options takes key=value pairs joined by ':', not '" + settings.options + "'";
+    *error =
+        "--encoder-options takes key=value pairs joined by ':', not '" + settings.options + "'";
     return false;
   }
   int result = avcodec_open2(s->video, videoCodec, &options);
@@ -192,11 +210,13 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
   const std::string unusedName = unused ? unused->key : "";
   av_dict_free(&options);
   if (result < 0) {
-    *error = std::string("cannot start the video encoder ") + videoCodec->name + ": " + AvError(result);
+    *error =
+        std::string("cannot start the video encoder ") + videoCodec->name + ": " + AvError(result);
     return false;
   }
   if (!unusedName.empty()) {
-    *error = std::string("the video encoder ") + videoCodec->name + " has no option '" + unusedName + "'";
+    *error = std::string("the video encoder ") + videoCodec->name + " has no option '" +
+             unusedName + "'";
     return false;
   }
 
@@ -211,16 +231,19 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
   av_channel_layout_default(&s->audio->ch_layout, 2);
   s->audio->bit_rate = settings.audioBitrate;
   s->audio->time_base = AVRational{1, static_cast<int>(sampleRate)};
-  if (s->format->oformat->flags & AVFMT_GLOBALHEADER) s->audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (s->format->oformat->flags & AVFMT_GLOBALHEADER)
+    s->audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   result = avcodec_open2(s->audio, audioCodec, nullptr);
   if (result < 0) {
-    *error = std::string("cannot start the audio encoder ") + audioCodec->name + ": " + AvError(result);
+    *error =
+        std::string("cannot start the audio encoder ") + audioCodec->name + ": " + AvError(result);
     return false;
   }
 
   s->videoStream = avformat_new_stream(s->format, nullptr);
   s->audioStream = avformat_new_stream(s->format, nullptr);
-  if (!s->videoStream || !s->audioStream || avcodec_parameters_from_context(s->videoStream->codecpar, s->video) < 0 ||
+  if (!s->videoStream || !s->audioStream ||
+      avcodec_parameters_from_context(s->videoStream->codecpar, s->video) < 0 ||
       avcodec_parameters_from_context(s->audioStream->codecpar, s->audio) < 0) {
     *error = "cannot make the video's streams";
     return false;
@@ -238,10 +261,11 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
   s->sound->nb_samples = s->audio->frame_size > 0 ? s->audio->frame_size : 1024;
   av_channel_layout_copy(&s->sound->ch_layout, &s->audio->ch_layout);
   s->sound->sample_rate = s->audio->sample_rate;
-  s->scaler = sws_getContext(s->video->width, s->video->height, AV_PIX_FMT_RGBA, s->video->width, s->video->height,
-                             s->video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s->picture || !s->sound || !s->packet || !s->scaler || av_frame_get_buffer(s->picture, 0) < 0 ||
-      av_frame_get_buffer(s->sound, 0) < 0) {
+  s->scaler =
+      sws_getContext(s->video->width, s->video->height, AV_PIX_FMT_RGBA, s->video->width,
+                     s->video->height, s->video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!s->picture || !s->sound || !s->packet || !s->scaler ||
+      av_frame_get_buffer(s->picture, 0) < 0 || av_frame_get_buffer(s->sound, 0) < 0) {
     *error = "cannot start the video: out of memory";
     return false;
   }
@@ -261,7 +285,8 @@ bool VideoEncoder::Open(const std::string& path, uint32_t width, uint32_t height
   }
   AVDictionary* muxing = nullptr;
   if (s->format->oformat == av_guess_format("mp4", nullptr, nullptr))
-    av_dict_set(&muxing, "movflags", toStdout ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart", 0);
+    av_dict_set(&muxing, "movflags",
+                toStdout ? "frag_keyframe+empty_moov+default_base_moof" : "+faststart", 0);
   // Streamed, every fragment leaves at once instead of when a buffer fills.
   if (toStdout) s->format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
   result = avformat_write_header(s->format, &muxing);
@@ -283,7 +308,8 @@ bool VideoEncoder::WriteFrame(const uint8_t* rgba, std::string* error) {
   }
   const uint8_t* source[1] = {rgba};
   const int stride[1] = {static_cast<int>(s.width * 4)};
-  sws_scale(s.scaler, source, stride, 0, static_cast<int>(s.height), s.picture->data, s.picture->linesize);
+  sws_scale(s.scaler, source, stride, 0, static_cast<int>(s.height), s.picture->data,
+            s.picture->linesize);
   s.picture->pts = s.framesIn++;
   return s.Encode(s.video, s.videoStream, s.picture, error);
 }
@@ -302,8 +328,10 @@ bool VideoEncoder::Finish(std::string* error) {
   State& s = *state_;
   // The audio's last part frame is padded with silence; then both encoders
   // give what they hold.
-  bool ok = (s.pendingAudio.empty() || s.EncodeAudio(static_cast<int>(s.pendingAudio.size() / 2), error)) &&
-            s.Encode(s.audio, s.audioStream, nullptr, error) && s.Encode(s.video, s.videoStream, nullptr, error);
+  bool ok = (s.pendingAudio.empty() ||
+             s.EncodeAudio(static_cast<int>(s.pendingAudio.size() / 2), error)) &&
+            s.Encode(s.audio, s.audioStream, nullptr, error) &&
+            s.Encode(s.video, s.videoStream, nullptr, error);
   if (ok) {
     const int result = av_write_trailer(s.format);
     if (result < 0) {

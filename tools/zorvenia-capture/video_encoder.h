@@ -16,8 +16,8 @@
 // What the user may change of the encoding (zorvenia-capture --crf, --preset,
 // --audio-bitrate, --encoder-options).
 struct EncoderSettings {
-  int crf = -1;              // quality, lower is better; -1: 18 for H.264
-  std::string preset;        // the encoder's speed preset; empty: "veryfast" for H.264
+  int crf = -1;                // quality, lower is better; -1: 18 for H.264
+  std::string preset;          // the encoder's speed preset; empty: "veryfast" for H.264
   long audioBitrate = 192000;  // bits per second of the AAC track
   // More options of the video encoder in ffmpeg's syntax, "key=value:key=value"
   // (libx264's "tune=animation:g=120", ...).
@@ -35,8 +35,8 @@ class VideoEncoder {
   // (even, as 4:2:0 wants) at `fps` and 16-bit stereo audio at `sampleRate`.
   // False with the reason in words ("cannot write 'PATH': REASON", "the
   // video encoder libx264 has no option 'x'", ...).
-  bool Open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps, uint32_t sampleRate,
-            const EncoderSettings& settings, std::string* error);
+  bool Open(const std::string& path, uint32_t width, uint32_t height, uint32_t fps,
+            uint32_t sampleRate, const EncoderSettings& settings, std::string* error);
   bool isOpen() const;
 
   // The next frame, width x height x 4 bytes, top row first.
