@@ -37,9 +37,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvenia.example.org/")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL loads OpenGL (GLX) and EGL at run time, so dpkg-shlibdeps cannot see
-# them; Mesa's drivers render where no other driver does.
+# them; Mesa's drivers render where no other driver does, and OpenGL ES 3.0
+# (libgles2) is what the show falls back to where OpenGL 3.3 core is missing.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libgles2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Two builds of one commit give the same bytes: every file in the package
