@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every part of the show headless at 640x480 and 1024x768: frames per second
-# per part and the engine's share of a frame (bench/demo/demo_parts.cpp).
+# per part, the engine's share of a frame and what each frame hands OpenGL
+# (bench/demo/demo_parts.cpp).
 #   bench/demo/demo_parts_bench.sh [BUILD_DIR] [gl33 | es3 | both]
 # The second argument picks the OpenGL dialect (ZORVENIA_GL; ES contexts are
 # made strict 3.0); without it the driver decides. "both" runs each size on
@@ -25,12 +26,14 @@ for size in 640x480 1024x768; do
     echo
   done
   if [ "$dialect" = both ]; then
-    # Rows of the tables: "# part frames fps ... cpu-ms"; parts are matched by
-    # number. The share compares processor time per frame (the last column),
-    # which other load on the machine disturbs far less than frames per second.
+    # Rows of the first tables: "# part frames fps ... cpu-ms" (the work table
+    # after them is left out); parts are matched by number. The share compares
+    # processor time per frame (the last column), which other load on the
+    # machine disturbs far less than frames per second.
     echo "$size: ES 3.0 against GL 3.3 core (share: GL's processor time per frame over ES's)"
-    awk 'FNR == 1 { file++ }
-         $1 ~ /^[0-9]+$/ { name[$1] = $2; fps[file, $1] = $4; cpu[file, $1] = $NF; n = ($1 > n ? $1 : n) }
+    awk 'FNR == 1 { file++; timings = 1 }
+         /^What each frame/ { timings = 0 }
+         timings && $1 ~ /^[0-9]+$/ { name[$1] = $2; fps[file, $1] = $4; cpu[file, $1] = $NF; n = ($1 > n ? $1 : n) }
          END { printf "%2s  %-18s %9s %9s %11s %10s %7s\n", "#", "part", "gl33 fps", "es3 fps",
                       "gl33 cpu ms", "es3 cpu ms", "share";
                for (i = 1; i <= n; ++i)

@@ -9,6 +9,7 @@
 #include "platform/gfx/ddraw_impl.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/gfx.h"
+#include "platform/gfx/gfx_counters.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
@@ -117,6 +118,7 @@ DirectDraw::DirectDraw(bool reduced) : reducedCaps(reduced) {
   gGlCallCount = 0;
   gGfxDrawCount = 0;
   gGfxProgramCount = 0;
+  ResetWorkCounters();
 }
 
 DirectDraw::~DirectDraw() {

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/ddraw_impl.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/gfx_counters.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
@@ -159,7 +160,7 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE t) {
     case D3DPT_TRIANGLEFAN:
       return GL_TRIANGLE_FAN;
     default:
-      return 0;
+      return GL_INVALID_ENUM;  // GL_POINTS is 0
   }
 }
 
@@ -172,6 +173,7 @@ GLint CoordComponents(DWORD fvf, DWORD set) {
 void UploadBlock(GLuint ubo, const void* data, GLsizeiptr size) {
   gl.BindBuffer(GL_UNIFORM_BUFFER, ubo);
   gl.BufferData(GL_UNIFORM_BUFFER, size, data, GL_STREAM_DRAW);  // orphans the previous contents
+  CountUpload(size);
 }
 
 }  // namespace
@@ -432,6 +434,7 @@ GLintptr Device::Stream(GLenum target, GLuint buffer, GLsizeiptr* capacity, GLin
     offset = 0;
   }
   gl.BufferSubData(target, offset, size, data);
+  CountUpload(size);
   *head = offset + size;
   return offset;
 }
@@ -441,7 +444,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWO
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;  // outside a scene nothing is drawn
   if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return D3DERR_INVALIDVERTEXFORMAT;
   const GLenum mode = PrimitiveMode(type);
-  if (!mode || !vertices) return DDERR_INVALIDPARAMS;
+  if (mode == GL_INVALID_ENUM || !vertices) return DDERR_INVALIDPARAMS;
   if (vertexCount == 0 || (indices && indexCount == 0)) return D3D_OK;
   if (indices) {
     // An index past the vertices would make GL read beyond the copied data.
@@ -475,6 +478,7 @@ HRESULT Device::Draw(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWO
     gl.DrawArrays(mode, first, static_cast<GLsizei>(vertexCount));
   }
   ++gGfxDrawCount;
+  CountDraw(type, vertexCount, indices ? indexCount : vertexCount);
   return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gfx/ffp.h"
+#include "platform/gfx/gfx_counters.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 
@@ -498,6 +499,7 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string*
   if (vs) gl.DeleteShader(vs);
   if (fs) gl.DeleteShader(fs);
   if (program) ++gGfxProgramCount;
+  if (program) CountProgram(vertex.size() + fragment.size());
   return program;
 }
 

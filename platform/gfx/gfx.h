@@ -158,6 +158,7 @@ struct GfxCounters {
   uint64_t programsBuilt;
 };
 GfxCounters GfxGetCounters();
+// What those calls were, draw by draw and upload by upload: gfx_counters.h.
 
 // The GL renderer string of the current context ("llvmpipe ..."), or "" when
 // there is none.

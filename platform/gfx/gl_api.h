@@ -2,7 +2,8 @@
 // Inside platform/gfx: the OpenGL entry points this layer uses, loaded
 // through SDL once a context exists: those OpenGL 3.3 core and OpenGL ES 3.0
 // share (all of them in WebGL2 too), and a few of each dialect's own. Every call goes through a
-// small counting wrapper (GfxCounters::glCalls), so benchmarks can quote GL calls per frame.
+// small counting wrapper (GfxCounters::glCalls, and each entry point's own `calls`), so
+// benchmarks can quote GL calls per frame and what they were (gfx_counters.h).
 // Prefix: gl.Name(...) for the GL function glName.
 
 #include <GL/glcorearb.h>
@@ -18,8 +19,10 @@ struct GlFn;
 template <typename R, typename... A>
 struct GlFn<R(A...)> {
   R(APIENTRY* fn)(A...) = nullptr;
+  mutable uint64_t calls = 0;
   R operator()(A... args) const {
     ++gGlCallCount;
+    ++calls;
     return fn(args...);
   }
 };
@@ -105,13 +108,18 @@ struct GlFn<R(A...)> {
   X(Finish, void())
 
 // OpenGL 3.3 core only: ES 3.0 has no polygon modes, no provoking-vertex
-// choice, no base vertex, and takes depths as floats.
-#define VANTOR_GL_DESKTOP_FUNCTIONS(X)    \
-  X(DepthRange, void(GLdouble, GLdouble)) \
-  X(ClearDepth, void(GLdouble))           \
-  X(PolygonMode, void(GLenum, GLenum))    \
-  X(ProvokingVertex, void(GLenum))        \
-  X(DrawElementsBaseVertex, void(GLenum, GLsizei, GLenum, const void*, GLint))
+// choice, no base vertex, no sample counting (the queries serve only that),
+// and takes depths as floats.
+#define VANTOR_GL_DESKTOP_FUNCTIONS(X)                                         \
+  X(DepthRange, void(GLdouble, GLdouble))                                      \
+  X(ClearDepth, void(GLdouble))                                                \
+  X(PolygonMode, void(GLenum, GLenum))                                         \
+  X(ProvokingVertex, void(GLenum))                                             \
+  X(DrawElementsBaseVertex, void(GLenum, GLsizei, GLenum, const void*, GLint)) \
+  X(GenQueries, void(GLsizei, GLuint*))                                        \
+  X(BeginQuery, void(GLenum, GLuint))                                          \
+  X(EndQuery, void(GLenum))                                                    \
+  X(GetQueryObjectuiv, void(GLuint, GLenum, GLuint*))
 
 // OpenGL ES 3.0 only.
 #define VANTOR_GL_ES_FUNCTIONS(X)        \

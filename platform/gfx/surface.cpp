@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/ddraw_impl.h"
+#include "platform/gfx/gfx_counters.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/gl_context.h"
@@ -221,6 +222,7 @@ HRESULT Surface::Unlock(LPRECT) {
   GlBindScratchTexture(GlTexture());
   gl.TexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, transfer.format, transfer.type,
                    converted.data());
+  CountUpload(converted.size());
   return DD_OK;
 }
 
