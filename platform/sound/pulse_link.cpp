@@ -34,9 +34,12 @@ constexpr unsigned kFitRounds = 4;
 constexpr auto kStallLimit = std::chrono::milliseconds(1500);
 constexpr pa_usec_t kFreshReport = 500 * PA_USEC_PER_MSEC;
 // The server asks for more once this much has been played (early requests):
-// its period follows it, so PipeWire's quantum stays short however long the
-// buffer grows, and the rest of the buffer is all margin.
-constexpr uint32_t kRequestMs = 10;
+// its period follows it, so PipeWire's quantum stays put however long the
+// buffer grows, and the rest of the buffer is all margin. PipeWire runs its
+// whole graph at the shortest period a stream asks for; below its default
+// quantum (1024 frames at 48 kHz, 21.3 ms) a loaded machine misses the
+// graph's deadlines and every stream on it drops out, so never shorter.
+constexpr uint32_t kRequestMs = 25;
 
 // A playback buffer of `ms` at `rate` with requests of kRequestMs, or of the
 // server's choosing; the rest left to the server.

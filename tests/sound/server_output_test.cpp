@@ -131,6 +131,10 @@ TEST_P(ServerOutputTest, TheBufferKeepsItsMarginBeyondTheServersPeriod) {
   const double ms = LatencyMs();
   const double period = server.StreamPeriodMs();
   EXPECT_GT(period, 0) << "the server names a period";
+  // PipeWire runs every stream at the shortest period one asks for: ours
+  // keeps at least its default quantum, 1024 frames at 48 kHz.
+  if (GetParam() == PulseServer::Kind::PipeWire)
+    EXPECT_GE(period, 1024 / 48.0) << "the stream shortens PipeWire's quantum";
   // Less a top-up step: the gap's high percentile sits a little below its top.
   EXPECT_GE(ms, 80.0 + period - 5.0) << "the server's period: " << period << " ms";
 }
