@@ -17,8 +17,22 @@ done
 if [ "$found" -eq 0 ]; then
   echo "no benchmarks built yet"
 fi
+# REF_BUILD, when set, names an earlier build whose show this one's is
+# compared with (bench/gfx/show_compare.sh); without it that comparison is skipped.
 for script in bench/*/*.sh; do
   [ -f "$script" ] || continue
+  case "$(basename "$script")" in
+    show_frames.sh) continue ;;  # sourced by the frame comparisons
+    show_compare.sh)
+      if [ -z "${REF_BUILD:-}" ]; then
+        echo "== $script: skipped (REF_BUILD names the build to compare with)"
+        continue
+      fi
+      echo "== $script $REF_BUILD $build_dir"
+      bash "$script" "$REF_BUILD" "$build_dir"
+      continue
+      ;;
+  esac
   echo "== $script"
   bash "$script" "$build_dir"
 done
