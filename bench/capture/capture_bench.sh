@@ -3,11 +3,14 @@
 # 30 fps, headless, with every frame read back and the audio mixed but
 # nothing encoded (--discard), then the same with H.264 + AAC encoding
 # (--out). Each run ends with the tool's own line: its speed against real
-# time, the processor time it took (every thread, from the loading fade on;
-# on a busy machine the better measure of what a capture costs), and the
-# share of rendering, read-back, audio and writing in the frames' time. The
-# capture without encoding is meant to run at least twice as fast as real
-# time on two cores.
+# time; the processor time it took, in all and per frame (every thread, from
+# the loading fade on: on a busy machine the better measure of what a
+# capture costs); the shares of the application thread's frame time
+# (rendering, read-back, audio, handing frames and audio over to the
+# writers, which includes waiting for them when they are behind); each
+# writer thread's own processor time per frame; and the peak resident
+# memory. The load average is printed before and after each run: the
+# machine's other work slows the figures down.
 #   bench/capture/capture_bench.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -16,11 +19,12 @@ trap 'rm -rf "$work"' EXIT
 unset ZORVENIA_START_ORDER
 export XDG_CONFIG_HOME="$work/config"  # the default settings, whatever is stored
 run() {
-  local TIMEFORMAT="$1: %R s in all, processor %U s user + %S s system (ffmpeg included)"
+  local TIMEFORMAT="$1: %R s in all, processor %U s user + %S s system"
   shift
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
   time "$build/zorvenia-capture" --size 640x480 --bpp 32 --fps 30 "$@" 2> "$work/log"
   tail -n 1 "$work/log"
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 }
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 run "read back and mixed, not encoded" --discard
 run "encoded to H.264 + AAC" --out "$work/show.mp4"

@@ -72,7 +72,8 @@ class Surface final : public IDirectDrawSurface7 {
 
 // Reads level `level` (width x height) of a colour texture as RGBA bytes,
 // top row first, through a framebuffer object and glReadPixels (OpenGL ES
-// 3.0 has no glGetTexImage). False when GL cannot attach it.
+// 3.0 has no glGetTexImage). With a pixel-pack buffer bound, `out` is an
+// offset into it. False when GL cannot attach it.
 bool ReadTextureRgba8(GLuint texture, GLint level, DWORD width, DWORD height, BYTE* out);
 
 // The DirectDraw object; also its IDirect3D7 interface (one reference count).

@@ -150,6 +150,22 @@ void GfxSetReducedCaps(bool reduced);
 HRESULT GfxReadSurfaceRGBA(LPDIRECTDRAWSURFACE7 surface, DWORD* width, DWORD* height, BYTE* out,
                            size_t outSize);
 
+// Reading a stream of frames back without waiting for each: GfxQueueSurfaceRead
+// starts copying a colour surface (as GfxReadSurfaceRGBA reads it) into the
+// next of kGfxReadQueueDepth pixel buffers and returns without waiting for
+// the drawing; GfxTakeSurfaceRead copies the oldest queued read into `out`,
+// waiting only if the device is still drawing it, and frees its place
+// (out null: only its size, nothing taken). Queue each frame after its Flip
+// and take the one queued a flip earlier: the device draws the next frame
+// while the last is read. Reads are taken in the order queued; what was
+// queued can be taken after its surface or the DirectDraw object is gone.
+// Queue: DDERR_WASSTILLDRAWING when full, DDERR_UNSUPPORTED when the driver
+// cannot map buffers for reading. Take: DDERR_NOTFOUND when none is queued.
+constexpr int kGfxReadQueueDepth = 3;
+HRESULT GfxQueueSurfaceRead(LPDIRECTDRAWSURFACE7 surface);
+HRESULT GfxTakeSurfaceRead(DWORD* width, DWORD* height, BYTE* out, size_t outSize);
+int GfxQueuedSurfaceReads();
+
 // Running totals since the DirectDraw object was made: GL entry points
 // called, draw calls issued to GL, shader programs built.
 struct GfxCounters {

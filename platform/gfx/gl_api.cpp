@@ -25,6 +25,10 @@ bool LoadGlApi(bool es, const char** missing) {
     VANTOR_GL_DESKTOP_FUNCTIONS(VANTOR_GL_LOAD)
   }
 #undef VANTOR_GL_LOAD
+#define VANTOR_GL_LOAD_OPTIONAL(name, type) \
+  gl.name.fn = reinterpret_cast<decltype(gl.name.fn)>(SDL_GL_GetProcAddress("gl" #name));
+  VANTOR_GL_OPTIONAL_FUNCTIONS(VANTOR_GL_LOAD_OPTIONAL)
+#undef VANTOR_GL_LOAD_OPTIONAL
   return true;
 }
 

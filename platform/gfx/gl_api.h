@@ -126,18 +126,26 @@ struct GlFn<R(A...)> {
   X(DepthRangef, void(GLfloat, GLfloat)) \
   X(ClearDepthf, void(GLfloat))
 
+// In both dialects but not in every WebGL2 binding (no mapping for reading):
+// loaded when present, null otherwise; callers check `.fn` first.
+#define VANTOR_GL_OPTIONAL_FUNCTIONS(X)                              \
+  X(MapBufferRange, void*(GLenum, GLintptr, GLsizeiptr, GLbitfield)) \
+  X(UnmapBuffer, GLboolean(GLenum))
+
 struct GlApi {
 #define VANTOR_GL_DECLARE(name, type) GlFn<type> name;
   VANTOR_GL_FUNCTIONS(VANTOR_GL_DECLARE)
   VANTOR_GL_DESKTOP_FUNCTIONS(VANTOR_GL_DECLARE)
   VANTOR_GL_ES_FUNCTIONS(VANTOR_GL_DECLARE)
+  VANTOR_GL_OPTIONAL_FUNCTIONS(VANTOR_GL_DECLARE)
 #undef VANTOR_GL_DECLARE
   bool es = false;  // the context is OpenGL ES 3.0: only the shared and ES lists are loaded
 };
 extern GlApi gl;
 
-// Loads the shared entry points and those of the context's dialect (`es`).
-// False (with the missing name in *missing) when one is absent.
+// Loads the shared entry points and those of the context's dialect (`es`),
+// and the optional ones the driver has. False (with the missing name in
+// *missing) when a required one is absent.
 bool LoadGlApi(bool es, const char** missing);
 
 // GL_EXT_texture_filter_anisotropic's tokens (in neither dialect's core).

@@ -65,13 +65,15 @@ class CaptureOutputTest : public ::testing::Test {
   fs::path dir_;
 };
 
+// More frames than the output holds at once: each file is its own frame's
+// picture, whatever buffer carried it.
 TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) {
   CaptureOptions options;
   options.fps = 10;
   options.framesDir = (dir_ / "frames").string();
   std::string error;
-  ASSERT_TRUE(Capture(options, 3, &error)) << error;
-  for (int k = 0; k < 3; ++k) {
+  ASSERT_TRUE(Capture(options, 10, &error)) << error;
+  for (int k = 0; k < 10; ++k) {
     const auto rgb = ReadPicture(dir_ / "frames" / FrameFileName(k)).rgb;
     ASSERT_EQ(rgb.size(), 64u * 48 * 3) << FrameFileName(k);
     const auto rgba = Frame(static_cast<uint8_t>(k * 20));
@@ -81,9 +83,9 @@ TEST_F(CaptureOutputTest, FramesAreNumberedPngsThatReadBackExactlyBesideTheWav) 
   }
   EXPECT_EQ(FrameFileName(0), "frame000000.png");
   EXPECT_EQ(FrameFileName(123456), "frame123456.png");
-  // 44-byte header, then 3 x 4410 stereo 16-bit frames.
+  // 44-byte header, then 10 x 4410 stereo 16-bit frames.
   const std::string wav = ReadFile(dir_ / "frames" / "audio.wav");
-  ASSERT_EQ(wav.size(), 44u + 3 * 4410 * 4);
+  ASSERT_EQ(wav.size(), 44u + 10 * 4410 * 4);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   int16_t second;
   std::memcpy(&second, wav.data() + 44 + 2, 2);
@@ -149,6 +151,44 @@ TEST_F(CaptureOutputTest, FailuresNameWhatCouldNotBeWritten) {
   std::vector<uint8_t> rgba(63 * 47 * 4);
   EXPECT_FALSE(output.WriteFrame(0, rgba.data(), 63, 47, &error));
   EXPECT_NE(error.find("even width and height"), std::string::npos) << error;
+}
+
+// The WAV is written on a thread of its own: its failure comes back from a
+// later call, once, or from Finish when no call came after it.
+TEST_F(CaptureOutputTest, AWriterThatFailsIsReportedOnceWhenItFails) {
+  CaptureOptions options;
+  options.fps = 10;
+  options.wav = "/dev/full";
+  const std::string reason = "cannot write '/dev/full': No space left on device";
+  const std::vector<uint8_t> rgba = Frame(0);
+  // A second of sound at once: more than the file's buffer, so the write fails.
+  const std::vector<int16_t> second(2 * 44100, 1);
+  std::string error;
+  {
+    CaptureOutput output;
+    ASSERT_TRUE(output.Open(options, &error)) << error;
+    ASSERT_TRUE(output.WriteFrame(0, rgba.data(), 64, 48, &error)) << error;
+    ASSERT_TRUE(output.WriteAudio(second.data(), 44100, &error)) << error;
+    EXPECT_FALSE(output.Finish(&error));
+    EXPECT_EQ(error, reason);
+    EXPECT_TRUE(output.failed());
+  }
+  {
+    CaptureOutput output;
+    ASSERT_TRUE(output.Open(options, &error)) << error;
+    ASSERT_TRUE(output.WriteAudio(second.data(), 44100, &error)) << error;
+    // Later calls learn of it, the first of them with the reason.
+    int calls = 0;
+    error.clear();
+    while (calls < 1000 && output.WriteAudio(second.data(), 10, &error)) ++calls;
+    EXPECT_LT(calls, 1000);
+    EXPECT_EQ(error, reason);
+    error.clear();
+    EXPECT_FALSE(output.WriteFrame(1, rgba.data(), 64, 48, &error));
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(output.Finish(&error)) << "said already: " << error;
+    EXPECT_EQ(output.Describe(), "nothing written");
+  }
 }
 
 TEST_F(CaptureOutputTest, EncoderSettingsAreTakenOrRefusedInWords) {

@@ -181,6 +181,61 @@ TEST(GfxDisplay, FlipRotatesTheChainAndShowsTheBackBuffer) {
   }
 }
 
+// Frames read through the queue come back whole, top row first and in the
+// order queued, while later frames are drawn and after the display is gone.
+TEST(GfxDisplay, QueuedReadsComeBackInOrderWhileLaterFramesAreDrawn) {
+  ASSERT_EQ(GfxQueuedSurfaceReads(), 0);
+  TestDevice t;
+  GFX_DEVICE_OR_SKIP(MakeDisplayDevice(&t, 320, 240, 32));
+  // Frame k: a ground of its own colour under a strip along the top edge.
+  auto ground = [](int k) { return static_cast<D3DCOLOR>(0x00102030 + 0x00200810 * k); };
+  auto strip = [](int k) { return static_cast<D3DCOLOR>(0x00F0E0D0 - 0x00081020 * k); };
+  auto draw = [&](int k) {
+    D3DRECT top{0, 0, 320, 8};
+    t.device->BeginScene();
+    t.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ground(k), 1.0f, 0);
+    t.device->Clear(1, &top, D3DCLEAR_TARGET, strip(k), 1.0f, 0);
+    t.device->EndScene();
+    ASSERT_EQ(t.primary->Flip(nullptr, DDFLIP_NOVSYNC), DD_OK);
+  };
+  Frame f;
+  auto take = [&](int k) {
+    SCOPED_TRACE(testing::Message() << "frame " << k);
+    f.rgba.assign(320 * 240 * 4, 0);
+    ASSERT_EQ(GfxTakeSurfaceRead(&f.width, &f.height, f.rgba.data(), f.rgba.size()), DD_OK);
+    ASSERT_EQ(f.width, 320u);
+    ASSERT_EQ(f.height, 240u);
+    EXPECT_TRUE(ColorNear(f, 0, 0, strip(k), 0));
+    EXPECT_TRUE(ColorNear(f, 319, 7, strip(k), 0));
+    EXPECT_TRUE(ColorNear(f, 0, 8, ground(k), 0));
+    EXPECT_TRUE(ColorNear(f, 319, 239, ground(k), 0));
+  };
+
+  // Each frame is taken once the next one is drawn and queued.
+  for (int k = 0; k < 5; ++k) {
+    draw(k);
+    ASSERT_EQ(GfxQueueSurfaceRead(t.primary), DD_OK);
+    if (k > 0) take(k - 1);
+  }
+  EXPECT_EQ(GfxQueuedSurfaceReads(), 1);
+  // Full: nothing more is queued. Too small a buffer takes nothing.
+  draw(5);
+  ASSERT_EQ(GfxQueueSurfaceRead(t.primary), DD_OK);
+  draw(6);
+  ASSERT_EQ(GfxQueueSurfaceRead(t.primary), DD_OK);
+  draw(7);
+  EXPECT_EQ(GfxQueueSurfaceRead(t.primary), DDERR_WASSTILLDRAWING);
+  BYTE small[16];
+  EXPECT_EQ(GfxTakeSurfaceRead(nullptr, nullptr, small, sizeof small), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(GfxQueueSurfaceRead(t.zbuffer), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(GfxQueuedSurfaceReads(), kGfxReadQueueDepth);
+
+  // The display given up, what was queued is still there.
+  t.Release();
+  for (int k = 4; k < 7; ++k) take(k);
+  EXPECT_EQ(GfxTakeSurfaceRead(&f.width, &f.height, f.rgba.data(), f.rgba.size()), DDERR_NOTFOUND);
+}
+
 TEST(GfxDisplay, ModesAndSurfacesRefuseWhatCannotBe) {
   TestDevice t;
   GFX_DEVICE_OR_SKIP(MakeOffscreenDevice(&t, 16, 16));

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -44,6 +45,12 @@ constexpr DWORD kClockBase = 60000;
 // JPEG that cannot be decoded) already on standard error.
 constexpr int kStatusShowEnded = 3;
 
+// Frames on their way from the display at once: the one just drawn is
+// queued, the one before it is taken.
+constexpr int kReadsInFlight = 2;
+
+constexpr const char* kCannotRead = "cannot read the frame back from the display";
+
 using WallClock = std::chrono::steady_clock;
 
 double SecondsBetween(WallClock::time_point from, WallClock::time_point to) {
@@ -58,14 +65,22 @@ double ProcessorSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Where the wall time of the frames went, for the closing line.
+// Where the wall time of the frames went on the application's thread, for
+// the closing line. The files are written on the output's own threads.
 struct Timings {
   double startUp = 0;   // RunDemo's start to the fade's first frame (loading)
   double render = 0;    // the demo's own frame work, between two hooks
-  double readBack = 0;  // GfxReadSurfaceRGBA
+  double readBack = 0;  // queueing the frame's read, taking the last one
   double audio = 0;     // mixing the sound library
-  double writing = 0;   // PNG, WAV, the video's encoder
+  double writing = 0;   // handing frames and audio to the output (waits when it is behind)
 };
+
+// The most memory the process has held at once, in MiB.
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;  // kilobytes on Linux
+}
 
 class Capture {
  public:
@@ -73,7 +88,7 @@ class Capture {
       : options_(options),
         step_{options.fps},
         stepper_([](int16_t* out, uint32_t frames) { return SoundRender(out, frames); },
-                 [this](const int16_t* samples, uint32_t frames) { WriteAudio(samples, frames); }),
+                 [this](const int16_t* samples, uint32_t frames) { HoldAudio(samples, frames); }),
         progress_(stderr, isatty(STDERR_FILENO)) {}
 
   bool Open() {
@@ -106,11 +121,6 @@ class Capture {
 
     DWORD width = 0, height = 0;
     GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0);
-    rgba_.resize(size_t{width} * height * 4);
-    if (FAILED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, rgba_.data(), rgba_.size())))
-      Fail("cannot read the frame back from the display");
-    const auto readDone = WallClock::now();
-    timings_.readBack += SecondsBetween(hookStart, readDone);
     if (k == 0 && options_.width && (width != options_.width || height != options_.height))
       Fail(
           "--size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
@@ -122,19 +132,18 @@ class Capture {
     if (k == 0) WriteLog("capture %u %ux%u %u\n", options_.fps, width, height, kCaptureSampleRate);
     width_ = width;
     height_ = height;
+    handingOver_ = 0;
+    ReadBack();
     Note(app, k, true);
-    std::string error;
-    if (!output_.WriteFrame(k, rgba_.data(), width, height, &error)) Fail(error);
-    const auto written = WallClock::now();
-    timings_.writing += SecondsBetween(readDone, written);
+    const auto readDone = WallClock::now();
+    timings_.readBack += SecondsBetween(hookStart, readDone) - handingOver_;
+    timings_.writing += handingOver_;
 
     ++frames_;  // the clock now reads the next frame's time
     ObserveModules(app);
-    audioWriting_ = 0;
     if (!stepper_.AdvanceTo(step_.Samples(frames_))) Fail("the sound library is not offline");
     const auto mixed = WallClock::now();
-    timings_.writing += audioWriting_;
-    timings_.audio += SecondsBetween(written, mixed) - audioWriting_;
+    timings_.audio += SecondsBetween(readDone, mixed);
 
     progress_.Update(Snapshot(app));
     CheckEnd(app);
@@ -178,6 +187,7 @@ class Capture {
   int Finish(int status) {
     if (finished_) return status;
     finished_ = true;
+    DrainReads(&status);
     // TheDemo: the show while it exists (RunDemo deletes it when its loop ends).
     // At the end the total is what was captured, whatever the estimate said.
     if (endReached_) expected_ = frames_;
@@ -219,6 +229,66 @@ class Capture {
   }
 
  private:
+  // Puts the frame just presented on its way: queued for reading while the
+  // next one is drawn, and the one queued before it handed to the output.
+  // Where the driver cannot queue reads, the frame is read at once.
+  void ReadBack() {
+    std::string error;
+    const HRESULT queued = GfxQueueSurfaceRead(PrimarySurface);
+    if (queued == DDERR_UNSUPPORTED) {
+      DWORD width = 0, height = 0;
+      GfxReadSurfaceRGBA(PrimarySurface, &width, &height, nullptr, 0);
+      rgba_.resize(size_t{width} * height * 4);
+      if (FAILED(GfxReadSurfaceRGBA(PrimarySurface, &width, &height, rgba_.data(), rgba_.size())))
+        Fail(kCannotRead);
+      if (!HandOver(width, height, &error)) Fail(error);
+      return;
+    }
+    if (FAILED(queued)) Fail(kCannotRead);
+    while (GfxQueuedSurfaceReads() >= kReadsInFlight)
+      if (!TakeFrame(true, &error)) Fail(error);
+  }
+
+  // Takes the oldest frame queued for reading and, when `handOver`, gives it
+  // to the output. False with the reason.
+  bool TakeFrame(bool handOver, std::string* error) {
+    DWORD width = 0, height = 0;
+    GfxTakeSurfaceRead(&width, &height, nullptr, 0);
+    rgba_.resize(size_t{width} * height * 4);
+    if (FAILED(GfxTakeSurfaceRead(&width, &height, rgba_.data(), rgba_.size()))) {
+      readFailed_ = true;
+      *error = kCannotRead;
+      return false;
+    }
+    return !handOver || HandOver(width, height, error);
+  }
+
+  // The frame in rgba_, then the audio up to the next frame's time.
+  bool HandOver(uint32_t width, uint32_t height, std::string* error) {
+    const auto start = WallClock::now();
+    const uint64_t k = framesOut_++;
+    const bool ok = output_.WriteFrame(k, rgba_.data(), width, height, error) &&
+                    HandAudioUpTo(step_.Samples(k + 1), error);
+    handingOver_ += SecondsBetween(start, WallClock::now());
+    return ok;
+  }
+
+  // The frames still queued for reading when the capture ends, drawn and
+  // counted already, and the audio after them: handed to the output, unless
+  // it or a read has failed.
+  void DrainReads(int* status) {
+    bool handing = !output_.failed() && !readFailed_;
+    std::string error;
+    auto failed = [&] {
+      handing = false;
+      if (!output_.readerGone()) std::fprintf(stderr, "zorvenia-capture: %s\n", error.c_str());
+      if (*status == kStatusDone) *status = kStatusFailed;
+    };
+    while (GfxQueuedSurfaceReads() > 0)
+      if (!TakeFrame(handing, &error) && handing) failed();
+    if (handing && !HandAudioUpTo(UINT64_MAX, &error)) failed();
+  }
+
   // Ends the capture with `why` on standard error; `status` 1 for an output
   // that failed, kStatusUsage for an option the show cannot follow.
   [[noreturn]] void Fail(const std::string& why, int status = kStatusFailed) {
@@ -239,11 +309,23 @@ class Capture {
     engineBytesHeld_ = static_cast<int64_t>(EngineBytesInUse) - engineBytesAtStart_;
   }
 
-  void WriteAudio(const int16_t* samples, uint32_t frames) {
-    const auto start = WallClock::now();
-    std::string error;
-    if (!output_.WriteAudio(samples, frames, &error)) Fail(error);
-    audioWriting_ += SecondsBetween(start, WallClock::now());
+  // The track's next samples, kept until the frame they follow has been
+  // read back: the output takes each frame and then its audio, in order.
+  void HoldAudio(const int16_t* samples, uint32_t frames) {
+    heldAudio_.insert(heldAudio_.end(), samples, samples + 2 * size_t{frames});
+  }
+
+  // Hands the audio held up to track sample `end` (or as far as it is
+  // mixed) to the output.
+  bool HandAudioUpTo(uint64_t end, std::string* error) {
+    end = std::min<uint64_t>(end, heldFrom_ + heldAudio_.size() / 2);
+    if (end <= heldFrom_) return true;
+    const uint64_t frames = end - heldFrom_;
+    const bool ok = output_.WriteAudio(heldAudio_.data(), static_cast<uint32_t>(frames), error);
+    heldAudio_.erase(heldAudio_.begin(),
+                     heldAudio_.begin() + static_cast<std::ptrdiff_t>(2 * frames));
+    heldFrom_ = end;
+    return ok;
   }
 
   // The event when it changed, and the position frame k shows when it is
@@ -328,16 +410,23 @@ class Capture {
     const double processor = frames_ > 1 ? ProcessorSeconds() - fadeStartProcessor_ : 0;
     const double spent = timings_.render + timings_.readBack + timings_.audio + timings_.writing;
     auto share = [&](double t) { return spent > 0 ? 100 * t / spent : 0; };
+    // The writer's own thread, as processor time per frame.
+    char writer[48] = "";
+    if (output_.writerSeconds() > 0)
+      std::snprintf(writer, sizeof writer, "; writer %.1f ms a frame",
+                    1000 * output_.writerSeconds() / static_cast<double>(frames_));
+    const double timed = static_cast<double>(frames_ > 1 ? frames_ - 1 : 1);
     std::fprintf(stderr,
                  "zorvenia-capture: %" PRIu64
                  " frames (%.2f s at %u fps, %ux%u); start-up %.2f s, then "
-                 "%.2f s (processor %.2f s): %.2fx real time; frames: rendering %.0f%%, read-back "
-                 "%.0f%%, audio %.0f%%, writing %.0f%%; "
-                 "%s\n",
+                 "%.2f s (processor %.2f s, %.1f ms a frame): %.2fx real time; frames: rendering "
+                 "%.0f%%, read-back %.0f%%, audio %.0f%%, handing over %.0f%%%s; peak memory "
+                 "%.0f MiB; %s\n",
                  frames_, static_cast<double>(frames_) / options_.fps, options_.fps, width_,
-                 height_, timings_.startUp, wall, processor, wall > 0 ? TimedSeconds() / wall : 0.0,
-                 share(timings_.render), share(timings_.readBack), share(timings_.audio),
-                 share(timings_.writing), Describe().c_str());
+                 height_, timings_.startUp, wall, processor, 1000 * processor / timed,
+                 wall > 0 ? TimedSeconds() / wall : 0.0, share(timings_.render),
+                 share(timings_.readBack), share(timings_.audio), share(timings_.writing), writer,
+                 PeakResidentMiB(), Describe().c_str());
   }
 
   // What was written, the log included.
@@ -364,7 +453,12 @@ class Capture {
   int logFailure_ = 0;  // errno of the log's first failed write
   bool logMade_ = false, logReaderGone_ = false;
   bool exitNotified_ = false;  // ExitDemo ended the show (its end, or its message)
-  std::vector<uint8_t> rgba_;
+  std::vector<uint8_t> rgba_;  // the frame being handed to the output
+  uint64_t framesOut_ = 0;     // frames handed to the output
+  bool readFailed_ = false;
+  double handingOver_ = 0;          // this frame's time in handing over to the output
+  std::vector<int16_t> heldAudio_;  // mixed, not yet handed over: from track sample heldFrom_
+  uint64_t heldFrom_ = 0;
   uint32_t width_ = 0, height_ = 0;
   uint64_t frames_ = 0;    // presented so far: the clock stands at this frame's time
   uint64_t expected_ = 0;  // estimate; 0 until the modules are known
@@ -379,7 +473,6 @@ class Capture {
   bool showFreed_ = false;
   int64_t engineBytesAtStart_ = 0, engineBytesHeld_ = 0;
   Timings timings_;
-  double audioWriting_ = 0;
   WallClock::time_point fadeStart_, lastHookEnd_;
   double fadeStartProcessor_ = 0;
 };

@@ -8,8 +8,9 @@
 //   - the sound library runs offline (DemoOptions::offlineSound); after each
 //     frame the mixer moves to the next frame's sample (SoundStepper), which
 //     fires the syncs due before that frame;
-//   - the frame hook reads PrimarySurface back after each presented frame
-//     (the loading picture, its one-second fade, every frame of the show);
+//   - the frame hook queues PrimarySurface's read after each presented frame
+//     (the loading picture, its one-second fade, every frame of the show)
+//     and hands the frame before it, read meanwhile, to the output;
 //   - the exit observer and EndProcess see the end: the show's exit event
 //     (or --to) is the capture's end, status 0; an engine report ends with
 //     10 + its number (as every tool), the show's own early end (its message
@@ -30,8 +31,10 @@
 // The video's frame K shows time K / FPS of the audio track, whose samples
 // before that time number FrameStep::Samples(K).
 //
-// Threads: the application's; the process ends inside the demo (EndProcess),
-// so RunCapture returns only when the demo's message loop ends by itself.
+// Threads: the application's, and the output's writers (CaptureOutput); the
+// process ends inside the demo (EndProcess), after the frames still on
+// their way are written, so RunCapture returns only when the demo's message
+// loop ends by itself.
 #include <string>
 
 #include "tools/zorvenia-capture/capture_options.h"
