@@ -17,13 +17,14 @@ done
 if [ "$found" -eq 0 ]; then
   echo "no benchmarks built yet"
 fi
-# REF_BUILD, when set, names an earlier build whose show this one's is
-# compared with (bench/gfx/show_compare.sh); without it that comparison is skipped.
+# REF_BUILD, when set, names an earlier build whose show and capture files
+# this one's are compared with (bench/gfx/show_compare.sh,
+# bench/capture/capture_compare.sh); without it those comparisons are skipped.
 for script in bench/*/*.sh; do
   [ -f "$script" ] || continue
   case "$(basename "$script")" in
     show_frames.sh) continue ;;  # sourced by the frame comparisons
-    show_compare.sh)
+    show_compare.sh | capture_compare.sh)
       if [ -z "${REF_BUILD:-}" ]; then
         echo "== $script: skipped (REF_BUILD names the build to compare with)"
         continue

@@ -5,19 +5,24 @@
 # frame of each stream). For changes to how the capture works, which must not
 # change what it writes: fails when the frames, the WAV or the video's sound
 # differ. Both builds read their own Zorvenia.alf; the two must be the same.
-#   bench/capture/capture_compare.sh BUILD_DIR REFERENCE_BUILD_DIR [FPS] [WIDTHxHEIGHT]
-# FPS defaults to 10, the size to 320x240. Needs ffmpeg, cmp and diff.
+#   bench/capture/capture_compare.sh REF_BUILD NEW_BUILD [FPS] [WIDTHxHEIGHT]
+# FPS defaults to 10, the size to 320x240. Exit status: 0 the same, 1 not,
+# 2 a wrong command line. Needs ffmpeg, cmp and diff.
 set -euo pipefail
-build=${1:?usage: capture_compare.sh BUILD_DIR REFERENCE_BUILD_DIR [FPS] [WIDTHxHEIGHT]}
-reference=${2:?usage: capture_compare.sh BUILD_DIR REFERENCE_BUILD_DIR [FPS] [WIDTHxHEIGHT]}
-fps=${3:-10}
-size=${4:-320x240}
+if [ $# -lt 2 ] || [ $# -gt 4 ]; then
+  echo "usage: $0 REF_BUILD NEW_BUILD [FPS] [WIDTHxHEIGHT]" >&2
+  exit 2
+fi
+reference=$1 build=$2 fps=${3:-10} size=${4:-320x240}
+for dir in "$reference" "$build"; do
+  [ -x "$dir/zorvenia-capture" ] || { echo "$0: no $dir/zorvenia-capture" >&2; exit 2; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset ZORVENIA_START_ORDER
 export XDG_CONFIG_HOME="$work/config"  # the default settings, whatever is stored
 cmp -s "$build/Zorvenia.alf" "$reference/Zorvenia.alf" ||
-  { echo "the two builds' archives differ: their captures cannot be compared" >&2; exit 1; }
+  { echo "the two builds' archives differ: their captures cannot be compared" >&2; exit 2; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for side in new reference; do
   dir=$build
