@@ -9,6 +9,7 @@
 #include "engine/device/enumeration.h"
 #include "engine/device/settings.h"
 #include "engine/textures/texture_entry.h"
+#include "platform/gfx/gfx.h"
 #include "platform/os/message_box.h"
 
 uint32_t DisplayWidth = 0;
@@ -66,6 +67,12 @@ void ShowDisplayInWindow() {
   OsSetWindowTitle(MainWindow, VantorVersionText);
   OsCenterWindow(MainWindow);
   OsShowWindow(MainWindow, true);
+}
+
+// The graphics layer tells of a program it could not build: the draws that
+// need it show nothing, so the user hears of it (with GL's log) and may go on.
+void ReportRefusedProgram(const char* log) {
+  EngineWarning("Failed to build a shader program", log, DirectXFailure);
 }
 
 }  // namespace
@@ -128,6 +135,7 @@ void CreateDisplayDevice() {
   const GUID& device =
       DeviceTable[vantor::SelectedIndex(RenderSettings.SelectedDevice, DeviceCount)]
           .desc.deviceGUID;
+  GfxSetShaderFailureHandler(&ReportRefusedProgram);
   if (FAILED(EngineDirect3D->CreateDevice(device, BackBuffer, &EngineDevice))) {
     EngineDevice = nullptr;
     EngineError("Can't create Direct3D device", nullptr, DirectXFailure);

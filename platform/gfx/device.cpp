@@ -339,8 +339,10 @@ HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE rs, DWORD value) {
   if (rs == 0 || rs >= kD3DRenderStateCount) return DDERR_INVALIDPARAMS;
-  // No w-buffer here: the request is refused and the state keeps its value.
+  // No w-buffer and no point fill here: the request is refused and the
+  // state keeps its value.
   if (rs == D3DRENDERSTATE_ZENABLE && value > D3DZB_TRUE) return DDERR_INVALIDPARAMS;
+  if (rs == D3DRENDERSTATE_FILLMODE && value == D3DFILL_POINT) return DDERR_INVALIDPARAMS;
   if (recording_) {
     recording_->mask.renderState.set(rs);
     recording_->values.renderState[rs] = value;
@@ -532,11 +534,11 @@ void Device::SurfaceGone(Surface* s) {
 HRESULT Device::ValidateDevice(LPDWORD passes) {
   const bool reduced = owner_->reducedCaps;
   auto opOk = [&](DWORD op) {
-    if (op < D3DTOP_DISABLE || op > D3DTOP_BLENDCURRENTALPHA) return false;
+    if (op < D3DTOP_DISABLE || op > D3DTOP_ADD) return false;
     return !(reduced && (op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X));
   };
   auto argOk = [](DWORD arg) {
-    return (arg & D3DTA_SELECTMASK) <= D3DTA_SPECULAR && (arg & ~0x3Fu) == 0;
+    return (arg & D3DTA_SELECTMASK) <= D3DTA_SPECULAR && (arg & ~kArgBits) == 0;
   };
   for (DWORD s = 0; s < kD3DMaxTextureStages; ++s) {
     const DWORD* ts = state.stageState[s];

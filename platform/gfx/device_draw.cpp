@@ -360,7 +360,7 @@ bool Device::FlushState(DWORD fvf) {
     GlEnable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
     GlCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
     const DWORD fill = rs[D3DRENDERSTATE_FILLMODE];
-    GlPolygonMode(fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+    GlPolygonMode(fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
   }
   if (dirty_ & kDirtyTextures) {
     for (DWORD s = 0; s < kD3DMaxTextureStages; ++s)

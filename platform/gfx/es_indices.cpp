@@ -35,19 +35,16 @@ bool BuildEsIndices(GLenum mode, const WORD* indices, DWORD count, uint32_t base
   out->mode = mode;
   const bool triangles = IsTriangles(mode);
   const bool lines = mode == GL_LINES || mode == GL_LINE_STRIP;
-  if (triangles && (fill != D3DFILL_SOLID || flat)) {
+  const bool wireframe = fill == D3DFILL_WIREFRAME;
+  if (triangles && (wireframe || flat)) {
     const DWORD n = count < 3 ? 0 : mode == GL_TRIANGLES ? count / 3 : count - 2;
     DWORD v[3];
-    out->mode = fill == D3DFILL_WIREFRAME ? GL_LINES
-                : fill == D3DFILL_POINT   ? GL_POINTS
-                                          : GL_TRIANGLES;
-    list.reserve(n * (out->mode == GL_LINES ? 6 : 3));
+    out->mode = wireframe ? GL_LINES : GL_TRIANGLES;
+    list.reserve(n * (wireframe ? 6 : 3));
     for (DWORD t = 0; t < n; ++t) {
       Triangle(mode, t, v);
-      if (out->mode == GL_LINES) {
+      if (wireframe) {
         for (int e = 0; e < 3; ++e) list.insert(list.end(), {at(v[e]), at(v[(e + 1) % 3])});
-      } else if (out->mode == GL_POINTS) {
-        list.insert(list.end(), {at(v[0]), at(v[1]), at(v[2])});
       } else {
         list.insert(list.end(), {at(v[1]), at(v[2]), at(v[0])});  // the leading vertex last
       }

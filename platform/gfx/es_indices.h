@@ -2,7 +2,7 @@
 // Inside platform/gfx: the index lists a draw becomes on OpenGL ES 3.0,
 // which lacks three things the desktop dialect draws with: a base vertex
 // for indexed draws, the first vertex as flat shading's provoking vertex
-// (ES takes the last), and polygon modes (wireframe and point fill).
+// (ES takes the last), and polygon modes (wireframe).
 
 #include <GL/glcorearb.h>
 
@@ -26,7 +26,6 @@ struct EsIndexList {
 //     i, fan triangle i with vertex i + 1, list triangle i with 3i;
 //   - lines, flat: each segment's first vertex last;
 //   - triangles, D3DFILL_WIREFRAME: each triangle's three edges as lines;
-//     D3DFILL_POINT: its three corners as points;
 //   - anything else: the indices as they are.
 // False when nothing needs changing and the draw has no indices (draw it
 // with glDrawArrays from `base`).

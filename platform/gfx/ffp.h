@@ -29,6 +29,9 @@ namespace gfx {
 enum FfpDither : uint32_t { kDitherNone = 0, kDither565, kDither555, kDither4444 };
 FfpDither DitherFor(PixelFormatId target);
 
+// The bits of a stage argument the pipeline emulates: the selector and COMPLEMENT.
+constexpr DWORD kArgBits = D3DTA_SELECTMASK | D3DTA_COMPLEMENT;
+
 struct FfpStageKey {
   uint64_t colorOp : 5;    // D3DTOP_*; 0 past the last enabled stage
   uint64_t colorArg1 : 6;  // D3DTA_* with modifiers; 0 when the op ignores it
@@ -39,13 +42,12 @@ struct FfpStageKey {
   uint64_t coordSet : 3;   // texture coordinate set read (D3DTSS_TEXCOORDINDEX)
   uint64_t coordSize : 3;  // components of that set in the vertex (1..4), 0 absent
   uint64_t ttffCount : 3;  // D3DTSS_TEXTURETRANSFORMFLAGS count, 0 = no transform
-  uint64_t projected : 1;
-  uint64_t textured : 1;  // a texture is bound on the stage
-  uint64_t samples : 1;   // the stage reads its texture
-  uint64_t lodBias : 1;   // D3DTSS_MIPMAPLODBIAS is not 0 (the value: Shading's uLodBias)
-  uint64_t borderU : 1;   // ES: D3DTADDRESS_BORDER done in the shader (GL: by the sampler)
+  uint64_t textured : 1;   // a texture is bound on the stage
+  uint64_t samples : 1;    // the stage reads its texture
+  uint64_t lodBias : 1;    // D3DTSS_MIPMAPLODBIAS is not 0 (the value: Shading's uLodBias)
+  uint64_t borderU : 1;    // ES: D3DTADDRESS_BORDER done in the shader (GL: by the sampler)
   uint64_t borderV : 1;
-  uint64_t pad : 15;
+  uint64_t pad : 16;
 };
 
 struct FfpKey {
@@ -134,23 +136,22 @@ class FfpProgramCache {
  public:
   ~FfpProgramCache();
   // The program for a key, generated and linked on first use; 0 if GL
-  // refused it (the reason in LastError()).
+  // refused it (told once to the shader failure handler, gfx.h).
   GLuint Get(const FfpKey& key);
   // The program that fills the target with one colour (uniform vec4 at
   // *colourLocation) dithered to `dither`'s steps, drawn as three vertices
   // without vertex data; built on first use, 0 if GL refused it.
   GLuint Fill(FfpDither dither, GLint* colourLocation);
   size_t Size() const { return programs_.size(); }
-  const std::string& LastError() const { return error_; }
 
  private:
   struct FillProgram {
+    bool tried = false;
     GLuint program = 0;
     GLint colour = -1;
   };
   std::unordered_map<FfpKey, GLuint, FfpKeyHash> programs_;
   FillProgram fill_[4];  // by FfpDither
-  std::string error_;
 };
 
 // The GLSL of a key (exposed for tests and debugging).

@@ -13,14 +13,12 @@ bool OpUsesArg1(DWORD op) {
 bool OpUsesArg2(DWORD op) {
   return op != D3DTOP_SELECTARG1;
 }
-bool OpReadsTextureAlpha(DWORD op) {
-  return op == D3DTOP_BLENDTEXTUREALPHA || op == D3DTOP_BLENDTEXTUREALPHAPM;
-}
 bool IsTextureArg(DWORD arg) {
   return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
 }
+// The emulated operations run from DISABLE to ADD; any other ends the cascade.
 DWORD KnownOp(DWORD op) {
-  return op >= D3DTOP_DISABLE && op <= D3DTOP_BLENDCURRENTALPHA ? op : D3DTOP_DISABLE;
+  return op >= D3DTOP_DISABLE && op <= D3DTOP_ADD ? op : D3DTOP_DISABLE;
 }
 
 // Components of texture coordinate set i in a vertex format (D3DFVF_TEXCOORDSIZEn bits).
@@ -100,18 +98,17 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
     if (colorOp == D3DTOP_DISABLE) break;
     FfpStageKey& st = k.stage[i];
     st.colorOp = colorOp;
-    if (OpUsesArg1(colorOp)) st.colorArg1 = ts[D3DTSS_COLORARG1] & 0x3F;
-    if (OpUsesArg2(colorOp)) st.colorArg2 = ts[D3DTSS_COLORARG2] & 0x3F;
+    if (OpUsesArg1(colorOp)) st.colorArg1 = ts[D3DTSS_COLORARG1] & kArgBits;
+    if (OpUsesArg2(colorOp)) st.colorArg2 = ts[D3DTSS_COLORARG2] & kArgBits;
     const DWORD alphaOp = KnownOp(ts[D3DTSS_ALPHAOP]);
     st.alphaOp = alphaOp;
     if (alphaOp != D3DTOP_DISABLE) {
-      if (OpUsesArg1(alphaOp)) st.alphaArg1 = ts[D3DTSS_ALPHAARG1] & 0x3F;
-      if (OpUsesArg2(alphaOp)) st.alphaArg2 = ts[D3DTSS_ALPHAARG2] & 0x3F;
+      if (OpUsesArg1(alphaOp)) st.alphaArg1 = ts[D3DTSS_ALPHAARG1] & kArgBits;
+      if (OpUsesArg2(alphaOp)) st.alphaArg2 = ts[D3DTSS_ALPHAARG2] & kArgBits;
     }
     const bool reads =
         IsTextureArg(st.colorArg1) || IsTextureArg(st.colorArg2) ||
-        (alphaOp != D3DTOP_DISABLE && (IsTextureArg(st.alphaArg1) || IsTextureArg(st.alphaArg2))) ||
-        OpReadsTextureAlpha(colorOp) || OpReadsTextureAlpha(alphaOp);
+        (alphaOp != D3DTOP_DISABLE && (IsTextureArg(st.alphaArg1) || IsTextureArg(st.alphaArg2)));
     st.textured = s.texture[i] != nullptr;
     if (reads && st.textured) {
       st.samples = 1;
@@ -120,7 +117,6 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
       st.coordSize = set < texSets ? CoordSize(fvf, set) : 0;
       const DWORD ttff = ts[D3DTSS_TEXTURETRANSFORMFLAGS];
       st.ttffCount = (ttff & 0xFF) <= 4 ? (ttff & 0xFF) : 0;
-      st.projected = (ttff & D3DTTFF_PROJECTED) && st.ttffCount ? 1 : 0;
       st.lodBias = ts[D3DTSS_MIPMAPLODBIAS] != 0 ? 1 : 0;  // the bits of 0.0f
       if (gl.es) {
         st.borderU = ts[D3DTSS_ADDRESSU] == D3DTADDRESS_BORDER ? 1 : 0;

@@ -1,9 +1,11 @@
 // GLSL for a pipeline shape, and the cache of linked programs. Each piece
 // of generated code carries the Direct3D 7 formula it implements.
 
+#include <cstdio>
 #include <string>
 
 #include "platform/gfx/ffp.h"
+#include "platform/gfx/gfx.h"
 #include "platform/gfx/gfx_counters.h"
 #include "platform/gfx/gl_api.h"
 #include "platform/gfx/gl_cache.h"
@@ -93,7 +95,7 @@ std::string MaterialColour(uint32_t source, const char* material) {
 }
 
 // A stage argument: selector (DIFFUSE, CURRENT, TEXTURE, TFACTOR, SPECULAR)
-// with COMPLEMENT (1 - x) and ALPHAREPLICATE (x.aaaa).
+// with COMPLEMENT (1 - x).
 std::string Arg(uint32_t arg, bool alpha) {
   std::string v;
   switch (arg & D3DTA_SELECTMASK) {
@@ -116,15 +118,12 @@ std::string Arg(uint32_t arg, bool alpha) {
       v = "vec4(1.0)";
       break;
   }
-  if (arg & D3DTA_ALPHAREPLICATE) v = "vec4(" + v + ".a)";
   if (arg & D3DTA_COMPLEMENT) v = "(vec4(1.0) - " + v + ")";
   return v + (alpha ? ".a" : ".rgb");
 }
 
 // One texture operation on arguments a1, a2 (colour: vec3, alpha: float).
 std::string Op(uint32_t op, const std::string& a1, const std::string& a2, bool alpha) {
-  const std::string one = alpha ? "1.0" : "vec3(1.0)";
-  const std::string half = alpha ? "0.5" : "vec3(0.5)";
   switch (op) {
     case D3DTOP_SELECTARG1:
       return a1;  // Arg1
@@ -138,25 +137,6 @@ std::string Op(uint32_t op, const std::string& a1, const std::string& a2, bool a
       return "(" + a1 + " * " + a2 + ") * 4.0";  // (Arg1 x Arg2) << 2
     case D3DTOP_ADD:
       return a1 + " + " + a2;  // Arg1 + Arg2
-    case D3DTOP_ADDSIGNED:
-      return a1 + " + " + a2 + " - " + half;  // Arg1 + Arg2 - 0.5
-    case D3DTOP_ADDSIGNED2X:
-      return "(" + a1 + " + " + a2 + " - " + half + ") * 2.0";
-    case D3DTOP_SUBTRACT:
-      return a1 + " - " + a2;  // Arg1 - Arg2
-    case D3DTOP_ADDSMOOTH:
-      return a1 + " + " + a2 + " * (" + one + " - " + a1 + ")";  // Arg1 + Arg2 - Arg1 x Arg2
-    // Arg1 x Alpha + Arg2 x (1 - Alpha), Alpha from the diffuse, texture, factor or current
-    case D3DTOP_BLENDDIFFUSEALPHA:
-      return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
-    case D3DTOP_BLENDTEXTUREALPHA:
-      return "mix(" + a2 + ", " + a1 + ", tex.a)";
-    case D3DTOP_BLENDFACTORALPHA:
-      return "mix(" + a2 + ", " + a1 + ", uTextureFactor.a)";
-    case D3DTOP_BLENDCURRENTALPHA:
-      return "mix(" + a2 + ", " + a1 + ", current.a)";
-    case D3DTOP_BLENDTEXTUREALPHAPM:
-      return a1 + " + " + a2 + " * (1.0 - tex.a)";  // Arg1 + Arg2 x (1 - Alpha)
     default:
       return alpha ? "current.a" : "current.rgb";
   }
@@ -400,15 +380,7 @@ std::string FfpFragmentShader(const FfpKey& k) {
     if (!st.colorOp) break;
     s += "  // stage " + N(i) + "\n";
     if (st.samples) {
-      std::string c = "vTex" + N(i);
-      std::string uv = c + ".xy";
-      if (st.projected) {
-        const char* w = st.ttffCount == 1   ? ".x"
-                        : st.ttffCount == 2 ? ".y"
-                        : st.ttffCount == 3 ? ".z"
-                                            : ".w";
-        uv = "(" + c + ".xy / " + c + w + ")";
-      }
+      const std::string uv = "vTex" + N(i) + ".xy";
       // MIPMAPLODBIAS is added to the level of detail GL computes.
       const std::string bias = st.lodBias ? ", uLodBias[" + N(i / 4) + "]." + "xyzw"[i % 4] : "";
       s += "  tex = texture(uTex" + N(i) + ", " + uv + bias + ");\n";
@@ -455,6 +427,14 @@ std::string FfpFragmentShader(const FfpKey& k) {
 
 namespace {
 
+void WriteToStandardError(const char* log) {
+  std::fprintf(stderr, "a generated shader program was refused: %s\n", log);
+}
+
+GfxShaderFailureHandler gShaderFailure = &WriteToStandardError;
+bool gBreakPrograms = false;
+
+// A shader object of `source`; 0 with GL's log in *error when it does not compile.
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   GLuint shader = gl.CreateShader(type);
   const char* text = source.c_str();
@@ -465,21 +445,19 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   if (!ok) {
     char log[2048] = {};
     gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-    *error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + log;
+    *error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
     gl.DeleteShader(shader);
     return 0;
   }
   return shader;
 }
 
-}  // namespace
-
-namespace {
-
-// Compiles and links a program; 0 with the reason in *error when GL refuses.
-GLuint Link(const std::string& vertex, const std::string& fragment, std::string* error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+// Compiles and links a program; 0 when GL refuses it, told to the handler.
+GLuint Link(const std::string& vertex, std::string fragment) {
+  if (gBreakPrograms) fragment.insert(fragment.find('\n') + 1, "#error broken on purpose\n");
+  std::string error;
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, &error);
+  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, &error) : 0;
   GLuint program = 0;
   if (vs && fs) {
     program = gl.CreateProgram();
@@ -491,15 +469,19 @@ GLuint Link(const std::string& vertex, const std::string& fragment, std::string*
     if (!ok) {
       char log[2048] = {};
       gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-      *error = std::string("link: ") + log;
+      error = std::string("program link: ") + log;
       gl.DeleteProgram(program);
       program = 0;
     }
   }
   if (vs) gl.DeleteShader(vs);
   if (fs) gl.DeleteShader(fs);
-  if (program) ++gGfxProgramCount;
-  if (program) CountProgram(vertex.size() + fragment.size());
+  if (program) {
+    ++gGfxProgramCount;
+    CountProgram(vertex.size() + fragment.size());
+  } else {
+    gShaderFailure(error.c_str());
+  }
   return program;
 }
 
@@ -516,7 +498,8 @@ void main() {
 GLuint FfpProgramCache::Get(const FfpKey& key) {
   auto it = programs_.find(key);
   if (it != programs_.end()) return it->second;
-  GLuint program = Link(FfpVertexShader(key), FfpFragmentShader(key), &error_);
+  // A refused key is kept as 0: told once, never built again.
+  GLuint program = Link(FfpVertexShader(key), FfpFragmentShader(key));
   if (program) {
     const char* blocks[3] = {"Transforms", "Shading", "Lights"};
     const GLuint bindings[3] = {kTransformBinding, kShadingBinding, kLightBinding};
@@ -536,12 +519,13 @@ GLuint FfpProgramCache::Get(const FfpKey& key) {
 
 GLuint FfpProgramCache::Fill(FfpDither dither, GLint* colourLocation) {
   FillProgram& f = fill_[dither];
-  if (!f.program) {
+  if (!f.tried) {
+    f.tried = true;
     std::string fragment = Header() + "uniform vec4 uFill;\nout vec4 oColor;\nvoid main() {\n";
     fragment += "  vec4 current = uFill;\n";
     if (dither) fragment += DitherGlsl(dither, false);
     fragment += "  oColor = current;\n}\n";
-    f.program = Link(Header() + kFillVertex, fragment, &error_);
+    f.program = Link(Header() + kFillVertex, fragment);
     if (f.program) f.colour = gl.GetUniformLocation(f.program, "uFill");
   }
   *colourLocation = f.colour;
@@ -556,3 +540,13 @@ FfpProgramCache::~FfpProgramCache() {
 }
 
 }  // namespace gfx
+
+GfxShaderFailureHandler GfxSetShaderFailureHandler(GfxShaderFailureHandler handler) {
+  const GfxShaderFailureHandler previous = gfx::gShaderFailure;
+  gfx::gShaderFailure = handler ? handler : &gfx::WriteToStandardError;
+  return previous;
+}
+
+void GfxBreakGeneratedPrograms(bool broken) {
+  gfx::gBreakPrograms = broken;
+}

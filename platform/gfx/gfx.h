@@ -24,9 +24,9 @@
 //     texture uploads and read-back in formats ES takes (read-back through
 //     a framebuffer object and glReadPixels), vertex colours swizzled in the
 //     shader, LOD bias in the shader; on ES only: border addressing in the
-//     shader, flat shading's first vertex and the wireframe and point fills
-//     by index lists made per draw (es_indices.h), indices rebased there
-//     (no base vertex).
+//     shader, flat shading's first vertex and the wireframe fill by index
+//     lists made per draw (es_indices.h), indices rebased there (no base
+//     vertex).
 //   - Everything renders into offscreen GL textures: the primary surface and
 //     each back buffer are textures of the display mode's size (16 bpp modes
 //     RGB565, 24/32 bpp RGB8), a z-buffer is a depth renderbuffer of 16, 24
@@ -54,16 +54,15 @@
 //   material diffuse/ambient/specular/emissive/power, the ambient render
 //   state, specular enable, normalize normals, local viewer); flat shading
 //   from the first vertex of each triangle, Gouraud; eight texture stages
-//   with DISABLE, SELECTARG1/2, MODULATE/2X/4X, ADD, ADDSIGNED/2X, SUBTRACT,
-//   ADDSMOOTH and the BLEND*ALPHA ops, arguments DIFFUSE, CURRENT, TEXTURE,
-//   TFACTOR, SPECULAR with COMPLEMENT and ALPHAREPLICATE; texture coordinate
-//   index; texture transforms (COUNT1..4, PROJECTED); address modes WRAP,
+//   with DISABLE, SELECTARG1/2, MODULATE/2X/4X and ADD, arguments DIFFUSE,
+//   CURRENT, TEXTURE, TFACTOR, SPECULAR with COMPLEMENT; texture coordinate
+//   index; texture transforms (COUNT1..4); address modes WRAP,
 //   MIRROR, CLAMP, BORDER; point, linear and anisotropic filters; mip filter
 //   NONE, POINT, LINEAR; LOD bias; max mip level; table fog LINEAR, EXP, EXP2
 //   per pixel on eye-space depth (Direct3D's w fog: start and end are scene
 //   distances) and vertex fog likewise per vertex; every blend factor; alpha
 //   test; z enable/write/function; culling with Direct3D's clockwise-front
-//   winding; solid, wireframe and point fill; dithering (DITHERENABLE) to a
+//   winding; solid and wireframe fill; dithering (DITHERENABLE) to a
 //   16-bit target: on every draw (scenes and 2D quads alike) the colour goes
 //   to the 5-6-5 step below or above it by a 4 x 4 ordered (Bayer) pattern
 //   of thresholds; 24- and 32-bit targets are written as without it. The
@@ -73,8 +72,14 @@
 //   without a seam.
 //
 // What is not emulated
-//   w-buffering (SetRenderState(ZENABLE, D3DZB_USEW) fails, the state keeps
-//   its value); stencil (states are stored, nothing is tested); pre-
+//   w-buffering and point fill (SetRenderState(ZENABLE, D3DZB_USEW) and
+//   SetRenderState(FILLMODE, D3DFILL_POINT) fail, the state keeps its
+//   value); the stage operations ADDSIGNED, ADDSIGNED2X, SUBTRACT,
+//   ADDSMOOTH, the BLEND*ALPHA ops and those after them, and the argument
+//   modifier ALPHAREPLICATE (ValidateDevice refuses them; a draw takes such
+//   an operation as DISABLE and ignores the modifier); projected
+//   texture coordinates (D3DTTFF_PROJECTED is ignored: no divide);
+//   stencil (states are stored, nothing is tested); pre-
 //   transformed vertices (D3DFVF_XYZRHW) and vertex blending; spot lights
 //   are lit as point lights without cone; antialiasing, colour keys, clip
 //   planes, palettes; Blt. Pixel centres are OpenGL's (half a pixel from
@@ -84,9 +89,9 @@
 //     texture's edge texel is filtered with itself where Direct3D blends
 //     towards the border colour; outside 0..1 it is the border colour, as
 //     on the desktop. Point filtering is exact.
-//   - Wireframe and point fill draw every triangle's edges or corners:
-//     culling does not remove back faces' edges, and a flat-shaded wireframe
-//     edge takes the colour of one of its own ends, not the triangle's.
+//   - Wireframe fill draws every triangle's edges: culling does not remove
+//     back faces' edges, and a flat-shaded wireframe edge takes the colour
+//     of one of its own ends, not the triangle's.
 //   State blocks do not hold the viewport: it belongs to the render target
 //   (set it after SetRenderTarget), so a block recorded on the screen can
 //   be applied while a smaller render texture is the target.
@@ -123,7 +128,10 @@
 // Failure
 //   Every call answers an HRESULT; failures are negative (FAILED). When no
 //   OpenGL context of either dialect can be made, DirectDrawCreateEx fails with
-//   DDERR_NODIRECTDRAWHW and DirectDrawEnumerateExA lists no driver.
+//   DDERR_NODIRECTDRAWHW and DirectDrawEnumerateExA lists no driver. A
+//   generated program GL refuses to compile or link is told, with GL's log,
+//   to the shader failure handler (GfxSetShaderFailureHandler) once; every
+//   draw that needs it then fails with DDERR_GENERIC and draws nothing.
 // =============================================================================
 
 #include <cstddef>
@@ -142,6 +150,17 @@
 // z-buffer format. Drawing itself is unchanged.
 constexpr DWORD kReducedMaxTextureSize = 256;
 void GfxSetReducedCaps(bool reduced);
+
+// Told once for each generated program GL refuses, with what was refused
+// and GL's info log ("fragment shader: 0:12(3): error: ..."). The default
+// writes the text to standard error; the engine installs its own report.
+// Returns the handler it replaces; null restores the default.
+using GfxShaderFailureHandler = void (*)(const char* log);
+GfxShaderFailureHandler GfxSetShaderFailureHandler(GfxShaderFailureHandler handler);
+
+// Test-only: programs generated after this call (true) carry a line GL
+// refuses, so that the failure path above can be exercised; false ends it.
+void GfxBreakGeneratedPrograms(bool broken);
 
 // Copies a colour surface (primary, back buffer, render target or texture
 // top level) into tightly packed RGBA bytes, top row first. Call with

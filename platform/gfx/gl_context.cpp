@@ -20,7 +20,6 @@ struct ContextRecord {
   SDL_Window* hidden = nullptr;
   SDL_GLContext context = nullptr;
   GlContextInfo info;
-  std::string error;
 };
 ContextRecord record;
 
@@ -34,8 +33,8 @@ bool HasExtension(const char* name) {
   return false;
 }
 
-bool Fail(const std::string& why) {
-  record.error = why;
+// Gives up what was made so far.
+bool Fail() {
   if (record.context) SDL_GL_DeleteContext(record.context);
   if (record.hidden) OsDestroyContextWindow(record.hidden);
   record.context = nullptr;
@@ -69,18 +68,13 @@ void LeaveGoingWindow(SDL_Window* window) {
 }
 
 bool Create() {
-  if (!OsVideoInit()) return Fail(OsLastError());
+  if (!OsVideoInit()) return Fail();
   record.hidden = OsCreateContextWindow();
-  if (!record.hidden) return Fail(std::string("GL window: ") + SDL_GetError());
+  if (!record.hidden) return Fail();
   record.context = OsCreateGlContext(record.hidden);
-  const OsGlDialect dialect = OsGlDialectInUse();
-  if (!record.context)
-    return Fail(std::string(OsGlDialectName(dialect)) + " context: " + SDL_GetError());
-  if (SDL_GL_MakeCurrent(record.hidden, record.context) != 0)
-    return Fail(std::string("GL make current: ") + SDL_GetError());
-  const char* missing = nullptr;
-  if (!LoadGlApi(dialect == OsGlDialect::kGles30, &missing))
-    return Fail(std::string("GL entry point missing: ") + missing);
+  if (!record.context) return Fail();
+  if (SDL_GL_MakeCurrent(record.hidden, record.context) != 0) return Fail();
+  if (!LoadGlApi(OsGlDialectInUse() == OsGlDialect::kGles30, nullptr)) return Fail();
   const char* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
   record.info.renderer = renderer ? renderer : "OpenGL";
@@ -110,10 +104,6 @@ const GlContextInfo* GfxContext() {
     record.ok = Create();
   }
   return record.ok ? &record.info : nullptr;
-}
-
-const char* GfxContextError() {
-  return record.error.c_str();
 }
 
 bool GfxMakeCurrent(SDL_Window* window) {

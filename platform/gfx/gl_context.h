@@ -23,9 +23,8 @@ struct GlContextInfo {
 };
 
 // The context's facts, making the context when needed; null when no
-// OpenGL context of either dialect can be made (the reason in GfxContextError()).
+// OpenGL context of either dialect can be made.
 const GlContextInfo* GfxContext();
-const char* GfxContextError();
 
 // Makes the context current on a window for presenting (null: its own
 // hidden window again). The window must have been made OpenGL capable. The

@@ -175,6 +175,32 @@ TEST(GfxEnumeration, OneHalDeviceThreeZFormatsAndRgbTextureFormats) {
   EXPECT_GE(caps.dwMaxTextureWidth, 1024u);
   EXPECT_FALSE(caps.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_SQUAREONLY);
   EXPECT_FALSE(caps.dpcTriCaps.dwRasterCaps & D3DPRASTERCAPS_WBUFFER);
+
+  // Only the emulated operations are offered, and validation refuses the
+  // others by their documented numbers: ADDSIGNED (8) and BLENDCURRENTALPHA
+  // (16), and an argument with ALPHAREPLICATE (0x20).
+  EXPECT_EQ(caps.dwTextureOpCaps & ~DWORD{0x7F}, 0u) << std::hex << caps.dwTextureOpCaps;
+  struct Refused {
+    D3DTEXTURESTAGESTATETYPE state;
+    DWORD value;
+    HRESULT expected;
+  };
+  const Refused refused[] = {{D3DTSS_COLOROP, 8, D3DERR_UNSUPPORTEDCOLOROPERATION},
+                             {D3DTSS_COLOROP, 16, D3DERR_UNSUPPORTEDCOLOROPERATION},
+                             {D3DTSS_ALPHAOP, 8, D3DERR_UNSUPPORTEDALPHAOPERATION},
+                             {D3DTSS_COLORARG1, D3DTA_TEXTURE | 0x20, D3DERR_UNSUPPORTEDCOLORARG},
+                             {D3DTSS_ALPHAARG2, D3DTA_CURRENT | 0x20, D3DERR_UNSUPPORTEDALPHAARG}};
+  DWORD passes = 0;
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(testing::Message() << "state " << r.state << " = " << r.value);
+    ASSERT_EQ(t.device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
+    ASSERT_EQ(t.device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1), D3D_OK);
+    ASSERT_EQ(t.device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE), D3D_OK);
+    ASSERT_EQ(t.device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT), D3D_OK);
+    ASSERT_EQ(t.device->ValidateDevice(&passes), D3D_OK);
+    ASSERT_EQ(t.device->SetTextureStageState(0, r.state, r.value), D3D_OK);
+    EXPECT_EQ(t.device->ValidateDevice(&passes), r.expected);
+  }
 }
 
 TEST(GfxEnumeration, ReducedCapsDeviceLacksTheOptionalFeatures) {

@@ -492,6 +492,11 @@ TEST_F(GfxPixels, WireframeDrawsOnlyTheEdges) {
   bool edge = false;
   for (int x = 14; x <= 17; ++x) edge |= f.At(x, 24) == 0xFFFFFFFF;
   EXPECT_TRUE(edge) << "left edge at x = 16";
+  // Point fill is not offered: the request fails and the state keeps its value.
+  EXPECT_TRUE(FAILED(dev_->SetRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_POINT)));
+  DWORD fill = 0;
+  dev_->GetRenderState(D3DRENDERSTATE_FILLMODE, &fill);
+  EXPECT_EQ(fill, static_cast<DWORD>(D3DFILL_WIREFRAME));
 }
 
 TEST_F(GfxPixels, AddressModes) {

@@ -1,6 +1,8 @@
 // Enumeration, display set-up, the texture-operation check and render targets.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/device/display.h"
 #include "engine/device/display_setup.h"
 #include "engine/device/enumeration.h"
@@ -8,6 +10,7 @@
 #include "platform/os/message_box.h"
 #include "tests/support/display_fixture.h"
 #include "tests/support/process_end_catcher.h"
+#include "tests/support/report_recorder.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ class DeviceTest : public DisplayTest {
  protected:
   void TearDown() override {
     GfxSetReducedCaps(false);
+    GfxBreakGeneratedPrograms(false);
     SetMessageBoxResponder(nullptr);
     DisplayTest::TearDown();
   }
@@ -177,6 +181,31 @@ TEST_F(DeviceTest, RenderTextureTargetAndBack) {
   EXPECT_EQ(viewport.dwHeight, 240u);
   ReadBack(target.surface);
   EXPECT_TRUE(NearColor(Pixel(256, 256), 0, 255, 0));
+}
+
+// A program GL refuses reaches the user once, as a warning carrying GL's
+// log; the draws that needed it draw nothing and the show may go on.
+TEST_F(DeviceTest, ARefusedShaderProgramIsWarnedOfOnceWithTheGlLog) {
+  BringUp();
+  ReportRecorder reports;
+  GfxBreakGeneratedPrograms(true);
+  ASSERT_EQ(EngineDevice->BeginScene(), D3D_OK);
+  EngineDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x0000FF, 1.0f, 0);
+  EngineDevice->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+  EngineDevice->SetRenderState(D3DRENDERSTATE_ZENABLE, D3DZB_FALSE);
+  D3DVECTOR triangle[3] = {{-1.0f, -1.0f, 0.5f}, {-1.0f, 3.0f, 0.5f}, {3.0f, -1.0f, 0.5f}};
+  for (int draw = 0; draw < 3; ++draw)
+    EXPECT_TRUE(
+        FAILED(EngineDevice->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, triangle, 3, 0)));
+  GfxBreakGeneratedPrograms(false);
+  EXPECT_EQ(reports.count, 1);
+  EXPECT_EQ(reports.code, DirectXFailure);
+  EXPECT_STREQ(reports.debug, "Failed to build a shader program");
+  EXPECT_NE(std::strstr(reports.details, "fragment shader: "), nullptr) << reports.details;
+  EXPECT_NE(std::strstr(reports.details, "broken on purpose"), nullptr) << reports.details;
+  EngineDevice->EndScene();
+  ReadBack(BackBuffer);
+  EXPECT_TRUE(NearColor(Pixel(160, 120), 0, 0, 255)) << "the failed draws drew nothing";
 }
 
 // The loading frames left in the flip chain must not come back: after the
