@@ -8,6 +8,7 @@
 #include "engine/device/settings.h"
 #include "engine/render/overlays.h"
 #include "engine/render/scene_graph.h"
+#include "engine/scene/group_cells.h"
 #include "engine/scene/scene.h"
 #include "platform/gfx/d3d.h"
 
@@ -59,6 +60,104 @@ MeshVertex* DrawnVertices(const SceneObject* object, const SurfaceGroup* group) 
   return object->morphAmount != 0.0f ? group->workingVertices : group->baseVertices;
 }
 
+// Distance from the eye to the centre of a box given in the object's space,
+// and the half length of the box's diagonal, both in view space.
+void ViewSpaceExtent(const SceneObject* object, const Vector3& min, const Vector3& max,
+                     float* distance, float* radius) {
+  const Matrix4& m = object->worldView;
+  const Vector3 centre = {(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f, (min.z + max.z) * 0.5f};
+  const Vector3 half = {(max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f, (max.z - min.z) * 0.5f};
+  Vector3 c, h;
+  TransformPoint(&c, &m, &centre);
+  h.x = half.x * m.m[0][0] + half.y * m.m[1][0] + half.z * m.m[2][0];
+  h.y = half.x * m.m[0][1] + half.y * m.m[1][1] + half.z * m.m[2][1];
+  h.z = half.x * m.m[0][2] + half.y * m.m[1][2] + half.z * m.m[2][2];
+  *distance = std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+  *radius = std::sqrt(h.x * h.x + h.y * h.y + h.z * h.z);
+}
+
+// Draws the cells of a group that lie at least partly in the view, nearest
+// first. A cell outside the view is one whose box lies wholly outside one
+// plane of the view volume, as in IsObjectVisible: none of its triangles
+// could cover a pixel.
+void DrawGroupCells(IDirect3DDevice7* device, const SceneObject* object, const GroupCells* cells) {
+  struct Pending {
+    int32_t node;
+    bool inside;  // the node's box is inside every plane: no test below it
+  };
+  // A tree over at most 2^31 triangles halves at most 31 - 10 times; the
+  // stack holds one waiting sibling per level.
+  Pending stack[40];
+  int depth = 0;
+  stack[depth++] = {0, false};
+  while (depth > 0) {
+    const Pending pending = stack[--depth];
+    const GroupCellNode& node = cells->nodes[pending.node];
+    bool inside = pending.inside;
+    if (!inside) {
+      Vector3 corners[8];
+      for (int c = 0; c < 8; ++c)
+        corners[c] = {(c & 1) ? node.max.x : node.min.x, (c & 2) ? node.max.y : node.min.y,
+                      (c & 4) ? node.max.z : node.min.z};
+      Vector4 points[8];
+      uint8_t codes[8];
+      TransformPoints4(points, &object->worldViewProjection, corners, 8);
+      ComputeOutcodes(points, codes, 8);
+      uint8_t all = 0xFF, any = 0;
+      for (uint8_t code : codes) {
+        all &= code;
+        any |= code;
+      }
+      if (all != 0) continue;
+      inside = any == 0;
+    }
+    if (node.low < 0) {
+      device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSceneVertexFormat,
+                                   cells->vertices + node.firstVertex, node.vertexCount,
+                                   cells->indices + node.firstIndex, node.indexCount, 0);
+      continue;
+    }
+    float lowDistance, highDistance, radius;
+    ViewSpaceExtent(object, cells->nodes[node.low].min, cells->nodes[node.low].max, &lowDistance,
+                    &radius);
+    ViewSpaceExtent(object, cells->nodes[node.high].min, cells->nodes[node.high].max, &highDistance,
+                    &radius);
+    const bool lowFirst = lowDistance <= highDistance;
+    stack[depth++] = {lowFirst ? node.high : node.low, inside};
+    stack[depth++] = {lowFirst ? node.low : node.high, inside};
+  }
+}
+
+// The object's states, then its groups of this pass.
+void DrawObject(Scene* scene, SceneObject* object, float time, int pass) {
+  IDirect3DDevice7* device = EngineDevice;
+  device->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, IsScaled(object) ? TRUE : FALSE);
+  if ((object->flags & kObjectUnaffectedByFog) || !(scene->fogFlags & kFogOn)) {
+    device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_NONE);
+    device->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
+  } else {
+    device->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, FogTableMode(scene));
+  }
+  SetMatrix(device, D3DTRANSFORMSTATE_WORLD, object->node.world);
+
+  for (int g = 0; g < object->groupCount; ++g) {
+    SurfaceGroup* group = &object->groups[g];
+    Surface* surface = group->surface;
+    if (IsOpaque(surface) != (pass == 0)) continue;
+    device->ApplyStateBlock(surface->stateBlock);
+    AnimateSurfaceTextures(surface, time);
+    if (group->cells != nullptr) {
+      DrawGroupCells(device, object, group->cells);
+      continue;
+    }
+    if (surface->flags & kSurfaceReflectionTexture) ComputeEnvironmentCoords(scene, object, g);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSceneVertexFormat,
+                                 DrawnVertices(object, group), group->vertexCount, group->indices,
+                                 3 * group->triangleCount, 0);
+  }
+}
+
 }  // namespace
 
 void RenderScene(Scene* scene, float time) {
@@ -106,6 +205,25 @@ void RenderScene(Scene* scene, float time) {
   for (int i = 0; i < scene->objectCount; ++i) UpdateWorldView(scene, &scene->objects[i]);
 }
 
+// Nearest first, what lies behind is rejected by the depth test before it
+// is shaded; the depth test keeps the order out of the picture.
+int OrderObjectsNearestFirst(Scene* scene) {
+  ObjectDrawKey* order = scene->drawOrder;
+  int count = 0;
+  for (int i = 0; i < scene->objectCount; ++i) {
+    SceneObject* object = &scene->objects[i];
+    if (!IsObjectVisible(scene, object) || !(object->dissolve < 1.0f)) continue;
+    float distance, radius;
+    ViewSpaceExtent(object, object->corners[0], object->corners[7], &distance, &radius);
+    const ObjectDrawKey entry = {distance < radius ? distance + radius : distance - radius, i};
+    // Insertion keeps objects at equal distances in list order.
+    int k = count++;
+    for (; k > 0 && order[k - 1].distance > entry.distance; --k) order[k] = order[k - 1];
+    order[k] = entry;
+  }
+  return count;
+}
+
 void SetupLights(Scene* scene) {
   IDirect3DDevice7* device = EngineDevice;
   for (int i = 0; i < kLightSlots; ++i) {
@@ -150,35 +268,17 @@ void SetupLights(Scene* scene) {
 
 void DrawObjects(Scene* scene, float time, int pass) {
   IDirect3DDevice7* device = EngineDevice;
-  const bool sceneFog = (scene->fogFlags & kFogOn) != 0;
   device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, pass == 0 ? TRUE : FALSE);
-
+  if (pass == 0 && scene->drawOrder != nullptr) {
+    const int count = OrderObjectsNearestFirst(scene);
+    for (int k = 0; k < count; ++k)
+      DrawObject(scene, &scene->objects[scene->drawOrder[k].object], time, pass);
+    return;
+  }
   for (int i = 0; i < scene->objectCount; ++i) {
     SceneObject* object = &scene->objects[i];
-    if (!IsObjectVisible(scene, object)) continue;
-    if (!(object->dissolve < 1.0f)) continue;
-
-    device->SetRenderState(D3DRENDERSTATE_NORMALIZENORMALS, IsScaled(object) ? TRUE : FALSE);
-    if ((object->flags & kObjectUnaffectedByFog) || !sceneFog) {
-      device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_NONE);
-      device->SetRenderState(D3DRENDERSTATE_FOGENABLE, FALSE);
-    } else {
-      device->SetRenderState(D3DRENDERSTATE_FOGENABLE, TRUE);
-      device->SetRenderState(D3DRENDERSTATE_FOGTABLEMODE, FogTableMode(scene));
-    }
-    SetMatrix(device, D3DTRANSFORMSTATE_WORLD, object->node.world);
-
-    for (int g = 0; g < object->groupCount; ++g) {
-      SurfaceGroup* group = &object->groups[g];
-      Surface* surface = group->surface;
-      if (IsOpaque(surface) != (pass == 0)) continue;
-      device->ApplyStateBlock(surface->stateBlock);
-      AnimateSurfaceTextures(surface, time);
-      if (surface->flags & kSurfaceReflectionTexture) ComputeEnvironmentCoords(scene, object, g);
-      device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, kSceneVertexFormat,
-                                   DrawnVertices(object, group), group->vertexCount, group->indices,
-                                   3 * group->triangleCount, 0);
-    }
+    if (IsObjectVisible(scene, object) && object->dissolve < 1.0f)
+      DrawObject(scene, object, time, pass);
   }
 }
 

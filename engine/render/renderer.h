@@ -36,9 +36,19 @@ void RenderScene(Scene* scene, float time);
 // lights and every slot under NoLights) and sets the specular switch.
 void SetupLights(Scene* scene);
 
-// Pass 0 draws the opaque groups with depth writes; pass 1 the blended ones
-// without. Skips invisible objects and objects dissolved to 1 or more.
+// Pass 0 draws the opaque groups with depth writes, objects nearest first
+// when the scene has room for the order (else in list order); pass 1 the
+// blended ones without, in list order. Skips invisible objects and objects
+// dissolved to 1 or more. A group with cells (group_cells.h) draws only the
+// cells in view, nearest first.
 void DrawObjects(Scene* scene, float time, int pass);
+
+// Fills scene->drawOrder (which must be there) with the visible objects not
+// dissolved, nearest first: by the nearest point of their bounding sphere in
+// view space, except that an object around the eye (a sky, a tunnel) counts
+// by its far side and so comes after what it encloses. Objects at equal
+// distances keep their list order. Answers the count.
+int OrderObjectsNearestFirst(Scene* scene);
 
 // SetupTextureSlot for each slot the surface uses: colour and luminosity with
 // blended mip-maps allowed, reflection without.

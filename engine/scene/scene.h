@@ -58,6 +58,7 @@ struct MeshVertex {
 static_assert(sizeof(MeshVertex) == 40);
 
 struct Surface;
+struct GroupCells;
 
 // The triangles of one object that share one surface: one indexed triangle list.
 struct SurfaceGroup {
@@ -68,6 +69,7 @@ struct SurfaceGroup {
       workingVertices;  // drawn; the base array itself unless the object morphs (then owned)
   int32_t triangleCount;
   uint16_t* indices;  // three per triangle; owned
+  GroupCells* cells;  // the triangles split in space for drawing (group_cells.h); owned, or none
 };
 
 // ---- Materials
@@ -206,6 +208,12 @@ struct SceneCamera {
 
 // ---- Scene
 
+// One entry of the renderer's nearest-first order of the objects it draws.
+struct ObjectDrawKey {
+  float distance;
+  int32_t object;  // in Scene::objects
+};
+
 // Scene::flags
 constexpr uint32_t kSceneLoaded = 1u << 0;  // rendering skips a scene without it
 
@@ -245,6 +253,8 @@ struct Scene {
   Motion fogEndEnvelope;      // used with kFogEndEnvelope
   float framesPerSecond;      // "FramesPerSecond"
   char path[kSceneNameSize];  // the name given to LoadScene
+  ObjectDrawKey* drawOrder;   // run time: the renderer's order of its first pass, objectCount
+                              // entries; owned, or none (then it draws in list order)
 };
 
 // ---- Operations
@@ -260,12 +270,12 @@ Surface* FindSurface(Scene* scene, const char* name);
 void ColorToValue(uint32_t color, float intensity, float out[4]);
 
 // Gives back every block the object owns: its groups' vertex and index
-// arrays, the groups array and the keys of its motion and envelopes. The
-// released pointers are set to none; the counts stay.
+// arrays and cells, the groups array and the keys of its motion and
+// envelopes. The released pointers are set to none; the counts stay.
 void FreeObject(SceneObject* object);
 
 // Gives back everything the scene owns (decoded images, both tables, every
-// object, light and keys array) and sets its flags word to 0. Device objects
-// made from the scene (textures, state blocks) are not touched. Call once per
-// scene that LoadScene filled.
+// object, light and keys array, the draw order) and sets its flags word to
+// 0. Device objects made from the scene (textures, state blocks) are not
+// touched. Call once per scene that LoadScene filled.
 void FreeScene(Scene* scene);

@@ -4,6 +4,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/report.h"
+#include "engine/scene/group_cells.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_textures.h"
 #include "engine/textures/texture_table.h"
@@ -57,6 +58,7 @@ void FreeObject(SceneObject* object) {
     for (int i = 0; i < object->groupCount; ++i) {
       SurfaceGroup* group = &object->groups[i];
       if (group->workingVertices != group->baseVertices) EngineFree(group->workingVertices);
+      FreeGroupCells(group);
       EngineFree(group->baseVertices);
       EngineFree(group->indices);
       group->workingVertices = nullptr;
@@ -85,6 +87,8 @@ void FreeScene(Scene* scene) {
   }
   EngineFree(scene->objects);
   scene->objects = nullptr;
+  EngineFree(scene->drawOrder);
+  scene->drawOrder = nullptr;
 
   FreeMotionKeys(&scene->ambientEnvelope);
 

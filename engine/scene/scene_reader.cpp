@@ -6,6 +6,7 @@
 #include "engine/archive/archive.h"
 #include "engine/core/memory.h"
 #include "engine/core/report.h"
+#include "engine/scene/group_cells.h"
 #include "engine/scene/object_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_lines.h"
@@ -492,6 +493,15 @@ int CameraPass(SceneReader* r) {
   return 0;
 }
 
+// What the renderer keeps with the scene: the room for its order of the
+// objects, and the cells of the large groups.
+int PrepareDrawing(Scene* scene) {
+  scene->drawOrder =
+      static_cast<ObjectDrawKey*>(EngineAlloc(scene->objectCount * sizeof(ObjectDrawKey)));
+  if (scene->drawOrder == nullptr) return NotEnoughMemory;
+  return BuildSceneCells(scene);
+}
+
 int ReadSceneParts(SceneReader* r) {
   Scene* scene = r->scene;
   scene->surfaces = static_cast<Surface*>(EngineAlloc(kSceneSurfaceCapacity * sizeof(Surface)));
@@ -505,6 +515,7 @@ int ReadSceneParts(SceneReader* r) {
   if (result == 0) result = CameraPass(r);
   // Evaluating a node evaluates its parent and target first: a cycle would never end.
   if (result == 0) result = CheckLinkCycles(scene, NodeLinks, "Parents and targets");
+  if (result == 0) result = PrepareDrawing(scene);
   return result;
 }
 

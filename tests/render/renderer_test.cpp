@@ -7,6 +7,7 @@
 #include "engine/materials/upload.h"
 #include "engine/render/overlays.h"
 #include "engine/render/scene_graph.h"
+#include "engine/scene/group_cells.h"
 #include "tests/render/test_scene.h"
 #include "tests/support/display_fixture.h"
 
@@ -242,6 +243,115 @@ TEST_F(RendererTest, ScrollsTextureLayersByVelocityOverSize) {
       EXPECT_TRUE(NearColor(right, 0, 255, 0)) << "time " << c.time;
     }
   }
+}
+
+// A textured, lit floor reaching behind the camera, seen from above it.
+class FloorTest : public RendererTest {
+ protected:
+  SceneObject* floor = nullptr;
+
+  void Build(TestScene& test) {
+    TextureEntry* checker = test.AddTexture("checker", 16, 16, [](uint32_t x, uint32_t y) {
+      return ((x / 4 + y / 4) % 2) ? kWhite : 0x3060C0u;
+    });
+    Surface* ground = test.AddSurface("ground", kWhite);
+    ground->flags |= kSurfaceColorTexture | kSurfaceDoubleSided;
+    ground->colorTexture.image = checker;
+    ground->colorTexture.mapping.wrapU = ground->colorTexture.mapping.wrapV = 2;
+    test.AddLight(kLightDistant, kWhite, 1.0f);
+    test.SetMotion(&test.scene.lights[0].node, 0, 0, 0, 30, 60, 0);
+    test.scene.ambientValue[0] = test.scene.ambientValue[1] = test.scene.ambientValue[2] = 0.2f;
+    // 64 x 64 quads, 8192 triangles: eight or more cells.
+    floor = test.AddFloor(ground, 64, 50, -2);
+    test.SetMotion(&test.scene.camera.node, 3, 0, -4, 20, 15, 5);
+    RenderSettings.VDontClear = 0;
+    test.scene.backdropColor = kBlue;
+  }
+
+  // Renders and answers the draws it took.
+  uint64_t RenderCounted(TestScene& test) {
+    UploadTextures(&test.scene);
+    SetupMaterials(&test.scene);
+    const uint64_t before = GfxGetCounters().draws;
+    RenderScene(&test.scene, 0);
+    const uint64_t draws = GfxGetCounters().draws - before;
+    EngineDevice->EndScene();
+    ReadBack();
+    return draws;
+  }
+};
+
+TEST_F(FloorTest, CellsInViewDrawTheSamePictureAsTheWholeGroup) {
+  TestScene test;
+  Build(test);
+  SurfaceGroup* group = &floor->groups[0];
+  RenderCounted(test);
+  const std::vector<uint8_t> whole = pixels_;
+
+  ASSERT_EQ(BuildGroupCells(group), 0);
+  int leaves = 0;
+  for (int n = 0; n < group->cells->nodeCount; ++n) leaves += group->cells->nodes[n].low < 0;
+  const uint64_t draws = RenderCounted(test);
+  FreeGroupCells(group);
+
+  // Behind the camera and off to the sides, cells are left out.
+  EXPECT_GE(draws, 1u);
+  EXPECT_LT(draws, static_cast<uint64_t>(leaves));
+  ASSERT_EQ(pixels_.size(), whole.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differing += pixels_[i] != whole[i];
+  EXPECT_EQ(differing, 0u);
+  // The floor is in the picture: the lower half is not the backdrop.
+  EXPECT_FALSE(NearColor(PixelAt(0.5f, 0.9f), 0, 0, 255));
+}
+
+TEST_F(FloorTest, NothingOfAGroupOutOfViewIsDrawn) {
+  TestScene test;
+  Build(test);
+  // Behind the floor's near edge, looking up and away from it; the object's
+  // box, given taller than the floor, stays in view.
+  test.SetMotion(&test.scene.camera.node, 0, 0, -60, 0, -60, 0);
+  for (int c = 0; c < 8; ++c) floor->corners[c].y = (c & 2) ? 100.0f : -2.0f;
+  SurfaceGroup* group = &floor->groups[0];
+  ASSERT_EQ(BuildGroupCells(group), 0);
+  EvaluateScene(&test.scene, 0);
+  ASSERT_TRUE(IsObjectVisible(&test.scene, floor));
+  EXPECT_EQ(RenderCounted(test), 0u);
+  FreeGroupCells(group);
+  EXPECT_TRUE(NearColor(PixelAt(0.5f, 0.5f), 0, 0, 255));
+}
+
+TEST_F(RendererTest, ObjectsNearestFirstAndEnclosuresLast) {
+  TestScene test;
+  test.GiveDrawOrder();
+  Surface* red = test.AddGlowSurface("red", kRed);
+  Surface* green = test.AddGlowSurface("green", kGreen);
+  Surface* glass = test.AddGlowSurface("glass", kBlue);
+  glass->transparency = 0.5f;
+  // Listed: the room around the camera, a far quad, a near one, a dissolved
+  // one, one behind the camera.
+  SceneObject* room = test.AddQuad(red, 0, 0, 40, 30, 30);
+  for (int c = 0; c < 8; ++c)
+    room->corners[c] = {(c & 1) ? 30.0f : -30.0f, (c & 2) ? 30.0f : -30.0f,
+                        (c & 4) ? 10.0f : -50.0f};
+  test.AddQuad(green, 0, 0, 20, 1, 1);
+  test.AddQuad(glass, 0, 0, 5, 1, 1);
+  test.AddQuad(green, 0, 0, 6, 1, 1)->dissolve = 1.0f;
+  test.AddQuad(green, 0, 0, -6, 1, 1);
+  EvaluateScene(&test.scene, 0);
+  const int count = OrderObjectsNearestFirst(&test.scene);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(test.scene.drawOrder[0].object, 2);
+  EXPECT_EQ(test.scene.drawOrder[1].object, 1);
+  EXPECT_EQ(test.scene.drawOrder[2].object, 0);
+
+  // The order does not show: the room, drawn last, stays behind the quad.
+  Render(test);
+  EXPECT_TRUE(NearColor(PixelAt(0.3f, 0.3f), 255, 0, 0));
+  const Rgba centre = PixelAt(0.5f, 0.5f);  // the glass over green, not over the red room
+  EXPECT_GT(centre.g, 100);
+  EXPECT_GT(centre.b, 100);
+  EXPECT_LT(centre.r, 20);
 }
 
 TEST(EnvironmentCoords, SphereMapFromViewSpaceNormals) {

@@ -88,12 +88,49 @@ class TestScene {
     // Clockwise on screen: Direct3D's front faces.
     std::vector<uint16_t>& i = indices_.emplace_back(std::vector<uint16_t>{0, 1, 2, 0, 2, 3});
     SurfaceGroup& group = groups_.emplace_back();
-    group = SurfaceGroup{surface, 4, v.data(), v.data(), 2, i.data()};
+    group = SurfaceGroup{surface, 4, v.data(), v.data(), 2, i.data(), nullptr};
     object->groupCount = 1;
     object->groups = &group;
     for (int c = 0; c < 8; ++c)
       object->corners[c] = {(c & 1) ? r : l, (c & 2) ? t : b, (c & 4) ? 0.01f : -0.01f};
     return object;
+  }
+
+  // A floor of n x n quads in the plane y = `y`, x and z from -half to
+  // half, normal +y, texture coordinates one repeat per quad.
+  SceneObject* AddFloor(Surface* surface, int n, float half, float y) {
+    SceneObject* object = &scene.objects[scene.objectCount++];
+    SetMotion(&object->node, 0, 0, 0);
+    std::vector<MeshVertex>& v = vertices_.emplace_back();
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) {
+        const float x = -half + 2 * half * j / n, z = -half + 2 * half * i / n;
+        v.push_back({x, y, z, 0, 1, 0, static_cast<float>(j), static_cast<float>(i), 0, 0});
+      }
+    std::vector<uint16_t>& idx = indices_.emplace_back();
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        const auto a = static_cast<uint16_t>(i * (n + 1) + j);
+        const auto d = static_cast<uint16_t>(a + n + 1);
+        // Clockwise seen from above.
+        idx.insert(idx.end(), {a, d, static_cast<uint16_t>(d + 1), a, static_cast<uint16_t>(d + 1),
+                               static_cast<uint16_t>(a + 1)});
+      }
+    SurfaceGroup& group = groups_.emplace_back();
+    group = SurfaceGroup{
+        surface, static_cast<int32_t>(v.size()), v.data(), v.data(), n * n * 2, idx.data(),
+        nullptr};
+    object->groupCount = 1;
+    object->groups = &group;
+    for (int c = 0; c < 8; ++c)
+      object->corners[c] = {(c & 1) ? half : -half, y, (c & 4) ? half : -half};
+    return object;
+  }
+
+  // Room for the renderer's order of objects, as LoadScene gives it.
+  void GiveDrawOrder() {
+    drawOrder_.resize(kMaxObjects);
+    scene.drawOrder = drawOrder_.data();
   }
 
   SceneLight* AddLight(uint32_t type, uint32_t color, float intensity) {
@@ -115,4 +152,5 @@ class TestScene {
   std::deque<std::vector<uint16_t>> indices_;
   std::deque<SurfaceGroup> groups_;
   std::deque<std::vector<uint32_t>> images_;
+  std::vector<ObjectDrawKey> drawOrder_;
 };

@@ -169,7 +169,7 @@ class MorphTest : public SceneGraphTest {
       base_[i] = {};
       base_[i].x = 10.0f * i;
       base_[i].u2 = 7;
-      groups_[i] = {nullptr, 1, &base_[i], &base_[i], 0, nullptr};
+      groups_[i] = {nullptr, 1, &base_[i], &base_[i], 0, nullptr, nullptr};
       objects_[i].groups = &groups_[i];
       objects_[i].groupCount = 1;
     }

@@ -76,8 +76,8 @@ class BoundsTest : public ::testing::Test {
     SetVertex(0, 1, -2, 3);
     SetVertex(1, -1, 4, 0);
     SetVertex(2, 0.5f, 0, -5);
-    groups_[0] = {&surface_, 0, nullptr, nullptr, 0, nullptr};
-    groups_[1] = {&surface_, 3, vertices_, vertices_, 1, nullptr};
+    groups_[0] = {&surface_, 0, nullptr, nullptr, 0, nullptr, nullptr};
+    groups_[1] = {&surface_, 3, vertices_, vertices_, 1, nullptr, nullptr};
     object_.groupCount = 2;
     object_.groups = groups_;
   }
