@@ -62,7 +62,7 @@ class BenchDisplay {
   HWND window_ = nullptr;
 };
 
-// Renders `frames` frames at the scene times frameTime(i), each RenderScene +
+// One frame per iteration i at scene time frameTime(i), RenderScene +
 // PresentFrame as a scene event draws it, after three frames that build the
 // shaders and bring the textures to the driver; reading the shown frame back
 // at the end waits for llvmpipe to finish. Sets the counters.
@@ -127,6 +127,8 @@ void BM_RenderShowScene(benchmark::State& state) {
   ArchiveMount(ZORVENIA_BUILD_DIR "/Zorvenia.alf");
   static Scene scene;
   if (LoadScene(show.name, &scene) != 0) {
+    FreeScene(&scene);
+    ArchiveUnmount();
     state.SkipWithError("the scene does not load");
     return;
   }
