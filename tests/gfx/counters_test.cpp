@@ -27,17 +27,6 @@ GfxWorkCounters Since(const GfxWorkCounters& before) {
   return d;
 }
 
-DDPIXELFORMAT R5G6B5() {
-  DDPIXELFORMAT pf{};
-  pf.dwSize = sizeof(pf);
-  pf.dwFlags = DDPF_RGB;
-  pf.dwRGBBitCount = 16;
-  pf.dwRBitMask = 0xF800;
-  pf.dwGBitMask = 0x07E0;
-  pf.dwBBitMask = 0x001F;
-  return pf;
-}
-
 // The fragment counts handed back, by tag.
 struct Fragments {
   uint64_t byTag[4] = {};

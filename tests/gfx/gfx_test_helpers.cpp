@@ -88,6 +88,15 @@ DDPIXELFORMAT X8R8G8B8() {
   return pf;
 }
 
+DDPIXELFORMAT R5G6B5() {
+  DDPIXELFORMAT pf = X8R8G8B8();
+  pf.dwRGBBitCount = 16;
+  pf.dwRBitMask = 0xF800;
+  pf.dwGBitMask = 0x07E0;
+  pf.dwBBitMask = 0x001F;
+  return pf;
+}
+
 // Scales an 8-bit channel into a mask's width and position.
 static DWORD PackChannel(DWORD value8, DWORD mask) {
   if (!mask) return 0;

@@ -70,6 +70,7 @@ IDirectDrawSurface7* MakeTexture(IDirectDraw7* dd, DWORD width, DWORD height,
                                  const DDPIXELFORMAT& format, const std::vector<D3DCOLOR>& texels,
                                  DWORD mipLevels = 1);
 DDPIXELFORMAT X8R8G8B8();
+DDPIXELFORMAT R5G6B5();
 // Packs 0xAARRGGBB into the bytes of an RGB format (16, 24 or 32 bits).
 void PackTexel(const DDPIXELFORMAT& pf, D3DCOLOR c, BYTE* out);
 uint32_t FloatBits(float f);
