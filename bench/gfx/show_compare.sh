@@ -6,7 +6,8 @@
 # channel values and frames differ at all.
 #   bench/gfx/show_compare.sh REF_BUILD NEW_BUILD [FPS]
 # FPS: frames per second of show time captured (default 2; the whole show
-# either way, fewer frames). ZORVENIA_GL, when set, picks the dialect of both.
+# either way, fewer frames). ZORVENIA_GL, when set, picks the dialect of both;
+# FRAMES_SIZE=WxH another size than 320x240.
 # Exit status: 0 when every channel of every frame is within 2/255, 1 when
 # one is not (or the captures do not have the same frames), 2 a wrong
 # command line. Needs ffmpeg (PNG to raw RGB) and cmp.

@@ -1,11 +1,11 @@
 # Sourced by the scripts that compare whole-show captures (dialect_frames.sh,
 # show_compare.sh): capturing the show as frames and comparing two captures
 # frame by frame. Sets up a work folder removed on exit ($frames_work), the
-# default settings and the headless drivers.
-# Needs ffmpeg (PNG to raw RGB) and cmp.
+# default settings and the headless drivers. FRAMES_SIZE=WxH captures at
+# another size than 320x240. Needs ffmpeg (PNG to raw RGB) and cmp.
 frames_work=$(mktemp -d)
 trap 'rm -rf "$frames_work"' EXIT
-frames_size=320x240
+frames_size=${FRAMES_SIZE:-320x240}
 unset ZORVENIA_START_ORDER
 export XDG_CONFIG_HOME="$frames_work/config"  # the default settings, whatever is stored
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy

@@ -8,6 +8,13 @@
 // after InitialStates) x runs from -1 (left) to 1 (right) and y from -1
 // (bottom) to 1 (top); (0, 0) with half extents (1, 1) covers the viewport.
 //
+// Only what can change the target is drawn: a quad that cannot (black under
+// a blend that leaves the target as it is where the source is black, or a
+// source weighted by an alpha of 0 or less against a destination kept whole)
+// draws nothing, and a picture's quad under such a blend is drawn only over
+// the part where the picture is not black (overlay_cover.h). The states are
+// set all the same, so what follows finds the device as before.
+//
 // Call inside an open device scene (after RenderScene or BeginScene). Each
 // call leaves the bound texture, stage 0 operations, filter states, blend
 // factors, material, world transform and depth writes off as it set them;

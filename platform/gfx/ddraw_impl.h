@@ -58,6 +58,7 @@ class Surface final : public IDirectDrawSurface7 {
   bool locked = false;
   std::vector<BYTE> memory;  // Lock memory, pitch = width x bytes per pixel
   ULONG refs = 1;
+  uint64_t serial;  // GfxSurfaceSerial: numbered as made, never reused
 
   // The GL texture holding this surface's pixels (a lower mip level shares its root's).
   GLuint GlTexture() const { return level > 0 ? root->texture : texture; }

@@ -185,6 +185,11 @@ HRESULT GfxQueueSurfaceRead(LPDIRECTDRAWSURFACE7 surface);
 HRESULT GfxTakeSurfaceRead(DWORD* width, DWORD* height, BYTE* out, size_t outSize);
 int GfxQueuedSurfaceReads();
 
+// A number that names this surface alone for the life of the process (no
+// later surface gets it, whatever its address), for caches of what a
+// surface holds; 0 for null.
+uint64_t GfxSurfaceSerial(LPDIRECTDRAWSURFACE7 surface);
+
 // Running totals since the DirectDraw object was made: GL entry points
 // called, draw calls issued to GL, shader programs built.
 struct GfxCounters {

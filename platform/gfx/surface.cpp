@@ -12,7 +12,10 @@
 namespace gfx {
 
 Surface::Surface(DirectDraw* owner_, SurfaceKind kind_, DWORD width_, DWORD height_)
-    : owner(owner_), kind(kind_), width(width_), height(height_) {}
+    : owner(owner_), kind(kind_), width(width_), height(height_) {
+  static uint64_t made = 0;
+  serial = ++made;
+}
 
 Surface::~Surface() {
   for (Surface* s : chain) delete s;
@@ -227,3 +230,7 @@ HRESULT Surface::Unlock(LPRECT) {
 }
 
 }  // namespace gfx
+
+uint64_t GfxSurfaceSerial(LPDIRECTDRAWSURFACE7 surface) {
+  return surface ? static_cast<gfx::Surface*>(surface)->serial : 0;
+}

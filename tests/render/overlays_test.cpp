@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/materials/upload.h"
+#include "platform/gfx/gfx_counters.h"
 #include "tests/render/test_scene.h"
 #include "tests/support/display_fixture.h"
 
@@ -145,6 +149,95 @@ TEST_F(OverlayTest, TextureFilterStatesFollowTheSettings) {
     EXPECT_EQ(mag, c.mag) << c.filter;
     EXPECT_EQ(min, c.min) << c.filter;
     EXPECT_EQ(mip, c.mip) << c.filter;
+  }
+}
+
+// Fragments written by the frames between marks, by tag (OpenGL 3.3 only).
+struct FragmentTally {
+  uint64_t byTag[2] = {};
+  static void Take(void* user, uint32_t tag, uint64_t fragments) {
+    if (tag < 2) static_cast<FragmentTally*>(user)->byTag[tag] += fragments;
+  }
+};
+
+TEST_F(OverlayTest, BlackAroundAPictureIsLeftUndrawn) {
+  RenderSettings.FilterMethod = 0;  // linear, with blended mip levels: the widest footprints
+  RenderSettings.UseMipMaps = 1;
+  RenderSettings.BlendMipMaps = 1;
+  // Black but for a block off the middle, texels 20..35 across and 28..43 down.
+  TextureEntry* picture = scene_.AddTexture("block", 64, 64, [](uint32_t x, uint32_t y) {
+    return x >= 20 && x <= 35 && y >= 28 && y <= 43 ? 0x302010u + x * 0x020101u + y * 0x010203u
+                                                    : 0u;
+  });
+  UploadTextures(&scene_.scene);
+  struct {
+    const char* name;
+    float x, y, halfWidth, halfHeight;
+    DWORD src, dest;
+    bool cut;  // magnified: only the block's part of the quad is drawn (minified, the mip
+               // levels decide)
+  } cases[] = {
+      {"added, whole screen", 0, 0, 1, 1, D3DBLEND_SRCALPHA, D3DBLEND_ONE, true},
+      {"screened, whole screen", 0, 0, 1, 1, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR, true},
+      {"added, minified", 0.3f, -0.2f, 0.1f, 0.15f, D3DBLEND_SRCALPHA, D3DBLEND_ONE, false},
+  };
+  for (const auto& c : cases) {
+    // Shifted by one whole repeat the picture wraps onto itself, drawn whole.
+    FragmentTally fragments;
+    const bool counting = GfxStartFragmentCount();
+    std::vector<uint8_t> frames[2];
+    for (int shifted = 1; shifted >= 0; --shifted) {
+      BeginFrame(0x405060);
+      DrawTextureQuadEx(c.x, c.y, c.halfWidth, c.halfHeight, picture, 0.8f, shifted, shifted, c.src,
+                        c.dest, 1, 0.9f, 0.8f, FALSE, FALSE);
+      EndFrame();
+      frames[shifted] = pixels_;
+      GfxMarkFragmentCount(shifted, &FragmentTally::Take, &fragments);
+    }
+    GfxFinishFragmentCount(&FragmentTally::Take, &fragments);
+    int largest = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i)
+      largest = std::max(largest, std::abs(frames[0][i] - frames[1][i]));
+    EXPECT_LE(largest, 1) << c.name;
+    EXPECT_TRUE(NearColor(PixelAt(0.05f, 0.05f), 0x40, 0x50, 0x60, 0)) << c.name;
+    if (counting) {
+      EXPECT_LE(fragments.byTag[0], fragments.byTag[1]) << c.name;
+      if (c.cut) {
+        EXPECT_GT(fragments.byTag[1] - fragments.byTag[0], 320u * 240u / 2) << c.name;
+      }
+    }
+    // The world transform is left as the whole quad's.
+    D3DMATRIX world{};
+    EngineDevice->GetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+    EXPECT_EQ(world._11, c.halfWidth) << c.name;
+    EXPECT_EQ(world._22, c.halfHeight) << c.name;
+    EXPECT_EQ(world._41, c.x) << c.name;
+    EXPECT_EQ(world._42, c.y) << c.name;
+  }
+}
+
+TEST_F(OverlayTest, QuadsThatCannotChangeTheFrameAreNotDrawn) {
+  TextureEntry* picture = Halves();
+  FragmentTally fragments;
+  const bool counting = GfxStartFragmentCount();
+  BeginFrame(0x405060);
+  DrawColorQuad(0, 0, 1, 1, -0.4f, 1, 1, 1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  DrawTextureQuad(0, 0, 1, 1, picture, 0.0f, 0.3f, 0, D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+  DrawColorQuad(0, 0, 1, 1, 1, 0, 0, 0, D3DBLEND_ONE, D3DBLEND_ONE);
+  EndFrame();
+  GfxMarkFragmentCount(0, &FragmentTally::Take, &fragments);
+  for (auto [fx, fy] : {std::pair{0.1f, 0.1f}, {0.5f, 0.5f}, {0.9f, 0.8f}})
+    EXPECT_TRUE(NearColor(PixelAt(fx, fy), 0x40, 0x50, 0x60, 0)) << fx << "," << fy;
+  // Half a quad's alpha does change it.
+  BeginFrame(0x405060);
+  DrawColorQuad(0, 0, 1, 1, 0.5f, 1, 1, 1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+  EndFrame();
+  GfxMarkFragmentCount(1, &FragmentTally::Take, &fragments);
+  GfxFinishFragmentCount(&FragmentTally::Take, &fragments);
+  EXPECT_TRUE(NearColor(PixelAt(0.5f, 0.5f), 0xA0, 0xA8, 0xB0));
+  if (counting) {
+    EXPECT_EQ(fragments.byTag[0], 0u);
+    EXPECT_EQ(fragments.byTag[1], 320u * 240u);
   }
 }
 
