@@ -494,7 +494,7 @@ void DirectDraw::Present(Surface* front, bool vsync) {
   // window's origin is bottom left.
   gl.BlitFramebuffer(0, 0, front->width, front->height, r.x, r.y + r.height, r.x + r.width, r.y,
                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  SDL_GL_SwapWindow(sdl);
+  OsSwapWindow(sdl);
   // The context stays on this window: rendering goes to our own buffers,
   // and moving it to another drawable and back every frame costs the
   // driver a drawable switch twice a frame.

@@ -1,31 +1,24 @@
-// Windows on SDL2: the record behind an HWND and the video subsystem's life.
+// Windows on SDL2: an SDL window shows each top-level HWND (the record
+// itself: window_records.cpp), and the video subsystem's life.
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/os/gl_dialect.h"
-#include "platform/os/message_queue.h"
-#include "platform/os/messages.h"
 #include "platform/os/window_manager.h"
+#include "platform/os/window_record.h"
 #include "platform/os/window_sdl.h"
 
-struct os::Window {
+// What shows a top-level window here: its SDL window.
+struct os::WindowView {
   SDL_Window* sdl;
   bool fullscreen = false;
   bool covering = false;  // full screen as a window covering the desktop (no window manager)
   int savedX = 0, savedY = 0, savedWidth = 0, savedHeight = 0;  // its geometry before
   bool savedBordered = true;
-  WNDPROC procedure = nullptr;
-  OsDestroyHook destroyHook = nullptr;
-  const os::WindowClass* windowClass = nullptr;
-  os::Window* parent = nullptr;  // controls only
-  int controlId = 0;
-  std::vector<os::Window*> children;
 };
 
 namespace {
@@ -34,7 +27,6 @@ int videoUsers = 0;
 constexpr int kDisplayRetries = 20;  // 2 seconds in all
 constexpr Uint32 kDisplayRetryMs = 100;
 std::string lastError;
-std::vector<os::Window*> liveWindows;  // every record not yet destroyed
 OsWindowGoingHook windowGoing = nullptr;
 
 void RememberSdlError(const char* what) {
@@ -205,10 +197,7 @@ HWND OsCreateWindow(const char* title, int x, int y, int width, int height, DWOR
     OsVideoQuit();
     return nullptr;
   }
-  auto* window = new os::Window;
-  window->sdl = sdl;
-  liveWindows.push_back(window);
-  return window;
+  return OsAddWindowRecord(new os::WindowView{sdl});
 }
 
 SDL_Window* OsCreateContextWindow() {
@@ -219,114 +208,61 @@ void OsDestroyContextWindow(SDL_Window* window) {
   SDL_DestroyWindow(window);
 }
 
-BOOL DestroyWindow(HWND window) {
-  if (!OsIsWindow(window)) return FALSE;
-  if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
-  if (window->destroyHook) window->destroyHook(window);
-  // A child may be destroyed by the hook above; destroy what is left.
-  while (!window->children.empty()) DestroyWindow(window->children.back());
-  if (window->parent) {
-    auto& siblings = window->parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-  }
-  liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), window), liveWindows.end());
-  OsDropQueuedMessages(window);
-  if (window->sdl) ReleaseSdlWindow(window->sdl);
-  delete window;
-  return TRUE;
+void OsSwapWindow(SDL_Window* window) {
+  SDL_GL_SwapWindow(window);
 }
 
-bool OsIsWindow(HWND window) {
-  return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
-}
-
-void OsDestroyAllWindows() {
-  while (!liveWindows.empty()) {
-    os::Window* window = liveWindows.front();
-    while (window->parent) window = window->parent;  // a control goes with its dialog
-    DestroyWindow(window);
-  }
-}
-
-void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
-  if (OsIsWindow(window)) window->procedure = procedure;
-}
-WNDPROC OsGetWindowProcedure(HWND window) {
-  return OsIsWindow(window) ? window->procedure : nullptr;
-}
-void OsSetWindowClass(HWND window, const os::WindowClass* windowClass) {
-  if (OsIsWindow(window)) window->windowClass = windowClass;
-}
-const os::WindowClass* OsGetWindowClass(HWND window) {
-  return OsIsWindow(window) ? window->windowClass : nullptr;
-}
-void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
-  if (OsIsWindow(window)) window->destroyHook = hook;
-}
-
-HWND OsCreateChildHandle(HWND parent, int controlId) {
-  if (!OsIsWindow(parent)) return nullptr;
-  auto* child = new os::Window;
-  child->sdl = nullptr;
-  child->parent = parent;
-  child->controlId = controlId;
-  parent->children.push_back(child);
-  liveWindows.push_back(child);
-  return child;
-}
-HWND OsGetParent(HWND window) {
-  return OsIsWindow(window) ? window->parent : nullptr;
-}
-int OsGetControlId(HWND window) {
-  return OsIsWindow(window) ? window->controlId : 0;
+void OsReleaseWindowView(HWND window) {
+  ReleaseSdlWindow(window->view->sdl);
+  delete window->view;
 }
 
 HWND OsWindowFromSdlId(uint32_t id) {
-  for (os::Window* window : liveWindows)
-    if (window->sdl && SDL_GetWindowID(window->sdl) == id) return window;
+  for (os::Window* window : OsLiveWindows())
+    if (window->view && SDL_GetWindowID(window->view->sdl) == id) return window;
   return nullptr;
 }
 
 bool OsGetWindowSize(HWND window, int* width, int* height) {
-  if (!OsIsWindow(window) || !window->sdl) return false;
-  SDL_GL_GetDrawableSize(window->sdl, width, height);
-  if (*width <= 0 || *height <= 0) SDL_GetWindowSize(window->sdl, width, height);
+  if (!OsIsWindow(window) || !window->view) return false;
+  SDL_GL_GetDrawableSize(window->view->sdl, width, height);
+  if (*width <= 0 || *height <= 0) SDL_GetWindowSize(window->view->sdl, width, height);
   return true;
 }
 
 bool OsSetWindowSize(HWND window, int width, int height) {
-  if (!OsIsWindow(window) || !window->sdl || width <= 0 || height <= 0) return false;
-  SDL_SetWindowSize(window->sdl, width, height);
+  if (!OsIsWindow(window) || !window->view || width <= 0 || height <= 0) return false;
+  SDL_SetWindowSize(window->view->sdl, width, height);
   return true;
 }
 
 void OsShowWindow(HWND window, bool visible) {
-  if (!OsIsWindow(window) || !window->sdl) return;
+  if (!OsIsWindow(window) || !window->view) return;
   if (visible)
-    SDL_ShowWindow(window->sdl);
+    SDL_ShowWindow(window->view->sdl);
   else
-    SDL_HideWindow(window->sdl);
+    SDL_HideWindow(window->view->sdl);
 }
 
 void OsSetWindowTitle(HWND window, const char* title) {
-  if (OsIsWindow(window) && window->sdl) SDL_SetWindowTitle(window->sdl, title ? title : "");
+  if (OsIsWindow(window) && window->view) SDL_SetWindowTitle(window->view->sdl, title ? title : "");
 }
 
 void OsSetWindowFrame(HWND window, bool bordered, bool resizable) {
-  if (!OsIsWindow(window) || !window->sdl) return;
-  SDL_SetWindowBordered(window->sdl, bordered ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowResizable(window->sdl, resizable ? SDL_TRUE : SDL_FALSE);
+  if (!OsIsWindow(window) || !window->view) return;
+  SDL_SetWindowBordered(window->view->sdl, bordered ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(window->view->sdl, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
 void OsCenterWindow(HWND window) {
-  if (OsIsWindow(window) && window->sdl)
-    SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (OsIsWindow(window) && window->view)
+    SDL_SetWindowPosition(window->view->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 // With no window manager (a bare X server, the headless drivers) nothing
 // would act on a full-screen request: the window is made borderless and
 // covers the desktop itself, and gets its geometry back on leaving.
-static bool CoverDesktop(os::Window* window, bool cover) {
+static bool CoverDesktop(os::WindowView* window, bool cover) {
   SDL_Window* sdl = window->sdl;
   if (cover) {
     int w = 0, h = 0;
@@ -353,18 +289,19 @@ static bool CoverDesktop(os::Window* window, bool cover) {
 // leaves; the monitor's mode never changes. SDL keeps the windowed geometry
 // and restores it.
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
-  if (!OsIsWindow(window) || !window->sdl) return false;
-  if (fullscreen == window->fullscreen) return true;
-  if (fullscreen ? !OsHasWindowManager(window->sdl) : window->covering) {
-    if (!CoverDesktop(window, fullscreen)) return false;
-  } else if (SDL_SetWindowFullscreen(window->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+  if (!OsIsWindow(window) || !window->view) return false;
+  os::WindowView* view = window->view;
+  if (fullscreen == view->fullscreen) return true;
+  if (fullscreen ? !OsHasWindowManager(view->sdl) : view->covering) {
+    if (!CoverDesktop(view, fullscreen)) return false;
+  } else if (SDL_SetWindowFullscreen(view->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
              0) {
     RememberSdlError("full screen");
     return false;
   } else if (fullscreen) {
-    SDL_RaiseWindow(window->sdl);
+    SDL_RaiseWindow(view->sdl);
   }
-  window->fullscreen = fullscreen;
+  view->fullscreen = fullscreen;
   return true;
 }
 
@@ -384,5 +321,5 @@ const char* OsLastError() {
 }
 
 SDL_Window* OsSdlWindow(HWND window) {
-  return OsIsWindow(window) ? window->sdl : nullptr;
+  return OsIsWindow(window) && window->view ? window->view->sdl : nullptr;
 }

@@ -15,6 +15,11 @@ SDL_Window* OsSdlWindow(HWND window);
 // SDL events to their HWND.
 HWND OsWindowFromSdlId(uint32_t id);
 
+// Shows what was drawn into an SDL window (SDL_GL_SwapWindow). In the
+// browser it then waits for the page's next animation frame: no more frames
+// are drawn than the browser shows, so none queue up in its GPU process.
+void OsSwapWindow(SDL_Window* window);
+
 // The window the graphics layer's context is made on, before any HWND is
 // shown: a small hidden window of its own on the desktop; in the browser the
 // page's canvas. Null with SDL's message in SDL_GetError(). Given back with

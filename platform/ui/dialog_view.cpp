@@ -99,7 +99,7 @@ bool DrawFrame(DialogRecord* dialog, std::vector<uint8_t>* pixels, int* width, i
       *width = w;
       *height = h;
     }
-    SDL_GL_SwapWindow(window);
+    OsSwapWindow(window);
     view->inFrame = false;
     actions.swap(view->actions);
     ImGui::SetCurrentContext(previous);

@@ -12,41 +12,33 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/message_queue.h"
-#include "platform/os/messages.h"
+#include "platform/os/window_record.h"
 #include "platform/os/window_sdl.h"
 #include "platform/web/web_page.h"
 
-struct os::Window {
-  bool topLevel = false;
+// What shows a top-level window here: its place among the canvas's views.
+struct os::WindowView {
   std::string title;
   int width = 0, height = 0;  // the window's own client size
   bool visible = false;
   bool fullscreen = false;
-  WNDPROC procedure = nullptr;
-  OsDestroyHook destroyHook = nullptr;
-  const os::WindowClass* windowClass = nullptr;
-  os::Window* parent = nullptr;  // controls only
-  int controlId = 0;
-  std::vector<os::Window*> children;
 };
 
 namespace {
 
 int videoUsers = 0;
 std::string lastError;
-std::vector<os::Window*> liveWindows;  // every record not yet destroyed
-std::vector<os::Window*> shownOrder;   // visible top-level windows, the last on top
+std::vector<os::Window*> shownOrder;  // visible top-level windows, the last on top
 SDL_Window* canvas = nullptr;
 os::Window* canvasOwner = nullptr;  // whose size the canvas has
 
 // The size the window shows at: full screen is the page's whole stage.
 void ShownSize(const os::Window* window, int* width, int* height) {
-  if (window->fullscreen) {
+  if (window->view->fullscreen) {
     WebPageStageSize(width, height);
   } else {
-    *width = window->width;
-    *height = window->height;
+    *width = window->view->width;
+    *height = window->view->height;
   }
 }
 
@@ -60,7 +52,7 @@ void Own(os::Window* window) {
   if (window == canvasOwner && w == width && h == height) return;
   SDL_SetWindowSize(canvas, width, height);
   canvasOwner = window;
-  WebPageCanvasShown(window->title.c_str(), width, height, window->fullscreen);
+  WebPageCanvasShown(window->view->title.c_str(), width, height, window->view->fullscreen);
 }
 
 // A window hidden or gone gives the canvas back to the shown window on top.
@@ -128,12 +120,11 @@ bool OsGetDesktopSize(int* width, int* height) {
 
 HWND OsCreateWindow(const char* title, int, int, int width, int height, DWORD flags) {
   if (!OsVideoInit() || !MakeCanvas(width, height)) return nullptr;
-  auto* window = new os::Window;
-  window->topLevel = true;
-  window->title = title ? title : "";
-  window->width = width;
-  window->height = height;
-  liveWindows.push_back(window);
+  auto* view = new os::WindowView;
+  view->title = title ? title : "";
+  view->width = width;
+  view->height = height;
+  HWND window = OsAddWindowRecord(view);
   if (flags & OS_WINDOW_VISIBLE) OsShowWindow(window, true);
   return window;
 }
@@ -145,64 +136,25 @@ SDL_Window* OsCreateContextWindow() {
 
 void OsDestroyContextWindow(SDL_Window*) {}
 
-BOOL DestroyWindow(HWND window) {
-  if (!OsIsWindow(window)) return FALSE;
-  if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
-  if (window->destroyHook) window->destroyHook(window);
-  while (!window->children.empty()) DestroyWindow(window->children.back());
-  if (window->parent) {
-    auto& siblings = window->parent->children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
-  }
-  liveWindows.erase(std::remove(liveWindows.begin(), liveWindows.end(), window), liveWindows.end());
+extern "C" {
+// web_frames.js: returns at the page's next frame (an Asyncify pause).
+void zv_wait_for_page_frame();
+}
+
+// SDL's own yield after a swap is a zero timeout: it lets the program draw
+// far more frames than the browser shows, each one still drawn in full by
+// its GPU process, which then holds the page for seconds while it catches
+// up. Here a swap waits for the page's next frame instead.
+void OsSwapWindow(SDL_Window* window) {
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  SDL_GL_SwapWindow(window);
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "1");
+  zv_wait_for_page_frame();
+}
+
+void OsReleaseWindowView(HWND window) {
   Unshow(window);
-  OsDropQueuedMessages(window);
-  delete window;
-  return TRUE;
-}
-
-bool OsIsWindow(HWND window) {
-  return window && std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
-}
-
-void OsDestroyAllWindows() {
-  while (!liveWindows.empty()) {
-    os::Window* window = liveWindows.front();
-    while (window->parent) window = window->parent;
-    DestroyWindow(window);
-  }
-}
-
-void OsSetWindowProcedure(HWND window, WNDPROC procedure) {
-  if (OsIsWindow(window)) window->procedure = procedure;
-}
-WNDPROC OsGetWindowProcedure(HWND window) {
-  return OsIsWindow(window) ? window->procedure : nullptr;
-}
-void OsSetWindowClass(HWND window, const os::WindowClass* windowClass) {
-  if (OsIsWindow(window)) window->windowClass = windowClass;
-}
-const os::WindowClass* OsGetWindowClass(HWND window) {
-  return OsIsWindow(window) ? window->windowClass : nullptr;
-}
-void OsSetDestroyHook(HWND window, OsDestroyHook hook) {
-  if (OsIsWindow(window)) window->destroyHook = hook;
-}
-
-HWND OsCreateChildHandle(HWND parent, int controlId) {
-  if (!OsIsWindow(parent)) return nullptr;
-  auto* child = new os::Window;
-  child->parent = parent;
-  child->controlId = controlId;
-  parent->children.push_back(child);
-  liveWindows.push_back(child);
-  return child;
-}
-HWND OsGetParent(HWND window) {
-  return OsIsWindow(window) ? window->parent : nullptr;
-}
-int OsGetControlId(HWND window) {
-  return OsIsWindow(window) ? window->controlId : 0;
+  delete window->view;
 }
 
 // Every event of the canvas belongs to the window it shows: the one drawn
@@ -213,22 +165,22 @@ HWND OsWindowFromSdlId(uint32_t) {
 }
 
 bool OsGetWindowSize(HWND window, int* width, int* height) {
-  if (!OsIsWindow(window) || !window->topLevel) return false;
+  if (!OsIsWindow(window) || !window->view) return false;
   ShownSize(window, width, height);
   return true;
 }
 
 bool OsSetWindowSize(HWND window, int width, int height) {
-  if (!OsIsWindow(window) || !window->topLevel || width <= 0 || height <= 0) return false;
-  window->width = width;
-  window->height = height;
+  if (!OsIsWindow(window) || !window->view || width <= 0 || height <= 0) return false;
+  window->view->width = width;
+  window->view->height = height;
   if (canvasOwner == window) Own(window);
   return true;
 }
 
 void OsShowWindow(HWND window, bool visible) {
-  if (!OsIsWindow(window) || !window->topLevel) return;
-  window->visible = visible;
+  if (!OsIsWindow(window) || !window->view) return;
+  window->view->visible = visible;
   if (!visible) return Unshow(window);
   shownOrder.erase(std::remove(shownOrder.begin(), shownOrder.end(), window), shownOrder.end());
   shownOrder.push_back(window);
@@ -236,7 +188,7 @@ void OsShowWindow(HWND window, bool visible) {
 }
 
 void OsSetWindowTitle(HWND window, const char* title) {
-  if (OsIsWindow(window)) window->title = title ? title : "";
+  if (OsIsWindow(window) && window->view) window->view->title = title ? title : "";
 }
 void OsSetWindowFrame(HWND, bool, bool) {}
 void OsCenterWindow(HWND) {}
@@ -244,8 +196,8 @@ void OsCenterWindow(HWND) {}
 // Full screen is the page's whole stage; the page asks the browser for its
 // own full screen on the key that starts the show (a user gesture).
 bool OsSetWindowFullscreen(HWND window, bool fullscreen) {
-  if (!OsIsWindow(window) || !window->topLevel) return false;
-  window->fullscreen = fullscreen;
+  if (!OsIsWindow(window) || !window->view) return false;
+  window->view->fullscreen = fullscreen;
   if (canvasOwner == window) Own(window);
   return true;
 }
@@ -260,7 +212,7 @@ const char* OsLastError() {
 // The canvas, for any top-level window; drawing into a window gives the
 // canvas that window's size first.
 SDL_Window* OsSdlWindow(HWND window) {
-  if (!OsIsWindow(window) || !window->topLevel) return nullptr;
+  if (!OsIsWindow(window) || !window->view) return nullptr;
   if (window != canvasOwner) Own(window);
   return canvas;
 }
