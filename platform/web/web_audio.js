@@ -56,6 +56,16 @@ mergeInto(LibraryManager.library, {
   },
   zv_audio_queued_seconds__deps: ['$ZvAudio'],
   zv_audio_queued_seconds: function() { return ZvAudio.queued; },
+  // Stream seconds scheduled past what the context renders now: what keeps
+  // the stream from running dry. What is heard lags the rendering by the
+  // output's latency, which grows on a busy machine: a queue measured from
+  // what is heard would then leave the rendering nothing to play.
+  zv_audio_ahead_seconds__deps: ['$ZvAudio'],
+  zv_audio_ahead_seconds: function() {
+    var ctx = ZvAudio.ctx;
+    if (!ctx || ZvAudio.fresh) return 0;
+    return ZvAudio.start + ZvAudio.queued - ctx.currentTime;
+  },
   zv_audio_restart__deps: ['$ZvAudio'],
   zv_audio_restart: function() {
     ZvAudio.fresh = true;

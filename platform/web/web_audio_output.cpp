@@ -21,6 +21,7 @@ extern "C" {
 int zv_audio_open(int rate);
 double zv_audio_heard_seconds();   // stream seconds heard now; < 0 while not running
 double zv_audio_queued_seconds();  // stream seconds scheduled so far
+double zv_audio_ahead_seconds();   // of those, the seconds not yet rendered
 void zv_audio_restart();           // the next block starts a new stream
 void zv_audio_queue(const int16_t* frames, int count);
 }
@@ -31,8 +32,9 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// Scheduled ahead of what is heard: enough to ride out a slow frame of a
-// software renderer; the position counts it, so it costs no sync.
+// Scheduled ahead of what the context renders: enough to ride out a slow
+// frame of a software renderer; the position counts it, so it costs no sync
+// (the page's test, web/test/page_test.js, counts on this length).
 constexpr double kQueueSeconds = 0.25;
 // The context refused for this long after the music started: said once.
 constexpr double kRefusedSeconds = 1.0;
@@ -85,7 +87,7 @@ void Pump() {
     s.heardSample = s.streamBase + static_cast<uint64_t>(clamped * s.rate);
     s.heardSampleTime = now;
     s.heardAdvancing = s.running;
-    while (zv_audio_queued_seconds() - zv_audio_heard_seconds() < kQueueSeconds) QueueBlock(s);
+    while (zv_audio_ahead_seconds() < kQueueSeconds) QueueBlock(s);
   } else {
     // On the clock, as if heard, from the frame heard last.
     if (!s.serverLost) {
