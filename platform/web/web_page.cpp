@@ -30,13 +30,15 @@ EM_JS(int, zv_page_logging, (), {
   var page = Module['zorveniaPage'];
   return page && page.logging ? 1 : 0;
 });
-// Each line carries the page's audio clock (the AudioContext's time) at its
-// writing, and the seconds the music's stream ran dry so far (web_audio.js).
+// Each line carries the page's audio clock (the AudioContext's time) and its
+// own clock (performance.now, in seconds) at its writing, and the seconds
+// the music's stream ran dry so far (web_audio.js).
 EM_JS(void, zv_page_log, (const char* line), {
   var audio = Module['zorveniaAudio'];
   var clock = audio ? audio.currentTime.toFixed(4) : '-1';
   console.log('zorvenia-log ' + UTF8ToString(line) + ' clock=' + clock +
-              ' gaps=' + (Module['zorveniaAudioGaps'] || 0).toFixed(4));
+              ' gaps=' + (Module['zorveniaAudioGaps'] || 0).toFixed(4) +
+              ' at=' + (performance.now() / 1000).toFixed(4));
 });
 // clang-format on
 

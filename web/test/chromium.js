@@ -1,10 +1,9 @@
 // Debian's Chromium, headless, through puppeteer-core: WebGL 2 on
 // SwiftShader, audio allowed to start, nothing fetched from the network, a
-// new empty profile each time.
+// new empty profile each time. The profile is puppeteer's temporary one,
+// which it removes once the browser's process has exited (after close()
+// answers); browser.profile names it.
 'use strict';
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
 const puppeteer = require('puppeteer-core');
 
 const kFlags = [
@@ -13,23 +12,17 @@ const kFlags = [
   '--disable-sync', '--no-first-run',
 ];
 
+// extraFlags are added; one naming a flag above (--autoplay-policy=...) replaces it.
 async function launch(extraFlags) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvenia-chromium-'));
+  const named = new Set(extraFlags.map((flag) => flag.split('=')[0]));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    userDataDir: profile,
-    args: kFlags.concat(extraFlags),
+    args: kFlags.filter((flag) => !named.has(flag.split('=')[0])).concat(extraFlags),
     defaultViewport: {width: 1024, height: 768},
   });
-  // Chromium may still be writing its profile as it goes.
-  browser.on('disconnected', () => {
-    try {
-      fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5, retryDelay: 200});
-    } catch (error) {
-      console.log('left a profile behind: ' + profile);
-    }
-  });
+  const profileFlag = browser.process().spawnargs.find((arg) => arg.startsWith('--user-data-dir='));
+  browser.profile = profileFlag ? profileFlag.slice('--user-data-dir='.length) : null;
   return browser;
 }
 

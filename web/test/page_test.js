@@ -1,7 +1,11 @@
 // The browser build's page in Debian's headless Chromium, driven as a person
 // would: the setup dialog, Enter, the show from a start order with its
-// music, Esc, and the ending the page states. A second case refuses WebGL
-// and expects the engine's own report on the page.
+// music, Esc, and the ending the page states; then the page opened again
+// with the settings the first run stored, changed, which the program takes
+// up. Two more cases: a browser that refuses to start audio (the program
+// says so on the page and plays silent), and one that refuses WebGL (the
+// engine's own report on the page). Every browser's profile is gone once it
+// has closed.
 //
 //   node page_test.js SITE [OUT]     SITE: build-web/site; OUT: screenshots
 //
@@ -9,7 +13,6 @@
 // check passed, 1 otherwise (each failure named on standard error).
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const {launch} = require('./chromium');
 const {serveFolder} = require('./serve');
@@ -22,6 +25,8 @@ const out = path.resolve(process.argv[3] || path.join(site, '..', 'test-results'
 const kStartOrder = 26;
 const kShowSeconds = 15;
 const kStartTimeoutMs = 120000;
+// Where the page keeps the settings (the settings key's own name).
+const kSettingsKey = 'HKEY_LOCAL_MACHINE\\Software\\VantorII';
 
 const failures = [];
 function check(ok, what) {
@@ -67,6 +72,10 @@ async function showCase(browser, base) {
   const dialog = await canvasShot(page, 'dialog');
   check(dialog.width > 200 && brightness(dialog).distinct > 8, 'the setup dialog is drawn in the canvas');
 
+  // Alt+S ticks "Save settings in system registry": OK then stores them.
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('s');
+  await page.keyboard.up('Alt');
   await page.keyboard.press('Enter');
   await seen.waitFor(/^zorvenia-canvas \d+x\d+ full ""/, kStartTimeoutMs);
   await seen.waitFor(/^zorvenia-log loading/, kStartTimeoutMs);
@@ -99,13 +108,30 @@ async function showCase(browser, base) {
   check(log.frames.length >= 10, `frames advance (${log.frames.length} frames)`);
   const first = log.frames[0], last = log.frames[log.frames.length - 1];
   check(last.pos > first.pos, 'the music position advances');
-  // Where the page was too busy to feed the audio, the stream ran dry and
-  // the music paused; the page counts those gaps.
-  const clockSpan = last.clock - first.clock, heardSpan = last.heard - first.heard;
-  const gapSpan = last.gaps - first.gaps;
-  check(clockSpan > 5 && Math.abs((heardSpan + gapSpan) / clockSpan - 1) < 0.05,
-        `the heard music follows the audio clock (${heardSpan.toFixed(3)} s heard and ` +
-        `${gapSpan.toFixed(3)} s dry in ${clockSpan.toFixed(3)} s)`);
+  // The page keeps a quarter of a second of music queued ahead of what the
+  // audio context renders (web_audio_output.cpp): the stream may run dry
+  // only where the page was held up for longer than that between two frames
+  // (where the gaps grew); where it was fed, the music heard moves with the
+  // audio clock, second for second.
+  const kQueuedSeconds = 0.25;
+  let dryWhileServed = 0, heardFed = 0, clockFed = 0;
+  for (let i = 1; i < log.frames.length; ++i) {
+    const before = log.frames[i - 1], after = log.frames[i];
+    const dry = after.gaps - before.gaps;
+    if (dry > 0.001) {
+      if (after.at - before.at <= kQueuedSeconds) dryWhileServed += dry;
+    } else {
+      heardFed += after.heard - before.heard;
+      clockFed += after.clock - before.clock;
+    }
+  }
+  const dryTotal = last.gaps - first.gaps;
+  check(dryWhileServed === 0,
+        `the music runs dry only where the page was held up past its queue (${dryWhileServed.toFixed(3)} s ` +
+        `dry elsewhere; ${dryTotal.toFixed(3)} s dry in all)`);
+  check(clockFed > 5 && Math.abs(heardFed / clockFed - 1) < 0.05,
+        `where fed, the heard music follows the audio clock (${heardFed.toFixed(3)} s heard in ` +
+        `${clockFed.toFixed(3)} s)`);
   check(log.frames.every((f) => f.aimed >= f.heard), 'each frame aims at or after what is heard');
   const flashes = checkFlashes(log);
   check(flashes.length >= 1, `white flashes in the stretch (${flashes.length})`);
@@ -115,7 +141,78 @@ async function showCase(browser, base) {
           `(offset ${(f.offsetSeconds * 1000).toFixed(1)} ms, ${f.framesLate} frame(s) from the one due)`);
   }
   check(seen.errors.length === 0, 'no console errors' + (seen.errors.length ? ': ' + seen.errors.join(' | ') : ''));
+  const stored = await page.evaluate((key) => localStorage.getItem(key), kSettingsKey);
+  check(stored !== null && /"ModeWidth" = dword \d+/.test(stored) && /"Windowed" = dword 0\b/.test(stored),
+        'the dialog\'s OK stored the settings in the browser under the settings key');
   await page.close();
+  return stored;
+}
+
+// The page opened again reads what the last run stored under the settings
+// key: here that text changed to a 320x240 window, which the dialog offers
+// and the show then takes (the canvas at that size, not full screen, where
+// the defaults would fill the stage).
+async function settingsCase(browser, base, stored) {
+  const page = await browser.newPage();
+  const seen = watchConsole(page);
+  const changed = stored.replace(/"ModeWidth" = dword \d+/, '"ModeWidth" = dword 320')
+                      .replace(/"ModeHeight" = dword \d+/, '"ModeHeight" = dword 240')
+                      .replace(/"Windowed" = dword \d+/, '"Windowed" = dword 1');
+  await page.goto(`${base}/index.html?size=640x480`);
+  await page.evaluate((key, text) => localStorage.setItem(key, text), kSettingsKey, changed);
+  await page.reload();
+  await seen.waitFor(/^zorvenia-canvas \d+x\d+ window "Vantor II Rendering Setup"/, kStartTimeoutMs);
+  await page.keyboard.press('Enter');
+  const shown = await seen.waitFor(/^zorvenia-canvas \d+x\d+ (window|full) ""/, kStartTimeoutMs);
+  check(shown.startsWith('zorvenia-canvas 320x240 window'), `the reopened page shows the stored mode (${shown})`);
+  await page.keyboard.press('Escape');
+  await seen.waitFor(/^zorvenia-ended /, kStartTimeoutMs);
+  check(seen.errors.length === 0, 'no console errors when reopened' +
+        (seen.errors.length ? ': ' + seen.errors.join(' | ') : ''));
+  await page.close();
+}
+
+// A key that is not the user's (a script's event) is no gesture: the
+// browser keeps the page's audio from starting, and the program says so on
+// the page and plays on, silent.
+function scriptKey(page, key, keyCode) {
+  return page.evaluate((key, keyCode) => {
+    for (const type of ['keydown', 'keyup']) {
+      const event = new KeyboardEvent(type, {key: key, code: key, bubbles: true});
+      Object.defineProperty(event, 'keyCode', {get: () => keyCode});
+      Object.defineProperty(event, 'which', {get: () => keyCode});
+      window.dispatchEvent(event);
+    }
+  }, key, keyCode);
+}
+
+async function audioRefusedCase(base) {
+  const browser = await launch(['--autoplay-policy=document-user-activation-required']);
+  try {
+    const page = await browser.newPage();
+    const seen = watchConsole(page);
+    await page.goto(`${base}/index.html?order=${kStartOrder}&log&size=640x480`);
+    await seen.waitFor(/^zorvenia-canvas \d+x\d+ window "Vantor II Rendering Setup"/, kStartTimeoutMs);
+    await scriptKey(page, 'Enter', 13);
+    await seen.waitFor(/^zorvenia-log frame /, kStartTimeoutMs);
+    await seen.waitFor(/no audio output/, 30000);
+    const words = await page.$eval('#messages', (e) => e.innerText);
+    check(words.includes('zorvenia: no audio output (the browser did not start audio); the show plays silent'),
+          'with audio refused the page shows the program\'s words');
+    const audio = await page.evaluate(() => Module.zorveniaAudio && Module.zorveniaAudio.state);
+    check(audio !== 'running', `the browser kept the audio from starting (${audio})`);
+    const before = parseLog(seen.lines).frames;
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const after = parseLog(seen.lines).frames;
+    check(after.length > before.length && after[after.length - 1].pos > before[before.length - 1].pos,
+          'the show and its music position go on without audio');
+    await scriptKey(page, 'Escape', 27);
+    await seen.waitFor(/^zorvenia-ended /, 30000);
+    const ending = await page.$eval('#ending', (e) => (e.hidden ? '' : e.textContent));
+    check(/The show ended with status 1: through its exit/.test(ending), 'silent, Esc still ends the show');
+  } finally {
+    await closeBrowser(browser);
+  }
 }
 
 async function noWebGlCase(base) {
@@ -130,8 +227,13 @@ async function noWebGlCase(base) {
     check(/Vantor II - ERROR|Demo Exit Message/.test(words), 'without WebGL the page shows the program\'s own report');
     check(/The show ended with status/.test(words), 'without WebGL the page says how the program ended');
   } finally {
-    await browser.close();
+    await closeBrowser(browser);
   }
+}
+
+async function closeBrowser(browser) {
+  await browser.close();
+  check(browser.profile && !fs.existsSync(browser.profile), `the browser's profile is gone (${browser.profile})`);
 }
 
 async function main() {
@@ -145,10 +247,12 @@ async function main() {
   try {
     const browser = await launch([]);
     try {
-      await showCase(browser, base);
+      const stored = await showCase(browser, base);
+      if (stored) await settingsCase(browser, base, stored);
     } finally {
-      await browser.close();
+      await closeBrowser(browser);
     }
+    await audioRefusedCase(base);
     await noWebGlCase(base);
   } catch (error) {
     check(false, String(error && error.stack || error));
