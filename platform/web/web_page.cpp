@@ -38,7 +38,7 @@ EM_JS(void, zv_page_log, (const char* line), {
   var clock = audio ? audio.currentTime.toFixed(4) : '-1';
   console.log('zorvenia-log ' + UTF8ToString(line) + ' clock=' + clock +
               ' gaps=' + (Module['zorveniaAudioGaps'] || 0).toFixed(4) +
-              ' at=' + (performance.now() / 1000).toFixed(4));
+              ' page=' + (performance.now() / 1000).toFixed(4));
 });
 // clang-format on
 

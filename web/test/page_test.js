@@ -111,15 +111,17 @@ async function showCase(browser, base) {
   // The page keeps a quarter of a second of music queued ahead of what the
   // audio context renders (web_audio_output.cpp): the stream may run dry
   // only where the page was held up for longer than that between two frames
-  // (where the gaps grew); where it was fed, the music heard moves with the
+  // (the gap is counted when the page next feeds the stream: in that
+  // stretch or the next); where it was fed, the music heard moves with the
   // audio clock, second for second.
   const kQueuedSeconds = 0.25;
   let dryWhileServed = 0, heardFed = 0, clockFed = 0;
+  const heldUp = (i) => i >= 1 && log.frames[i].page - log.frames[i - 1].page > kQueuedSeconds;
   for (let i = 1; i < log.frames.length; ++i) {
     const before = log.frames[i - 1], after = log.frames[i];
     const dry = after.gaps - before.gaps;
     if (dry > 0.001) {
-      if (after.at - before.at <= kQueuedSeconds) dryWhileServed += dry;
+      if (!heldUp(i) && !heldUp(i - 1)) dryWhileServed += dry;
     } else {
       heardFed += after.heard - before.heard;
       clockFed += after.clock - before.clock;

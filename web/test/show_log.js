@@ -19,7 +19,7 @@ function parseLog(lines) {
       frames.push({
         index: Number(line.split(' ')[2]), pos: parseInt(f.pos, 16), aimed: Number(f.aimed),
         heard: Number(f.heard), time: Number(f.time), flash: Number(f.flash), clock: Number(f.clock),
-        gaps: Number(f.gaps), at: Number(f.at),
+        gaps: Number(f.gaps), page: Number(f.page),
       });
     } else if (line.startsWith('zorvenia-log sync ')) {
       const f = fields(line);
