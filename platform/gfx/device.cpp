@@ -442,14 +442,14 @@ void Device::ApplyTransform(DWORD slot, const D3DMATRIX& m) {
 void Device::ApplyMaterial(const D3DMATERIAL7& m) {
   if (std::memcmp(&state.material, &m, sizeof(m)) == 0) return;
   state.material = m;
-  dirty_ |= kDirtyShading;
+  dirty_ |= kDirtyShading | kDirtyKey;  // a black specular colour takes specular out of the key
 }
 
 void Device::ApplyLight(DWORD index, const D3DLIGHT7& light) {
   if (state.lightSet[index] && std::memcmp(&state.light[index], &light, sizeof(light)) == 0) return;
   state.light[index] = light;
   state.lightSet[index] = true;
-  if (state.lightEnabled[index]) dirty_ |= kDirtyLights;
+  if (state.lightEnabled[index]) dirty_ |= kDirtyLights | kDirtyKey;  // the key holds light types
 }
 
 void Device::ApplyLightEnable(DWORD index, bool enable) {
@@ -459,7 +459,7 @@ void Device::ApplyLightEnable(DWORD index, bool enable) {
   }
   if (state.lightEnabled[index] == enable) return;
   state.lightEnabled[index] = enable;
-  dirty_ |= kDirtyLights;
+  dirty_ |= kDirtyLights | kDirtyKey;
 }
 
 // --- State blocks -----------------------------------------------------------

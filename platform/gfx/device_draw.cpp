@@ -235,6 +235,13 @@ void Device::UploadShading() {
   b.params[3] = BitsToFloat(rs[D3DRENDERSTATE_FOGDENSITY]);
   b.alphaRef[0] = static_cast<float>(rs[D3DRENDERSTATE_ALPHAREF] & 0xFF);
   b.alphaRef[1] = b.alphaRef[2] = b.alphaRef[3] = 0.0f;
+  // LINEAR fog, (end - d) / (end - start), as d x scale + offset. With end =
+  // start it is a step at end: a steep finite slope keeps its sides.
+  const float span = b.params[2] - b.params[1];
+  const float scale = span != 0.0f ? -1.0f / span : -1e20f;
+  b.fogLinear[0] = scale;
+  b.fogLinear[1] = -b.params[2] * scale;
+  b.fogLinear[2] = b.fogLinear[3] = 0.0f;
   for (DWORD st = 0; st < kD3DMaxTextureStages; ++st) {
     ColourToFloats(state.stageState[st][D3DTSS_BORDERCOLOR], b.borderColor[st]);
     b.lodBias[st] = BitsToFloat(state.stageState[st][D3DTSS_MIPMAPLODBIAS]);
@@ -334,7 +341,6 @@ bool Device::FlushState(DWORD fvf) {
   if (dirty_ & kDirtyShading) UploadShading();
   if (dirty_ & kDirtyLights) UploadLights();
   if (dirty_ & kDirtyBlend) {
-    GlEnable(GL_BLEND, rs[D3DRENDERSTATE_ALPHABLENDENABLE] != 0);
     DWORD src = rs[D3DRENDERSTATE_SRCBLEND], dst = rs[D3DRENDERSTATE_DESTBLEND];
     // BOTHSRCALPHA / BOTHINVSRCALPHA set both factors from the source alpha.
     if (src == D3DBLEND_BOTHSRCALPHA) {
@@ -344,14 +350,25 @@ bool Device::FlushState(DWORD fvf) {
       src = D3DBLEND_INVSRCALPHA;
       dst = D3DBLEND_SRCALPHA;
     }
-    GlBlendFunc(BlendFactor(src, targetHasAlpha_), BlendFactor(dst, targetHasAlpha_));
+    const GLenum glSrc = BlendFactor(src, targetHasAlpha_),
+                 glDst = BlendFactor(dst, targetHasAlpha_);
+    // ONE, ZERO writes the source as it is: no blending to do per pixel.
+    const bool blend =
+        rs[D3DRENDERSTATE_ALPHABLENDENABLE] != 0 && !(glSrc == GL_ONE && glDst == GL_ZERO);
+    GlEnable(GL_BLEND, blend);
+    if (blend) GlBlendFunc(glSrc, glDst);
   }
   if (dirty_ & kDirtyDepth) {
     const bool hasZ = target_->zbuffer != nullptr;
-    const bool test = hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE;
+    const bool write = rs[D3DRENDERSTATE_ZWRITEENABLE] != 0;
+    const GLenum func = CompareFunc(rs[D3DRENDERSTATE_ZFUNC]);
+    // A test that always passes and writes nothing leaves the z-buffer
+    // alone: no z work per pixel.
+    const bool test =
+        hasZ && rs[D3DRENDERSTATE_ZENABLE] != D3DZB_FALSE && (write || func != GL_ALWAYS);
     GlEnable(GL_DEPTH_TEST, test);
-    GlDepthFunc(CompareFunc(rs[D3DRENDERSTATE_ZFUNC]));
-    GlDepthMask(test && rs[D3DRENDERSTATE_ZWRITEENABLE] != 0);
+    GlDepthFunc(func);
+    GlDepthMask(test && write);
   }
   if (dirty_ & kDirtyRaster) {
     // Front faces are clockwise on screen. Rendering flips y, so GL sees

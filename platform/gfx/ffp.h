@@ -66,19 +66,27 @@ struct FfpKey {
   uint32_t fogMode : 2;       // D3DFOGMODE; 0 = no fog
   uint32_t fogPerVertex : 1;  // vertex fog (FOGVERTEXMODE) rather than table fog
   uint32_t rangeFog : 1;
-  uint32_t specularEnable : 1;
+  // The specular colour is added after the stages: SPECULARENABLE, and with
+  // lighting a material and a light whose specular colours are not black.
+  uint32_t specular : 1;
   uint32_t alphaFunc : 4;      // D3DCMPFUNC of the alpha test, 0 = off
   uint32_t dither : 2;         // FfpDither: the steps the colour is dithered to
   uint32_t ditherBlended : 1;  // dithered as the source term of SRCALPHA blending (colour x alpha)
   uint32_t pad : 5;
-  uint32_t pad2;
+  // With lighting: the enabled lights (packed at the front of the Lights
+  // block, in index order) and which of them are point lights (bit i for
+  // the block's light i; spot lights are lit as point lights).
+  uint32_t lightCount : 6;
+  uint32_t pad2 : 26;
+  uint32_t pointLights;
+  uint32_t pad3;
   FfpStageKey stage[kD3DMaxTextureStages];
 
   FfpKey() { std::memset(this, 0, sizeof(*this)); }
   bool operator==(const FfpKey& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
 };
 static_assert(sizeof(FfpStageKey) == 8, "a stage key is one 64-bit word");
-static_assert(sizeof(FfpKey) == 8 + 8 * kD3DMaxTextureStages, "FfpKey has no hidden padding");
+static_assert(sizeof(FfpKey) == 16 + 8 * kD3DMaxTextureStages, "FfpKey has no hidden padding");
 
 struct FfpKeyHash {
   size_t operator()(const FfpKey& k) const {
@@ -110,12 +118,14 @@ struct FfpShadingBlock {
   float globalAmbient[4];                                  // D3DRENDERSTATE_AMBIENT
   float fogColor[4];
   float textureFactor[4];
-  float params[4];                             // power, fog start, fog end, fog density
-  float alphaRef[4];                           // x: D3DRENDERSTATE_ALPHAREF (0..255)
+  float params[4];     // power, fog start, fog end, fog density
+  float alphaRef[4];   // x: D3DRENDERSTATE_ALPHAREF (0..255)
+  float fogLinear[4];  // LINEAR fog as f = depth x scale + offset: x scale, y offset
   float borderColor[kD3DMaxTextureStages][4];  // D3DTSS_BORDERCOLOR by stage
   float lodBias[kD3DMaxTextureStages];         // D3DTSS_MIPMAPLODBIAS by stage, four to a vec4
 };
-static_assert(sizeof(FfpShadingBlock) == 16 * (9 + kD3DMaxTextureStages + kD3DMaxTextureStages / 4),
+static_assert(sizeof(FfpShadingBlock) ==
+                  16 * (10 + kD3DMaxTextureStages + kD3DMaxTextureStages / 4),
               "std140 layout of Shading");
 
 struct FfpLight {

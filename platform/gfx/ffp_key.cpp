@@ -27,6 +27,10 @@ DWORD CoordSize(DWORD fvf, DWORD set) {
   return kSizes[(fvf >> (16 + set * 2)) & 3];
 }
 
+bool IsBlack(const D3DCOLORVALUE& c) {
+  return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+}
+
 uint32_t MaterialSource(DWORD value, bool colorVertex, bool hasDiffuse, bool hasSpecular) {
   if (!colorVertex) return 0;
   if (value == D3DMCS_COLOR1 && hasDiffuse) return 1;
@@ -57,10 +61,11 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
   k.hasDiffuse = (fvf & D3DFVF_DIFFUSE) != 0;
   k.hasSpecular = (fvf & D3DFVF_SPECULAR) != 0;
   k.lighting = rs[D3DRENDERSTATE_LIGHTING] != 0;
+  const bool specularEnable = rs[D3DRENDERSTATE_SPECULARENABLE] != 0;
+  k.specular = specularEnable && k.hasSpecular;  // unlit: the vertex's own specular colour
   if (k.lighting) {
     k.hasNormal = (fvf & D3DFVF_NORMAL) != 0;
     k.normalize = rs[D3DRENDERSTATE_NORMALIZENORMALS] != 0;
-    k.localViewer = rs[D3DRENDERSTATE_LOCALVIEWER] != 0;
     const bool cv = rs[D3DRENDERSTATE_COLORVERTEX] != 0;
     k.diffuseSource =
         MaterialSource(rs[D3DRENDERSTATE_DIFFUSEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
@@ -70,9 +75,20 @@ FfpKey BuildFfpKey(const DeviceState& s, DWORD fvf, PixelFormatId target) {
         MaterialSource(rs[D3DRENDERSTATE_AMBIENTMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
     k.emissiveSource =
         MaterialSource(rs[D3DRENDERSTATE_EMISSIVEMATERIALSOURCE], cv, k.hasDiffuse, k.hasSpecular);
+    // Lights in the order the Lights block packs them (device_draw.cpp).
+    bool lightSpecular = false;
+    for (DWORD i = 0; i < kMaxLights; ++i) {
+      if (!s.lightEnabled[i]) continue;
+      if (s.light[i].dltType != D3DLIGHT_DIRECTIONAL) k.pointLights |= 1u << k.lightCount;
+      lightSpecular |= !IsBlack(s.light[i].dcvSpecular);
+      ++k.lightCount;
+    }
+    // Black specular from the material or from every light adds nothing.
+    const bool materialSpecular = k.specularSource != 0 || !IsBlack(s.material.specular);
+    k.specular = specularEnable && materialSpecular && lightSpecular;
+    k.localViewer = k.specular && rs[D3DRENDERSTATE_LOCALVIEWER] != 0;
   }
   k.flat = rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
-  k.specularEnable = rs[D3DRENDERSTATE_SPECULARENABLE] != 0;
   if (rs[D3DRENDERSTATE_FOGENABLE]) {
     const DWORD table = rs[D3DRENDERSTATE_FOGTABLEMODE];
     const DWORD vertex = rs[D3DRENDERSTATE_FOGVERTEXMODE];

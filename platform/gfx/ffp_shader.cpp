@@ -33,6 +33,7 @@ layout(std140) uniform Shading {
   vec4 uTextureFactor;
   vec4 uParams;    // power, fog start, fog end, fog density
   vec4 uAlphaRef;  // x: 0..255
+  vec4 uFogLinear;  // x: scale, y: offset
   vec4 uBorderColor[8];
   vec4 uLodBias[2];  // stage i: uLodBias[i / 4][i % 4]
 };
@@ -67,17 +68,18 @@ std::string N(int i) {
 }
 
 // Fog factor f (1 = no fog) from a depth d:
-//   LINEAR f = (end - d) / (end - start); EXP f = 1/e^(d*density);
-//   EXP2 f = 1/e^((d*density)^2); clamped to 0..1.
+//   LINEAR f = (end - d) / (end - start), as d x scale + offset (the Shading
+//   block's fogLinear); EXP f = 1/e^(d*density); EXP2 f = 1/e^((d*density)^2);
+//   clamped to 0..1.
 std::string FogFormula(uint32_t mode, const char* d) {
-  std::string dd = d;
+  const std::string dd = d;
   switch (mode) {
     case D3DFOG_LINEAR:
-      return "clamp((uParams.z - " + dd + ") / (uParams.z - uParams.y), 0.0, 1.0)";
+      return "clamp(" + dd + " * uFogLinear.x + uFogLinear.y, 0.0, 1.0)";
     case D3DFOG_EXP:
       return "clamp(exp(-" + dd + " * uParams.w), 0.0, 1.0)";
     case D3DFOG_EXP2:
-      return "clamp(exp(-pow(" + dd + " * uParams.w, 2.0)), 0.0, 1.0)";
+      return "clamp(exp(-(" + dd + " * uParams.w) * (" + dd + " * uParams.w)), 0.0, 1.0)";
     default:
       return "1.0";
   }
@@ -140,6 +142,25 @@ std::string Op(uint32_t op, const std::string& a1, const std::string& a2, bool a
     default:
       return alpha ? "current.a" : "current.rgb";
   }
+}
+
+// Does an enabled stage take `selector` (D3DTA_SPECULAR, ...) as an argument?
+bool StagesRead(const FfpKey& k, uint32_t selector) {
+  for (const FfpStageKey& st : k.stage) {
+    if (!st.colorOp) break;
+    const uint32_t args[4] = {
+        static_cast<uint32_t>(st.colorArg1), static_cast<uint32_t>(st.colorArg2),
+        static_cast<uint32_t>(st.alphaArg1), static_cast<uint32_t>(st.alphaArg2)};
+    for (uint32_t a : args)
+      if ((a & D3DTA_SELECTMASK) == selector) return true;
+  }
+  return false;
+}
+
+// Arguments lie in 0..1; only these operations can leave that range and
+// need the clamp the fixed-point hardware applies.
+bool MayLeaveUnitRange(uint32_t op) {
+  return op == D3DTOP_MODULATE2X || op == D3DTOP_MODULATE4X || op == D3DTOP_ADD;
 }
 
 const char* CompareGlsl(uint32_t func) {
@@ -260,12 +281,64 @@ std::string DitherGlsl(uint32_t dither, bool blended) {
   return s;
 }
 
+// The outputs of the vertex program the fragment program reads.
+struct Varyings {
+  bool specular;   // vSpecular: added after the stages, or a stage's argument
+  bool eyeDepth;   // vEyeDepth: table fog per pixel
+  bool vertexFog;  // vFog: the fog factor per vertex
+};
+Varyings VaryingsOf(const FfpKey& k) {
+  return {k.specular || StagesRead(k, D3DTA_SPECULAR), k.fogMode && !k.fogPerVertex,
+          k.fogMode && k.fogPerVertex};
+}
+
+// One light's share, for light i of the block (a point light or a
+// directional one, as the key says); V is the direction to the viewer.
+std::string LightTerm(const FfpKey& k, int i) {
+  const std::string l = "uLights[" + N(i) + "]";
+  const bool point = (k.pointLights >> i) & 1;
+  std::string s = "  {  // light " + N(i) + (point ? ": point\n" : ": directional\n");
+  std::string atten;
+  std::string indent = "    ";
+  if (point) {
+    // Beyond its range a point light adds nothing; inside,
+    // Atten = 1 / (a0 + a1 d + a2 d^2).
+    s += "    vec3 toLight = " + l + ".position.xyz - P;\n";
+    s += "    float d = length(toLight);\n";
+    s += "    if (d <= " + l + ".direction.w) {\n";
+    indent = "      ";
+    s += indent + "vec3 L = d > 0.0 ? toLight / d : vec3(0.0);\n";
+    s += indent + "vec4 a = " + l + ".attenuation;\n";
+    s += indent + "float denom = a.x + a.y * d + a.z * d * d;\n";
+    s += indent + "float atten = denom > 0.0 ? 1.0 / denom : 1.0;\n";
+    atten = "atten * ";
+  } else {
+    s += indent + "vec3 L = " + l + ".direction.xyz;\n";  // normalised, towards the light
+  }
+  // Ambient += Atten x La; Diffuse += Atten x Ld x max(N.L, 0)
+  s += indent + "float nDotL = max(dot(n, L), 0.0);\n";
+  s += indent + "ambientSum += " + atten + l + ".ambient.rgb;\n";
+  s += indent + "diffuseSum += " + atten + "nDotL * " + l + ".diffuse.rgb;\n";
+  if (k.specular) {
+    // Specular += Atten x Ls x max(N.H, 0)^Power, H = norm(L + V).
+    s += indent + "vec3 H = normalize(L + V);\n";
+    s += indent + "float nDotH = max(dot(n, H), 0.0);\n";
+    s += indent + "float spec = uParams.x > 0.0 ? pow(nDotH, uParams.x) : 1.0;\n";
+    s += indent + "if (nDotL > 0.0 && nDotH > 0.0) specularSum += " + atten + "spec * " + l +
+         ".specular.rgb;\n";
+  }
+  if (point) s += "    }\n";
+  s += "  }\n";
+  return s;
+}
+
 }  // namespace
 
 std::string FfpVertexShader(const FfpKey& k) {
+  const Varyings out = VaryingsOf(k);
   std::string s = Header();
   s += kBlocks;
-  if (k.lighting) s += kLightBlock;
+  if (k.lighting && k.lightCount) s += kLightBlock;
   s += "layout(location = 0) in vec3 aPosition;\n";
   if (k.hasNormal) s += "layout(location = 1) in vec3 aNormal;\n";
   if (k.hasDiffuse) s += "layout(location = 2) in vec4 aDiffuseBgra;\n";
@@ -279,11 +352,13 @@ std::string FfpVertexShader(const FfpKey& k) {
            N(st.coordSet) + ";\n";
     }
   }
-  const char* flat = k.flat ? "flat " : "";
-  s += std::string(flat) + "out vec4 vDiffuse;\n" + flat + "out vec4 vSpecular;\n";
-  s += "out float vEyeDepth;\nout float vFog;\n";
+  const std::string flat = k.flat ? "flat " : "";
+  s += flat + "out vec4 vDiffuse;\n";
+  if (out.specular) s += flat + "out vec4 vSpecular;\n";
+  if (out.eyeDepth) s += "out float vEyeDepth;\n";
+  if (out.vertexFog) s += "out float vFog;\n";
   for (int i = 0; i < 8; ++i)
-    if (k.stage[i].samples) s += "out vec4 vTex" + N(i) + ";\n";
+    if (k.stage[i].samples) s += "out vec2 vTex" + N(i) + ";\n";
   s += "void main() {\n";
   // D3DCOLOR is 0xAARRGGBB, bytes B G R A in memory, read as four bytes.
   if (k.hasDiffuse) s += "  vec4 aDiffuse = aDiffuseBgra.bgra;\n";
@@ -294,93 +369,76 @@ std::string FfpVertexShader(const FfpKey& k) {
   s += "  vec4 clip = uProjection * eye;\n";
   // Direct3D's clip z runs 0..w (GL's -w..w); rows are stored top first, so y flips.
   s += "  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);\n";
-  s += "  vEyeDepth = eye.z;\n";
+  if (out.eyeDepth) s += "  vEyeDepth = eye.z;\n";
   if (k.lighting) {
     const std::string md = MaterialColour(k.diffuseSource, "uMatDiffuse");
     const std::string ma = MaterialColour(k.ambientSource, "uMatAmbient");
     const std::string ms = MaterialColour(k.specularSource, "uMatSpecular");
     const std::string me = MaterialColour(k.emissiveSource, "uMatEmissive");
-    s += k.hasNormal ? "  vec3 n = mat3(uNormalMatrix) * aNormal;\n" : "  vec3 n = vec3(0.0);\n";
-    if (k.normalize) s += "  if (dot(n, n) > 0.0) n = normalize(n);\n";
-    s += "  vec3 P = eye.xyz;\n";
     s += "  vec3 ambientSum = vec3(0.0), diffuseSum = vec3(0.0), specularSum = vec3(0.0);\n";
-    s += "  for (int i = 0; i < uLightCount.x; ++i) {\n";
-    s += "    Light l = uLights[i];\n";
-    s += "    vec3 L;\n    float atten = 1.0;\n";
-    s += "    if (l.position.w == 0.0) {\n";
-    s += "      L = l.direction.xyz;\n";  // already normalised, towards the light
-    s += "    } else {\n";
-    s += "      vec3 toLight = l.position.xyz - P;\n";
-    s += "      float d = length(toLight);\n";
-    // Beyond its range a point light adds nothing; inside,
-    // Atten = 1 / (a0 + a1 d + a2 d^2).
-    s += "      if (d > l.direction.w) continue;\n";
-    s += "      L = d > 0.0 ? toLight / d : vec3(0.0);\n";
-    s += "      float denom = l.attenuation.x + l.attenuation.y * d + l.attenuation.z * d * d;\n";
-    s += "      atten = denom > 0.0 ? 1.0 / denom : 1.0;\n";
-    s += "    }\n";
-    // Ambient += Atten x La; Diffuse += Atten x Ld x max(N.L, 0)
-    s += "    float nDotL = max(dot(n, L), 0.0);\n";
-    s += "    ambientSum += atten * l.ambient.rgb;\n";
-    s += "    diffuseSum += atten * nDotL * l.diffuse.rgb;\n";
-    if (k.specularEnable) {
-      // Specular += Atten x Ls x max(N.H, 0)^Power, H = norm(L + V), V towards
-      // the camera (local viewer) or (0, 0, -1).
-      s += k.localViewer ? "    vec3 V = length(P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0);\n"
-                         : "    vec3 V = vec3(0.0, 0.0, -1.0);\n";
-      s += "    vec3 H = normalize(L + V);\n";
-      s += "    float nDotH = max(dot(n, H), 0.0);\n";
-      s += "    float spec = uParams.x > 0.0 ? pow(nDotH, uParams.x) : 1.0;\n";
-      s += "    if (nDotL > 0.0 && nDotH > 0.0) specularSum += atten * spec * l.specular.rgb;\n";
+    if (k.lightCount) {
+      s += k.hasNormal ? "  vec3 n = mat3(uNormalMatrix) * aNormal;\n" : "  vec3 n = vec3(0.0);\n";
+      if (k.normalize) s += "  if (dot(n, n) > 0.0) n = normalize(n);\n";
+      s += "  vec3 P = eye.xyz;\n";
+      // V: towards the camera (local viewer) or (0, 0, -1).
+      if (k.specular)
+        s += k.localViewer ? "  vec3 V = length(P) > 0.0 ? normalize(-P) : vec3(0.0, 0.0, -1.0);\n"
+                           : "  vec3 V = vec3(0.0, 0.0, -1.0);\n";
+      for (uint32_t i = 0; i < k.lightCount; ++i) s += LightTerm(k, static_cast<int>(i));
     }
-    s += "  }\n";
     // Colour = Emissive + Ambient_m x (GlobalAmbient + sum La) + Diffuse_m x sum Ld..
     s += "  vDiffuse.rgb = clamp(" + me + ".rgb + " + ma +
          ".rgb * (uGlobalAmbient.rgb + ambientSum) + " + md + ".rgb * diffuseSum, 0.0, 1.0);\n";
     s += "  vDiffuse.a = clamp(" + md + ".a, 0.0, 1.0);\n";  // alpha: the diffuse material's
-    s += "  vSpecular = vec4(clamp(" + ms + ".rgb * specularSum, 0.0, 1.0), 0.0);\n";
+    if (out.specular)
+      s += k.specular ? "  vSpecular = vec4(clamp(" + ms + ".rgb * specularSum, 0.0, 1.0), 0.0);\n"
+                      : "  vSpecular = vec4(0.0);\n";
   } else {
     s += k.hasDiffuse ? "  vDiffuse = aDiffuse;\n" : "  vDiffuse = vec4(1.0);\n";
-    s += k.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
+    if (out.specular)
+      s += k.hasSpecular ? "  vSpecular = aSpecular;\n" : "  vSpecular = vec4(0.0);\n";
   }
-  if (k.fogMode && k.fogPerVertex) {
+  if (out.vertexFog) {
     s += k.rangeFog ? "  float fogDepth = length(eye.xyz);\n" : "  float fogDepth = eye.z;\n";
     s += "  vFog = " + FogFormula(k.fogMode, "fogDepth") + ";\n";
-  } else {
-    s += "  vFog = 1.0;\n";
   }
   for (int i = 0; i < 8; ++i) {
     const FfpStageKey& st = k.stage[i];
     if (!st.samples) continue;
-    // Texture transform: coords' = coords x T_stage
+    // Texture transform: coords' = coords x T_stage; the stages read u and v.
     if (st.ttffCount)
-      s += "  vTex" + N(i) + " = uTexMatrix[" + N(i) + "] * " + CoordVector(st) + ";\n";
+      s += "  vTex" + N(i) + " = (uTexMatrix[" + N(i) + "] * " + CoordVector(st) + ").xy;\n";
     else
-      s += "  vTex" + N(i) + " = " + CoordVector(st) + ";\n";
+      s += "  vTex" + N(i) + " = " + CoordVector(st) + ".xy;\n";
   }
   s += "}\n";
   return s;
 }
 
 std::string FfpFragmentShader(const FfpKey& k) {
+  const Varyings in = VaryingsOf(k);
   std::string s = Header();
   s += kBlocks;
-  const char* flat = k.flat ? "flat " : "";
-  s += std::string(flat) + "in vec4 vDiffuse;\n" + flat + "in vec4 vSpecular;\n";
-  s += "in float vEyeDepth;\nin float vFog;\nout vec4 oColor;\n";
+  const std::string flat = k.flat ? "flat " : "";
+  s += flat + "in vec4 vDiffuse;\n";
+  if (in.specular) s += flat + "in vec4 vSpecular;\n";
+  if (in.eyeDepth) s += "in float vEyeDepth;\n";
+  if (in.vertexFog) s += "in float vFog;\n";
+  s += "out vec4 oColor;\n";
   for (int i = 0; i < 8; ++i) {
     if (!k.stage[i].samples) continue;
-    s += "in vec4 vTex" + N(i) + ";\nuniform sampler2D uTex" + N(i) + ";\n";
+    s += "in vec2 vTex" + N(i) + ";\nuniform sampler2D uTex" + N(i) + ";\n";
   }
   s += "void main() {\n";
-  s += "  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n";
+  s += "  vec4 diffuse = vDiffuse;\n";
+  if (in.specular) s += "  vec4 specular = vSpecular;\n";
   s += "  vec4 current = diffuse;\n  vec4 tex = vec4(1.0);\n";
   for (int i = 0; i < 8; ++i) {
     const FfpStageKey& st = k.stage[i];
     if (!st.colorOp) break;
     s += "  // stage " + N(i) + "\n";
     if (st.samples) {
-      const std::string uv = "vTex" + N(i) + ".xy";
+      const std::string uv = "vTex" + N(i);
       // MIPMAPLODBIAS is added to the level of detail GL computes.
       const std::string bias = st.lodBias ? ", uLodBias[" + N(i / 4) + "]." + "xyzw"[i % 4] : "";
       s += "  tex = texture(uTex" + N(i) + ", " + uv + bias + ");\n";
@@ -388,11 +446,11 @@ std::string FfpFragmentShader(const FfpKey& k) {
         // BORDER: coordinates outside 0..1 give the border colour (the
         // sampler clamps to the edge; ES 3.0 has no border of its own).
         std::string outside;
-        if (st.borderU) outside = "coord.x < 0.0 || coord.x > 1.0";
+        if (st.borderU) outside = uv + ".x < 0.0 || " + uv + ".x > 1.0";
         if (st.borderV)
-          outside += std::string(outside.empty() ? "" : " || ") + "coord.y < 0.0 || coord.y > 1.0";
-        s += "  { vec2 coord = " + uv + ";\n    if (" + outside + ") tex = uBorderColor[" + N(i) +
-             "]; }\n";
+          outside +=
+              std::string(outside.empty() ? "" : " || ") + uv + ".y < 0.0 || " + uv + ".y > 1.0";
+        s += "  if (" + outside + ") tex = uBorderColor[" + N(i) + "];\n";
       }
     } else {
       s += "  tex = vec4(1.0);\n";  // no texture bound: the texture argument is opaque white
@@ -403,10 +461,13 @@ std::string FfpFragmentShader(const FfpKey& k) {
                                                            : Op(st.alphaOp, Arg(st.alphaArg1, true),
                                                                 Arg(st.alphaArg2, true), true);
     // Each stage's result is clamped to 0..1, as the fixed-point hardware does.
-    s += "  current = clamp(vec4(" + colour + ", " + alpha + "), 0.0, 1.0);\n";
+    if (MayLeaveUnitRange(st.colorOp) || MayLeaveUnitRange(st.alphaOp))
+      s += "  current = clamp(vec4(" + colour + ", " + alpha + "), 0.0, 1.0);\n";
+    else
+      s += "  current = vec4(" + colour + ", " + alpha + ");\n";
   }
   // The specular colour is added after the texture stages.
-  if (k.specularEnable) s += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
+  if (k.specular) s += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
   if (k.alphaFunc) {
     // Alpha test: keep the pixel when (alpha x 255) func AlphaRef.
     s += "  float a = floor(current.a * 255.0 + 0.5);\n  float ref = uAlphaRef.x;\n";
@@ -414,7 +475,7 @@ std::string FfpFragmentShader(const FfpKey& k) {
   }
   if (k.fogMode) {
     // Colour = f x Colour + (1 - f) x FogColor; table fog per pixel on eye depth.
-    if (k.fogPerVertex)
+    if (in.vertexFog)
       s += "  float f = vFog;\n";
     else
       s += "  float f = " + FogFormula(k.fogMode, "vEyeDepth") + ";\n";

@@ -123,11 +123,14 @@ TEST_F(GfxPixels, SpecularUsesThePowerAndTheSpecularEnableState) {
   m.power = 10.0f;
   m.diffuse.a = 1.0f;
   Material(m);
+  D3DMATERIAL7 dull = m;  // no specular colour: nothing to add, whatever the state says
+  dull.specular = {{0}, {0}, {0}, {0}};
   struct Case {
     const char* name;
     D3DLIGHT7 light;
     BOOL enable, localViewer;
     float expected;
+    bool dullMaterial = false;
   };
   D3DLIGHT7 straight = Directional(0, 0, 1, 0, 0, 0);
   straight.dcvSpecular = {{0.5f}, {0.5f}, {0.5f}, {0}};
@@ -138,7 +141,8 @@ TEST_F(GfxPixels, SpecularUsesThePowerAndTheSpecularEnableState) {
   // Local viewer, per vertex at the corners (+-1, +-1, 0.5): V = -P / |P|.
   const float localNdotH =
       (1.0f + 0.5f / 1.5f) / std::sqrt(2 * (1 / 1.5f) * (1 / 1.5f) + (4 / 3.0f) * (4 / 3.0f));
-  const Case cases[] = {{"head on", straight, TRUE, FALSE, 0.5f},
+  const Case cases[] = {{"dull material", straight, TRUE, FALSE, 0.0f, true},
+                        {"head on", straight, TRUE, FALSE, 0.5f},
                         {"tilted", tilted, TRUE, FALSE, 0.5f * std::pow(nDotH, 10.0f)},
                         {"local viewer", straight, TRUE, TRUE, 0.5f * std::pow(localNdotH, 10.0f)},
                         {"disabled", straight, FALSE, FALSE, 0.0f}};
@@ -149,6 +153,7 @@ TEST_F(GfxPixels, SpecularUsesThePowerAndTheSpecularEnableState) {
     D3DLIGHT7 l = c.light;
     dev_->SetLight(0, &l);
     dev_->LightEnable(0, TRUE);
+    Material(c.dullMaterial ? dull : m);
     State(D3DRENDERSTATE_SPECULARENABLE, c.enable);
     State(D3DRENDERSTATE_LOCALVIEWER, c.localViewer);
     Begin();
