@@ -45,16 +45,22 @@ void MixBlock(int16_t* out, uint32_t frames) {
 
 void FireSyncsBefore(uint64_t limit) {
   SoundState& s = Sound();
-  if (s.pending.empty()) return;
-  // Each channel queued its syncs in row order; a stable sort by frame keeps
-  // that order and interleaves the channels by where their rows start.
-  std::stable_sort(s.pending.begin(), s.pending.end(),
-                   [](const FiredSync& a, const FiredSync& b) { return a.frame < b.frame; });
-  const auto split = std::find_if(s.pending.begin(), s.pending.end(),
+  // A callback that calls the library does not fire the queue again.
+  if (s.pending.empty() || s.firing) return;
+  // Each channel queued its syncs in row order; sorting by frame, stably,
+  // keeps that order and interleaves the channels by where their rows start.
+  // By insertion: the queue holds a few syncs, and it allocates nothing.
+  auto& pending = s.pending;
+  for (size_t i = 1; i < pending.size(); ++i)
+    for (size_t j = i; j > 0 && pending[j].frame < pending[j - 1].frame; --j)
+      std::swap(pending[j], pending[j - 1]);
+  const auto split = std::find_if(pending.begin(), pending.end(),
                                   [limit](const FiredSync& f) { return f.frame >= limit; });
-  std::vector<FiredSync> due(s.pending.begin(), split);
-  s.pending.erase(s.pending.begin(), split);
-  for (const FiredSync& f : due) {
+  // The batch is taken out first: a callback may clear the queue or stop a
+  // channel. Its vector keeps its memory from one call to the next.
+  s.due.assign(pending.begin(), split);
+  pending.erase(pending.begin(), split);
+  for (const FiredSync& f : s.due) {
     if (!FindChannel(f.channel)) continue;  // freed by an earlier callback
     s.firing = true;
     s.firingFrame = f.frame;

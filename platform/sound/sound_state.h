@@ -38,6 +38,7 @@ struct SoundState {
 
   uint64_t mixedFrames = 0;        // output frames mixed since BASS_Init
   std::vector<FiredSync> pending;  // found while mixing, not yet fired
+  std::vector<FiredSync> due;      // FireSyncsBefore's batch, its memory kept
   bool firing = false;             // a sync callback is running...
   uint64_t firingFrame = 0;        // ...for the row starting at this frame
   bool rendering = false;          // inside SoundRender

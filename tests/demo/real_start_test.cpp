@@ -86,7 +86,7 @@ void NoteExit(DemoApp* app, const char*) {
 // warm every cache (the graphics layer builds a shader program for each
 // pipeline shape it meets, and the GL driver compiles its own variants, on
 // first use), then the music is moved back to order 1 and the same parts are
-// played again, where no frame may allocate.
+// played again, where no frame may allocate, its music and syncs included.
 TEST(RealShow, PlaysEveryPartInOrderWithoutHeapAllocationsAndEndsAtOrder56) {
   seams::Reset();
   TempConfigHome settings;
@@ -108,9 +108,9 @@ TEST(RealShow, PlaysEveryPartInOrderWithoutHeapAllocationsAndEndsAtOrder56) {
         ++pass;  // into the last part: back to the tunnel once, then on to the end
         if (pass == 2) BASS_MusicPlayEx(app->music, 1, BASS_MUSIC_RAMP, 1);
       }
-      demo.RenderMusic();
       seams::allocations = 0;
       seams::countAllocations = pass == 2;
+      demo.RenderMusic();  // mixing and the syncs it fires count too
       demo.Advance();
       seams::countAllocations = false;
       const int index = CurrentEventIndex(app);
