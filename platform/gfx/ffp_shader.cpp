@@ -495,54 +495,57 @@ void WriteToStandardError(const char* log) {
 GfxShaderFailureHandler gShaderFailure = &WriteToStandardError;
 bool gBreakPrograms = false;
 
-// A shader object of `source`; 0 with GL's log in *error when it does not compile.
-GLuint Compile(GLenum type, const std::string& source, std::string* error) {
+// A shader object of `source`, compiled; whether it compiled is asked only
+// when its program does not link (CompileError).
+GLuint Compile(GLenum type, const std::string& source) {
   GLuint shader = gl.CreateShader(type);
   const char* text = source.c_str();
   gl.ShaderSource(shader, 1, &text, nullptr);
   gl.CompileShader(shader);
-  GLint ok = 0;
-  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-    *error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
-    gl.DeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
+// GL's log of a shader that did not compile, or empty when it compiled.
+std::string CompileError(GLuint shader, GLenum type) {
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return "";
+  char log[2048] = {};
+  gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+  return std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+}
+
 // Compiles and links a program; 0 when GL refuses it, told to the handler.
+// Only the link's status is asked for: each question waits for the driver
+// to finish what it was given (in a browser, a round trip to its GPU
+// process), and a program that linked had both its shaders compile.
 GLuint Link(const std::string& vertex, std::string fragment) {
   if (gBreakPrograms) fragment.insert(fragment.find('\n') + 1, "#error broken on purpose\n");
-  std::string error;
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, &error);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, &error) : 0;
-  GLuint program = 0;
-  if (vs && fs) {
-    program = gl.CreateProgram();
-    gl.AttachShader(program, vs);
-    gl.AttachShader(program, fs);
-    gl.LinkProgram(program);
-    GLint ok = 0;
-    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char log[2048] = {};
-      gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-      error = std::string("program link: ") + log;
-      gl.DeleteProgram(program);
-      program = 0;
-    }
-  }
-  if (vs) gl.DeleteShader(vs);
-  if (fs) gl.DeleteShader(fs);
-  if (program) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment);
+  GLuint program = gl.CreateProgram();
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.LinkProgram(program);
+  GLint ok = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok) {
     ++gGfxProgramCount;
     CountProgram(vertex.size() + fragment.size());
   } else {
+    std::string error = CompileError(vs, GL_VERTEX_SHADER);
+    if (error.empty()) error = CompileError(fs, GL_FRAGMENT_SHADER);
+    if (error.empty()) {
+      char log[2048] = {};
+      gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+      error = std::string("program link: ") + log;
+    }
+    gl.DeleteProgram(program);
+    program = 0;
     gShaderFailure(error.c_str());
   }
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
   return program;
 }
 
