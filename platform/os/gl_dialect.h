@@ -23,6 +23,11 @@ const char* OsGlDialectName(OsGlDialect dialect);
 // OsVideoInit calls it with the rest of the window configuration.
 void OsApplyGlDialect();
 
+// Sets the framebuffer every window shares, so one context can draw into any
+// of them: RGBA8, no depth or stencil buffer (rendering goes to offscreen
+// buffers), double-buffered.
+void OsApplyGlFramebuffer();
+
 // Makes an OpenGL context on `window` in the dialect in use. When a 3.3 core
 // context cannot be made and no dialect is forced, ES 3.0 becomes the
 // dialect in use and is tried. Null when no context can be made, SDL's

@@ -142,13 +142,7 @@ bool OsVideoInit() {
     // one context can draw into any of them: the dialect (gl_dialect.h),
     // RGBA8, no window depth buffer (rendering goes to offscreen buffers).
     OsApplyGlDialect();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    OsApplyGlFramebuffer();
   }
   ++videoUsers;
   return true;
